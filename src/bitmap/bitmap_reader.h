@@ -1,0 +1,41 @@
+// Loads one BMP file (12-byte core or 40-byte information header) into its
+// palette block, its pixel block exactly as stored, and a BitmapDesc.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// Field order and widths of the BMP 40-byte information header; the first
+// field carries the palette size, the image size the pixel block delivered.
+struct BitmapDesc {
+    std::uint32_t paletteBytes = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t pixelBytes = 0;
+    std::int32_t xPelsPerMeter = 0;
+    std::int32_t yPelsPerMeter = 0;
+    std::uint32_t coloursUsed = 0;
+    std::uint32_t coloursImportant = 0;
+};
+
+using ByteBlock = std::unique_ptr<std::uint8_t[]>;
+
+// Results of ReadBitmapFile.
+enum BitmapResult : int {
+    kBitmapLoaded = 1,
+    kBitmapCannotOpen = -1,
+    kBitmapBadHeader = -2,         // short header or palette, or not "BM"
+    kBitmapUnknownHeaderSize = 2,  // neither 12 nor 40
+    kBitmapBadPixels = -3,         // short pixel data, negative size, no memory
+};
+
+// On kBitmapLoaded stores the pixel block, the palette block (only when the
+// image has one) and fills `desc`; on any other result touches none of them.
+int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc);
+
+int PaletteEntryCount(std::uint16_t bitCount, std::uint32_t compression, std::uint32_t coloursUsed);
+
+std::int32_t RowStride(std::int32_t width, std::uint16_t bitCount);

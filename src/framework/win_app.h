@@ -1,0 +1,48 @@
+// The application object of the dialog framework: one per program, created
+// in static storage; the entry routine hands it the instance and the command
+// line and calls InitInstance, whose work ends the program.
+#pragma once
+
+#include "os/win32/windows_api.h"
+
+class CDialog;
+
+class CWinApp {
+public:
+    explicit CWinApp(const wchar_t* appName = nullptr);
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+    virtual ~CWinApp();
+
+    // Returns false to end the program; the framework runs no message loop
+    // of its own after it either way.
+    virtual bool InitInstance();
+
+    // Names the per-user settings key; nothing is stored under it.
+    void SetRegistryKey(const wchar_t* key);
+    const wchar_t* GetRegistryKey() const { return registryKey; }
+
+    HINSTANCE GetInstance() const { return instance; }
+    // The command line after the program's own name and the blanks after it.
+    const wchar_t* GetCommandLineTail() const { return commandLine; }
+
+    CDialog* GetMainWindow() const { return mainWindow; }
+    void SetMainWindow(CDialog* window) { mainWindow = window; }
+
+    // What the entry routine does; tests call it with their own values.
+    int Run(HINSTANCE instance, const wchar_t* commandLineTail);
+
+private:
+    const wchar_t* appName;
+    const wchar_t* registryKey = nullptr;
+    HINSTANCE instance = nullptr;
+    const wchar_t* commandLine = L"";
+    CDialog* mainWindow = nullptr;
+};
+
+// The program's application object.
+CWinApp* GetApp();
+
+// The text after the program's own name (quoted or not) in a full command
+// line, with the blanks after the name skipped.
+const wchar_t* SkipProgramName(const wchar_t* commandLine);

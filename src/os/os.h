@@ -1,0 +1,123 @@
+// The few operating-system services that the portable rooms need.
+// win32/ makes exactly the Win32 calls the program is known for; posix/ gives
+// the native build the nearest equivalent. Nothing here includes a system
+// header, so every room above may include it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace os {
+
+using WindowHandle = void*;  // HWND on Windows
+using ModuleHandle = void*;  // HINSTANCE / HMODULE on Windows
+using FileHandle = void*;    // HANDLE on Windows, a descriptor + 1 natively
+
+constexpr FileHandle kNoFile = nullptr;
+
+// The character that joins a directory and a file name.
+#ifdef _WIN32
+constexpr wchar_t kPathSeparator = L'\\';
+#else
+constexpr wchar_t kPathSeparator = L'/';
+#endif
+
+// Where the error log lives: the root of the current drive on Windows, the
+// current directory natively (a Unix system has no per-drive root a user may
+// write to).
+extern const wchar_t* const kErrorLogPath;
+
+// ---- files -----------------------------------------------------------------
+
+// Opens for appending, creating the file when missing, shared for reading and
+// writing, positioned at the end. kNoFile when it cannot be opened.
+FileHandle OpenForAppend(const wchar_t* path);
+
+// Creates (or truncates) a file for writing with no sharing while it is open.
+// kNoFile when it cannot be created.
+FileHandle CreateForWriting(const wchar_t* path);
+
+// Writes all bytes; false on any failure or short write.
+bool WriteBytes(FileHandle file, const void* bytes, std::size_t count);
+
+void CloseFile(FileHandle file);
+
+bool RemoveFile(const wchar_t* path);
+
+// Moves `from` over `to`, replacing `to` when it exists, durably.
+bool MoveFileOver(const wchar_t* from, const wchar_t* to);
+
+// The C library's buffered reading by wide path ("rb"); null on failure.
+std::FILE* OpenForReading(const wchar_t* path);
+
+// Bare names of the non-directory entries of `directory` that match "*.bmp"
+// (letter case ignored). Natively sorted case-insensitively so that a pack
+// built from a directory is reproducible; on Windows in enumeration order.
+std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);
+
+// ---- text ------------------------------------------------------------------
+
+// The executable's own module handle.
+ModuleHandle GetOwnModule();
+
+// Copies string `id` of the string table of `module` into `buffer` of
+// `capacity` characters (zero-terminated, cut to capacity - 1) and returns
+// the number of characters copied; 0 when there is no such text.
+int LoadStringRaw(ModuleHandle module, unsigned id, wchar_t* buffer, int capacity);
+
+// Lower-cases a zero-terminated text in place, character for character.
+void LowerCaseInPlace(wchar_t* text);
+
+// Converts to the system's ANSI code page; unmappable characters become the
+// code page's substitute (UTF-8 natively).
+std::string ToAnsi(const wchar_t* text);
+
+// ---- time ------------------------------------------------------------------
+
+struct LocalTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// One reading of the local clock.
+LocalTime ReadLocalTime();
+
+// "yyyy.MM.dd HH:mm:ss - " for the given moment, in the system locale.
+std::wstring FormatLogTimestamp(const LocalTime& time);
+
+// ---- user interface ----------------------------------------------------------
+
+// Registers the common control classes (ICC_WIN95_CLASSES); nothing natively.
+void RegisterCommonControls();
+
+// A message box with no owner, the default caption, OK only and no icon.
+// Natively the text goes to standard error.
+void ShowMessage(const wchar_t* text);
+
+// The platform's save-file dialog. `filter` holds description/pattern pairs,
+// each zero-terminated, with an extra zero at the end. On confirmation the
+// chosen path is copied into `path` (room for `capacity` characters) and true
+// is returned; on cancel or failure `path` is left alone.
+// Natively there is no dialog: it returns false.
+bool ShowSaveDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
+                    const wchar_t* filter, wchar_t* path, int capacity);
+
+// The platform's multi-select open-file dialog. On confirmation `buffer`
+// (`capacity` characters) holds what the dialog returned and
+// `extensionPosition` its extension offset (0 when several names follow the
+// directory). Natively there is no dialog: it returns false.
+bool ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
+                         const wchar_t* filter, wchar_t* buffer, int capacity,
+                         int* extensionPosition);
+
+using SaveDialogFunction = decltype(&ShowSaveDialog);
+using OpenFilesDialogFunction = decltype(&ShowOpenFilesDialog);
+
+}  // namespace os

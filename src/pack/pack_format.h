@@ -1,0 +1,46 @@
+// The resource pack: a 16-byte header, `count` 36-byte entries, then the
+// zlib-compressed data blocks back to back. Little-endian throughout; the
+// layout of every field is written down once, in pack_format.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+constexpr std::uint32_t kPackMagic = 0x00534552;  // "RES\0"
+constexpr std::uint16_t kPackVersion = 1;
+constexpr std::size_t kHeaderBytes = 16;
+constexpr std::size_t kEntryBytes = 36;
+
+struct ResourceHeader {
+    std::uint32_t magic = 0;
+    std::uint16_t version = 0;
+    std::uint16_t hiRes = 0;
+    std::uint16_t count = 0;
+    std::uint16_t reserved = 0;
+    std::uint32_t dataOffset = 0;
+};
+
+struct ResourceEntry {
+    std::int32_t id = 0;
+    std::uint32_t size = 0;    // bytes of the compressed block
+    std::uint32_t offset = 0;  // from the start of the data area
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitCount = 0;
+    std::uint16_t reserved = 0;
+    std::uint32_t paletteBytes = 0;
+    std::uint32_t coloursUsed = 0;
+    std::uint32_t compression = 0;
+};
+
+// The builder's record of one image's compressed bytes.
+struct DataBlock {
+    std::unique_ptr<std::uint8_t[]> data;  // null for a slot without an image
+    std::uint32_t capacity = 0;
+};
+
+void EncodeHeader(const ResourceHeader& header, std::uint8_t (&bytes)[kHeaderBytes]);
+void EncodeEntry(const ResourceEntry& entry, std::uint8_t (&bytes)[kEntryBytes]);
+ResourceHeader DecodeHeader(const std::uint8_t* bytes);  // kHeaderBytes bytes
+ResourceEntry DecodeEntry(const std::uint8_t* bytes);    // kEntryBytes bytes

@@ -1,0 +1,65 @@
+// ResourceBuilder: holds the converted images between their preparation and
+// the writing of the pack, with the settings that outlive preparations (owner
+// window, resolution flag, output path).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/str.h"
+#include "os/os.h"
+#include "pack/pack_format.h"
+
+class StrList;
+
+class ResourceBuilder {
+public:
+    constexpr ResourceBuilder() = default;
+    ResourceBuilder(const ResourceBuilder&) = delete;
+    ResourceBuilder& operator=(const ResourceBuilder&) = delete;
+    ~ResourceBuilder();
+
+    // Settings.
+    void SetOwnerWindow(os::WindowHandle window);
+    void SetHiRes(std::uint16_t hiRes);
+    // With a path, uses it (it must hold a path separator); with none, asks
+    // in the save dialog. Forces ".res" and reports the path.
+    bool SetOutputFile(const wchar_t* path = nullptr);
+    Str GetOutputFile() const;
+
+    // Preparation: releases the previous table, converts, reports.
+    bool PrepareFromFiles();
+    bool PrepareFromDirectory(const Str& directory);
+    void ReleaseData();
+
+    bool WritePack();
+
+    // The dialogs through which the builder asks the user; the platform's by
+    // default, replaced by tests.
+    void SetSaveDialog(os::SaveDialogFunction dialog) { saveDialog = dialog; }
+    void SetOpenFilesDialog(os::OpenFilesDialogFunction dialog) { openFilesDialog = dialog; }
+
+    // Read access for callers that inspect what was prepared.
+    bool HasTable() const { return blocks != nullptr; }
+    std::uint32_t GetCount() const { return count; }
+    const ResourceEntry& GetEntry(std::uint32_t slot) const { return entries[slot]; }
+    const DataBlock& GetBlock(std::uint32_t slot) const { return blocks[slot]; }
+    std::uint16_t GetHiRes() const { return header.hiRes; }
+
+private:
+    bool ChooseSaveFile(wchar_t* path);
+    bool ChooseOpenFiles(wchar_t* directory, StrList& names);
+    bool Convert(const Str& directory, const StrList& names);
+
+    os::WindowHandle ownerWindow = nullptr;
+    ResourceHeader header;
+    std::unique_ptr<ResourceEntry[]> entries;
+    std::uint32_t count = 0;
+    Str outputPath;
+    std::unique_ptr<DataBlock[]> blocks;
+    os::SaveDialogFunction saveDialog = &os::ShowSaveDialog;
+    os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
+};
+
+// The program's one builder.
+extern ResourceBuilder theBuilder;
