@@ -1,0 +1,67 @@
+# Vantrel: the Windows program (cross-compiled, tested under Wine) and the
+# native build (tests, sanitizers, fuzzers, benchmarks, vantrel-pack).
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+
+NATIVE   := build/native
+SANITIZE := build/native-sanitize
+WINDOWS  := build/windows
+FUZZ_SECONDS ?= 60
+
+CONFIGURE = cmake -G Ninja -S . -Wno-dev
+
+.PHONY: all deps build build-native build-windows test test-native test-sanitize \
+        test-windows test-parity fuzz run bench screenshots clean
+
+all: build
+
+deps:
+	scripts/install-deps.sh
+
+build: deps build-native build-windows
+
+build-native:
+	$(CONFIGURE) -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(NATIVE)
+
+build-windows:
+	$(CONFIGURE) -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
+	cmake --build $(WINDOWS)
+	scripts/check-windows-exes.sh $(WINDOWS)
+
+test: build test-native test-sanitize test-windows test-parity
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+	@echo "All tests passed."
+
+test-native:
+	ctest --test-dir $(NATIVE) --output-on-failure -j "$$(nproc)"
+
+# Leak checking is on by default; any sanitizer report fails its test.
+test-sanitize:
+	$(CONFIGURE) -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZE)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j "$$(nproc)"
+
+test-windows:
+	scripts/run-windows-tests.sh $(WINDOWS)
+
+test-parity:
+	scripts/parity.sh $(NATIVE) $(WINDOWS)
+
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+run: deps build-native
+	scripts/run-sample.sh $(NATIVE)
+
+bench: deps
+	scripts/bench.sh
+
+screenshots: deps build-windows
+	scripts/screenshots.sh $(WINDOWS)
+
+clean:
+	rm -rf build out
