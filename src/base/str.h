@@ -59,9 +59,15 @@ private:
 
     Buffer* GetBuffer() const;
     bool IsStaticEmpty() const { return chars == &kEmpty; }
-    void Release() noexcept;
+    bool IsUniqueWithRoom(int capacity) const;
+    void Release() noexcept;  // leaves the static empty value
     wchar_t* MakeWritable(int minimumCapacity);  // own, unshared, large enough
-    void SetLength(int length);
+    // A new own buffer of at least `capacity` holding the content and `extra`.
+    void ReplaceBuffer(int capacity, const wchar_t* extra, int extraLength);
+    void SetLength(int length);  // 0 gives the buffer up
+    void Append(const wchar_t* text, int length);
+    template <typename Predicate>
+    Str& TrimTrailing(Predicate matches);
 
     const wchar_t* chars;
 };

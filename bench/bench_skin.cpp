@@ -1,0 +1,230 @@
+#include "bench/bench_skin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The picture of image `index`: a vertical gradient, two flat panels with
+// rounded corners, a ring, and rows of blocky glyphs like lines of digits.
+class Scene {
+public:
+    Scene(int index, int width, int height) : index(index), width(width), height(height) {}
+
+    Rgb At(int x, int y) const {
+        if (InGlyphRow(x, y))
+            return {235, 235, 200};
+        if (InRing(x, y))
+            return {40 + 20 * (index % 5), 180, 90};
+        if (InPanel(x, y, width / 12, height / 10, width * 11 / 12, height * 3 / 10))
+            return {30, 30, 40 + 10 * (index % 7)};
+        if (InPanel(x, y, width / 8, height * 6 / 10, width * 7 / 8, height * 9 / 10))
+            return {90, 20 + 15 * (index % 4), 30};
+        if (InPicture(x, y))
+            return Picture(x, y);
+        // A diagonal gradient, dithered as rendered artwork is.
+        const int t = 255 * (y + x / 3) / std::max(height - 1 + width / 3, 1);
+        const int dither = static_cast<int>(Hash(x, y) % 5) - 2;
+        return {t / 4 + 10 * (index % 3) + dither, t / 3 + dither, 60 + t / 2 + dither};
+    }
+
+private:
+    static std::uint32_t Hash(int x, int y) {
+        std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+        h ^= h >> 13;
+        return h * 0x5bd1e995u >> 16;
+    }
+
+    // A photo-like area (a contact's picture): smooth shading in two
+    // directions with fine grain.
+    bool InPicture(int x, int y) const {
+        return x >= width / 3 && x < width * 2 / 3 && y >= height * 32 / 100 && y < height * 58 / 100;
+    }
+    Rgb Picture(int x, int y) const {
+        const double u = x * (0.03 + 0.002 * (index % 5)), v = y * 0.045;
+        const int grain = static_cast<int>(Hash(x + index, y) % 9) - 4;
+        const int light = static_cast<int>(110 + 70 * std::sin(u) * std::cos(v) + 40 * std::sin(u * 0.3 + v));
+        return {std::clamp(light + 30 + grain, 0, 255), std::clamp(light + grain, 0, 255),
+                std::clamp(light - 20 + grain, 0, 255)};
+    }
+
+    bool InPanel(int x, int y, int x0, int y0, int x1, int y1) const {
+        const int radius = std::min(x1 - x0, y1 - y0) / 5;
+        const int dx = std::max({x0 + radius - x, 0, x - (x1 - radius)});
+        const int dy = std::max({y0 + radius - y, 0, y - (y1 - radius)});
+        return x >= x0 && x < x1 && y >= y0 && y < y1 && dx * dx + dy * dy <= radius * radius;
+    }
+
+    bool InRing(int x, int y) const {
+        const int cx = width / 2, cy = height * 45 / 100, outer = width / 5, inner = outer - 8;
+        const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return d <= outer * outer && d >= inner * inner;
+    }
+
+    // Glyph cells of 6 × 10 pixels inside the top panel; a cell's strokes
+    // come from the digit it stands for.
+    bool InGlyphRow(int x, int y) const {
+        const int left = width / 8, top = height / 8;
+        if (x < left || x >= width * 7 / 8 || y < top || y >= top + 5 * 14)
+            return false;
+        const int cellX = (x - left) / 8, cellY = (y - top) / 14;
+        const int u = (x - left) % 8, v = (y - top) % 14;
+        if (u >= 6 || v >= 10)
+            return false;
+        static const char* const kStrokes[] = {"0123456789", "5551234567", "8675309000",
+                                               "3141592653", "2718281828"};
+        const int digit = kStrokes[cellY][(cellX + index) % 10] - '0';
+        const bool horizontal = (v == 0 && digit != 1 && digit != 4) ||
+                                (v == 9 && digit % 3 != 1) || (v == 5 && digit > 1 && digit != 7);
+        const bool vertical = (u == 0 && digit != 1 && digit != 2 && digit != 3 && digit != 7) ||
+                              (u == 5 && digit != 5 && digit != 6);
+        return horizontal || vertical;
+    }
+
+    int index, width, height;
+};
+
+Rgb Clamped(const Rgb& c) {
+    return {std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255)};
+}
+
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// The palette of an indexed image: a colour cube for 8 bits, a ramp of
+// greys and primaries for 4.
+std::vector<Rgb> PaletteFor(std::uint16_t bitCount) {
+    std::vector<Rgb> palette;
+    if (bitCount == 8) {
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 7; ++g)
+                for (int b = 0; b < 6; ++b)
+                    palette.push_back({r * 51, g * 42, b * 51});
+    } else {
+        for (int i = 0; i < 16; ++i)
+            palette.push_back({(i & 1) * 200 + (i & 8) * 6, (i >> 1 & 1) * 200 + (i & 8) * 6,
+                               (i >> 2 & 1) * 200 + (i & 8) * 6});
+    }
+    palette.resize(std::size_t{1} << bitCount, Rgb{0, 0, 0});
+    return palette;
+}
+
+int NearestIndex(const std::vector<Rgb>& palette, const Rgb& colour) {
+    int best = 0;
+    long bestDistance = -1;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const long dr = palette[i].r - colour.r, dg = palette[i].g - colour.g,
+                   db = palette[i].b - colour.b;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void AppendPixel(std::vector<std::uint8_t>& row, const BenchImageKind& kind, const Rgb& c) {
+    switch (kind.bitCount) {
+    case 16:
+        Put16(row, kind.compression == 3 ? (c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3
+                                         : (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3);
+        break;
+    case 24:
+        row.insert(row.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
+                               static_cast<std::uint8_t>(c.r)});
+        break;
+    default:
+        row.insert(row.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
+                               static_cast<std::uint8_t>(c.r), 0});
+        break;
+    }
+}
+
+}  // namespace
+
+const std::vector<BenchImageKind>& BenchImageKinds() {
+    static const std::vector<BenchImageKind> kinds = {{24, 0}, {8, 0}, {16, 3}, {32, 0}, {4, 0},
+                                                      {16, 0}};
+    return kinds;
+}
+
+std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int32_t height) {
+    const BenchImageKind kind = BenchImageKinds()[index % BenchImageKinds().size()];
+    const bool indexed = kind.bitCount <= 8;
+    const std::vector<Rgb> palette = indexed ? PaletteFor(kind.bitCount) : std::vector<Rgb>();
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * kind.bitCount + 31) / 32 * 4;
+    const std::uint32_t tableBytes = indexed ? 4 * palette.size() : kind.compression == 3 ? 12 : 0;
+    const std::uint32_t bitsOffset = 14 + 40 + tableBytes;
+    const std::uint32_t pixelBytes = stride * height;
+
+    std::vector<std::uint8_t> file;
+    file.reserve(bitsOffset + pixelBytes);
+    file.insert(file.end(), {'B', 'M'});
+    Put32(file, bitsOffset + pixelBytes);
+    Put32(file, 0);
+    Put32(file, bitsOffset);
+    for (std::uint32_t field : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
+        Put32(file, field);
+    Put16(file, 1);
+    Put16(file, kind.bitCount);
+    for (std::uint32_t field : {kind.compression, pixelBytes, 3780u, 3780u, 0u, 0u})
+        Put32(file, field);
+    for (const Rgb& c : palette)
+        file.insert(file.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
+                                 static_cast<std::uint8_t>(c.r), 0});
+    if (!indexed && kind.compression == 3)
+        for (std::uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu})
+            Put32(file, mask);
+
+    const Scene scene(index, width, height);
+    std::unordered_map<std::uint32_t, int> nearest;  // a scene has few colours
+    std::vector<std::uint8_t> row;
+    for (int y = height - 1; y >= 0; --y) {  // bottom-up
+        row.assign(indexed ? stride : 0, 0);
+        for (int x = 0; x < width; ++x) {
+            const Rgb colour = Clamped(scene.At(x, y));
+            if (!indexed) {
+                AppendPixel(row, kind, colour);
+                continue;
+            }
+            const std::uint32_t key = colour.r << 16 | colour.g << 8 | colour.b;
+            const auto known = nearest.find(key);
+            const int value = known != nearest.end()
+                                  ? known->second
+                                  : nearest.emplace(key, NearestIndex(palette, colour)).first->second;
+            const int perByte = 8 / kind.bitCount;
+            const int shift = 8 - kind.bitCount * (x % perByte + 1);
+            row[x / perByte] |= static_cast<std::uint8_t>(value << shift);
+        }
+        row.resize(stride, 0);
+        file.insert(file.end(), row.begin(), row.end());
+    }
+    return file;
+}
+
+void WriteBenchSkin(const std::filesystem::path& directory, int count, std::int32_t width,
+                    std::int32_t height) {
+    for (int i = 0; i < count; ++i) {
+        const std::vector<std::uint8_t> bytes = DrawBenchImage(i, width, height);
+        std::ofstream file(directory / (std::to_string(i + 1) + ".bmp"), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file)
+            throw std::runtime_error("cannot write the benchmark's images");
+    }
+}

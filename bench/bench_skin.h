@@ -1,0 +1,24 @@
+// A generated high-resolution skin for the benchmark: screen-sized images of
+// mixed depths with the content skins have (gradients, flat panels, shapes,
+// rows of glyphs), never noise, so that compression works as it does on real
+// skins.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+struct BenchImageKind {
+    std::uint16_t bitCount;
+    std::uint32_t compression;  // 0, or 3 for 16-bit bit fields
+};
+
+// The depths the skin cycles through.
+const std::vector<BenchImageKind>& BenchImageKinds();
+
+// The BMP file of image `index` (its kind is BenchImageKinds()[index % size]).
+std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int32_t height);
+
+// Writes `count` images as 1.bmp ... count.bmp into `directory`.
+void WriteBenchSkin(const std::filesystem::path& directory, int count, std::int32_t width,
+                    std::int32_t height);

@@ -1,0 +1,32 @@
+#include "app/win32/vantrel_app.h"
+
+#include "app/batch_run.h"
+#include "base/load_string.h"
+#include "os/os.h"
+#include "pack/resource_builder.h"
+#include "ui/vantrel_dlg.h"
+
+bool CVantrelApp::InitInstance() {
+    os::RegisterCommonControls();
+    CWinApp::InitInstance();
+    SetResourceModule(GetInstance());
+
+    if (!ParseCommandLine(GetCommandLineTail()))
+        return false;
+    if (batchReady && silent)
+        RunBatch(*this, theBuilder);
+    else
+        RunMainWindow();
+    return false;
+}
+
+void CVantrelApp::RunMainWindow() {
+    SetRegistryKey(L"Vantrel_2.0");
+    CVantrelDlg dialog;
+    SetMainWindow(&dialog);
+    dialog.DoModal();
+    SetMainWindow(nullptr);
+}
+
+// theBuilder and theInfoLog are constant-initialised: they exist before theApp and outlive it.
+CVantrelApp theApp;

@@ -1,0 +1,17 @@
+#include "base/load_string.h"
+
+namespace {
+
+os::ModuleHandle resourceModule = nullptr;
+
+}  // namespace
+
+void SetResourceModule(os::ModuleHandle module) {
+    resourceModule = module;
+}
+
+os::ModuleHandle GetResourceModule() {
+    if (resourceModule == nullptr)
+        resourceModule = os::GetOwnModule();
+    return resourceModule;
+}

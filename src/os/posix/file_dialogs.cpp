@@ -1,0 +1,16 @@
+// The native build has no file dialogs: its callers name their files on the
+// command line, and tests put their own choosers in place.
+#include "os/os.h"
+
+namespace os {
+
+bool ShowSaveDialog(WindowHandle, const wchar_t*, const wchar_t*, const wchar_t*, wchar_t*, int) {
+    return false;
+}
+
+bool ShowOpenFilesDialog(WindowHandle, const wchar_t*, const wchar_t*, const wchar_t*, wchar_t*,
+                         int, int*) {
+    return false;
+}
+
+}  // namespace os

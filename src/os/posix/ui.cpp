@@ -1,0 +1,15 @@
+// No windows natively: messages go to standard error.
+#include <cstdio>
+
+#include "os/os.h"
+#include "os/posix/utf8.h"
+
+namespace os {
+
+void RegisterCommonControls() {}
+
+void ShowMessage(const wchar_t* text) {
+    std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());
+}
+
+}  // namespace os

@@ -1,0 +1,24 @@
+// The bitmaps of a directory, as the file system's own "*.bmp" search sees
+// them. The search also matches the 8.3 short names, so a long name such as
+// "a.bmpx" can appear too; that is how the program has always behaved here.
+#include "os/os.h"
+#include "os/win32/windows_api.h"
+
+namespace os {
+
+std::vector<std::wstring> ListBitmapNames(const wchar_t* directory) {
+    std::vector<std::wstring> names;
+    const std::wstring pattern = std::wstring(directory) + kPathSeparator + L"*.bmp";
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+}  // namespace os

@@ -1,0 +1,56 @@
+// The common file dialogs, asked exactly as the program always asked them.
+#include <cwchar>
+
+#include "os/os.h"
+#include "os/win32/windows_api.h"
+
+namespace os {
+
+namespace {
+
+constexpr DWORD kSaveNameChars = 255;
+
+OPENFILENAMEW DescribeDialog(WindowHandle owner, const wchar_t* title,
+                             const wchar_t* initialDirectory, const wchar_t* filter,
+                             wchar_t* fileName, DWORD fileNameChars, DWORD flags) {
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = static_cast<HWND>(owner);
+    dialog.lpstrFilter = filter;
+    dialog.nFilterIndex = 0;
+    dialog.lpstrFile = fileName;
+    dialog.nMaxFile = fileNameChars;
+    dialog.lpstrInitialDir = initialDirectory;
+    dialog.lpstrTitle = title;
+    dialog.Flags = flags;
+    return dialog;
+}
+
+}  // namespace
+
+bool ShowSaveDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
+                    const wchar_t* filter, wchar_t* path, int capacity) {
+    wchar_t fileName[kSaveNameChars] = {};
+    OPENFILENAMEW dialog = DescribeDialog(owner, title, initialDirectory, filter, fileName,
+                                          kSaveNameChars, OFN_EXPLORER | OFN_FILEMUSTEXIST);
+    if (!GetSaveFileNameW(&dialog))
+        return false;
+    std::wcsncpy(path, fileName, capacity - 1);
+    path[capacity - 1] = L'\0';
+    return true;
+}
+
+bool ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
+                         const wchar_t* filter, wchar_t* buffer, int capacity,
+                         int* extensionPosition) {
+    buffer[0] = L'\0';
+    OPENFILENAMEW dialog =
+        DescribeDialog(owner, title, initialDirectory, filter, buffer, static_cast<DWORD>(capacity),
+                       OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT);
+    if (!GetOpenFileNameW(&dialog))
+        return false;
+    *extensionPosition = dialog.nFileExtension;
+    return true;
+}
+
+}  // namespace os

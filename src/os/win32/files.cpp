@@ -1,0 +1,71 @@
+#include <algorithm>
+
+#include "os/os.h"
+#include "os/win32/windows_api.h"
+
+namespace os {
+
+const wchar_t* const kErrorLogPath = L"\\error.log";
+
+namespace {
+
+FileHandle FromWin32(HANDLE file) {
+    return file == INVALID_HANDLE_VALUE ? kNoFile : static_cast<FileHandle>(file);
+}
+
+}  // namespace
+
+FileHandle OpenForAppend(const wchar_t* path) {
+    const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return kNoFile;
+    // Writing from the start would overwrite earlier lines, so a file that
+    // cannot be positioned at its end is not used.
+    if (SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR) {
+        CloseHandle(file);
+        return kNoFile;
+    }
+    return static_cast<FileHandle>(file);
+}
+
+FileHandle CreateForWriting(const wchar_t* path) {
+    return FromWin32(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
+    // WriteFile takes a 32-bit count, so larger blocks go in pieces.
+    constexpr std::size_t kLargestPiece = 1u << 30;
+    const auto* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const DWORD piece = static_cast<DWORD>(std::min(count, kLargestPiece));
+        DWORD written = 0;
+        if (!WriteFile(static_cast<HANDLE>(file), next, piece, &written, nullptr) ||
+            written != piece)
+            return false;
+        next += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+void CloseFile(FileHandle file) {
+    if (file != kNoFile)
+        CloseHandle(static_cast<HANDLE>(file));
+}
+
+bool RemoveFile(const wchar_t* path) {
+    return DeleteFileW(path) != FALSE;
+}
+
+bool MoveFileOver(const wchar_t* from, const wchar_t* to) {
+    return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+std::FILE* OpenForReading(const wchar_t* path) {
+    return _wfopen(path, L"rb");
+}
+
+}  // namespace os

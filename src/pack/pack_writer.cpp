@@ -1,0 +1,32 @@
+#include "pack/pack_writer.h"
+
+bool FitsInOnePack(std::uint32_t imageCount) {
+    return imageCount <= kMaxPackImages;
+}
+
+void FillHeader(ResourceHeader& header, std::uint32_t imageCount) {
+    header.magic = kPackMagic;
+    header.version = kPackVersion;
+    header.count = static_cast<std::uint16_t>(imageCount);
+    header.dataOffset = static_cast<std::uint32_t>(kHeaderBytes + kEntryBytes * imageCount);
+}
+
+bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
+                      const ResourceEntry* entries, const DataBlock* blocks,
+                      std::uint32_t imageCount) {
+    std::uint8_t headerBytes[kHeaderBytes];
+    EncodeHeader(header, headerBytes);
+    if (!os::WriteBytes(file, headerBytes, sizeof headerBytes))
+        return false;
+    for (std::uint32_t slot = 0; slot < imageCount; ++slot) {
+        std::uint8_t entryBytes[kEntryBytes];
+        EncodeEntry(entries[slot], entryBytes);
+        if (!os::WriteBytes(file, entryBytes, sizeof entryBytes))
+            return false;
+    }
+    for (std::uint32_t slot = 0; slot < imageCount; ++slot) {
+        if (blocks[slot].data && !os::WriteBytes(file, blocks[slot].data.get(), entries[slot].size))
+            return false;
+    }
+    return true;
+}

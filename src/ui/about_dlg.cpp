@@ -1,0 +1,5 @@
+#include "ui/about_dlg.h"
+
+#include "ui/resource_ids.h"
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}

@@ -1,0 +1,78 @@
+// The run without windows against the program's one builder and a real
+// directory of images: the four steps in order, and nothing after the first
+// one that fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/batch_run.h"
+#include "skin_fixture.h"
+#include "support/temp_directory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Str ToStr(const fs::path& path) {
+    return Str(path.wstring().c_str());
+}
+
+class BatchRun : public testing::Test {
+protected:
+    void SetUp() override {
+        input = scratch.Child(L"images");
+        output = scratch.Child(L"packs");
+        fs::create_directories(input);
+        fs::create_directories(output);
+        WriteSkinImages(input);
+        earlier = scratch.Child(L"earlier.res");
+        // What an earlier run left in the builder: a pack that must not be
+        // written again by a run that stops early.
+        ASSERT_TRUE(theBuilder.SetOutputFile(ToStr(earlier)));
+    }
+    CommandLineSwitches Line(const Str& inputDir, const Str& outputFile, std::int32_t hiRes) const {
+        CommandLineSwitches line;
+        line.inputDir = inputDir;
+        line.outputFile = outputFile;
+        line.silent = 1;
+        line.hiRes = hiRes;
+        line.batchReady = 1;
+        return line;
+    }
+
+    TempDirectory scratch{L"vantrel batch"};
+    fs::path input, output, earlier;
+};
+
+class BatchRunResolution : public BatchRun, public testing::WithParamInterface<std::uint8_t> {};
+
+TEST_P(BatchRunResolution, WritesTheDirectoryAsOnePackMarkedWithIt) {
+    const std::uint8_t hiRes = GetParam();
+    theBuilder.SetHiRes(hiRes ? 0 : 1);  // the opposite of what the line asks
+    RunBatch(Line(ToStr(input), ToStr(output / "pack.res"), hiRes), theBuilder);
+    ExpectCompleteSkinPack(output / "pack.res", hiRes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, BatchRunResolution, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<std::uint8_t>& info) {
+                             return info.param ? "HiRes" : "LowRes";
+                         });
+
+TEST_F(BatchRun, RefusedOutputFileStopsBeforeWriting) {
+    RunBatch(Line(ToStr(input), L"pack.res", 0), theBuilder);
+    EXPECT_TRUE(theBuilder.HasTable()) << "the directory was prepared";
+    EXPECT_STREQ(theBuilder.GetOutputFile(), ToStr(earlier)) << "the refused name was not taken";
+    EXPECT_FALSE(fs::exists(earlier)) << "no pack was written to the earlier output file";
+    EXPECT_TRUE(fs::is_empty(output));
+}
+
+TEST_F(BatchRun, FailedPreparationStopsBeforeTheOutputFile) {
+    theBuilder.SetHiRes(0);
+    RunBatch(Line(L"", ToStr(output / "pack.res"), 1), theBuilder);
+    EXPECT_EQ(theBuilder.GetHiRes(), 1) << "the resolution is set first";
+    EXPECT_STREQ(theBuilder.GetOutputFile(), ToStr(earlier));
+    EXPECT_FALSE(fs::exists(earlier));
+    EXPECT_TRUE(fs::is_empty(output));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The conversion of chosen files into entries and compressed blocks.
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "convert_fixture.h"
+#include "pack/block_compression.h"
+
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+const wchar_t kExcluding[] = L"      ---Excluding from conversion ";
+
+using ConversionTest = ConvertTest;
+
+TEST_F(ConversionTest, FailingFileTakesNoSlot) {
+    WriteImage(L"1.bmp", 1);
+    WriteJunk(L"2.bmp");
+    WriteImage(L"3.bmp", 3);
+    ChooseImages({L"1.bmp", L"2.bmp", L"3.bmp"});
+
+    ASSERT_TRUE(builder.PrepareFromFiles());
+    ASSERT_EQ(2u, builder.GetCount());
+    EXPECT_EQ(1, builder.GetEntry(0).id);
+    EXPECT_EQ(3, builder.GetEntry(1).id);
+    EXPECT_EQ(0u, builder.GetEntry(0).offset);
+    EXPECT_EQ(builder.GetEntry(0).size, builder.GetEntry(1).offset);
+    EXPECT_EQ(nullptr, builder.GetBlock(2).data.get());
+    ExpectPackInvariants(builder);
+    EXPECT_EQ((Lines{L"!!!Error loading file " + PathOf(L"2.bmp"), kExcluding,
+                     L"Data prepared with some errors..."}),
+              log.lines);
+}
+
+TEST_F(ConversionTest, NameWithoutDotStopsAndKeepsTheImagesBefore) {
+    WriteImage(L"1.bmp", 1);
+    WriteImage(L"2.bmp", 2);
+    WriteImage(L"noname", 3);
+    WriteImage(L"4.bmp", 4);
+    ChooseImages({L"1.bmp", L"2.bmp", L"noname", L"4.bmp"});
+
+    EXPECT_FALSE(builder.PrepareFromFiles());
+    EXPECT_EQ(Lines{L"Incorrect filename of bitmap!"}, log.lines);
+    ASSERT_EQ(2u, builder.GetCount());
+    EXPECT_EQ(2, builder.GetEntry(1).id);
+    EXPECT_EQ(nullptr, builder.GetBlock(2).data.get());
+    ExpectPackInvariants(builder);
+
+    // The pack holds exactly the complete images.
+    const TempDirectory output{L"vantrel convert out"};
+    const std::wstring packPath = output.Child(L"stopped.res").wstring();
+    ASSERT_TRUE(builder.SetOutputFile(packPath.c_str()));
+    ASSERT_TRUE(builder.WritePack());
+    EXPECT_EQ(16u + 2 * 36 + builder.GetEntry(0).size + builder.GetEntry(1).size,
+              std::filesystem::file_size(packPath));
+}
+
+TEST_F(ConversionTest, NameWithoutDotThatFailsToLoadIsOnlyLeftOut) {
+    WriteImage(L"1.bmp", 1);
+    ChooseImages({L"missing", L"1.bmp"});
+
+    ASSERT_TRUE(builder.PrepareFromFiles());
+    ASSERT_EQ(1u, builder.GetCount());
+    EXPECT_EQ(1, builder.GetEntry(0).id);
+    EXPECT_EQ((Lines{L"!!!Error loading file " + PathOf(L"missing"), kExcluding,
+                     L"Data prepared with some errors..."}),
+              log.lines);
+}
+
+// Files of every kind the reader takes: each stored block inflates to the
+// palette block and the pixel bytes, and the entry carries the description.
+TEST_F(ConversionTest, EveryBlockInflatesToPaletteAndPixels) {
+    std::vector<BmpSpec> specs(8);
+    specs[0].bitCount = 8;  // 256 entries
+    specs[1].bitCount = 8;
+    specs[1].coloursUsed = 16;
+    specs[2].bitCount = 24;
+    specs[2].width = 33;
+    specs[2].height = 17;
+    specs[3].bitCount = 16;
+    specs[3].compression = kBitFields;
+    specs[4].bitCount = 32;
+    specs[4].compression = kBitFields;
+    specs[5].headerSize = kCoreHeaderSize;
+    specs[5].bitCount = 1;
+    specs[5].width = 20;
+    specs[6].headerSize = kCoreHeaderSize;
+    specs[6].bitCount = 8;
+    specs[7].bitCount = 4;
+    specs[7].compression = 2;  // run-length data passes through as stored
+    specs[7].pixels = Bytes{0x04, 0x12, 0x00, 0x01};
+    for (std::size_t k = 0; k < specs.size(); ++k)
+        WriteImage(std::to_wstring(k) + L".bmp", specs[k]);
+    ChooseImages({L"0.bmp", L"1.bmp", L"2.bmp", L"3.bmp", L"4.bmp", L"5.bmp", L"6.bmp", L"7.bmp"});
+
+    ASSERT_TRUE(builder.PrepareFromFiles());
+    ASSERT_EQ(specs.size(), builder.GetCount());
+    ExpectPackInvariants(builder);
+    for (std::uint32_t slot = 0; slot < builder.GetCount(); ++slot) {
+        const BmpSpec& spec = specs[slot];
+        const ResourceEntry& entry = builder.GetEntry(slot);
+        const Bytes expected = ExpectedBlock(spec);
+        EXPECT_EQ(static_cast<std::int32_t>(slot), entry.id);
+        EXPECT_EQ(spec.width, entry.width) << "slot " << slot;
+        EXPECT_EQ(spec.height, entry.height) << "slot " << slot;
+        EXPECT_EQ(spec.bitCount, entry.bitCount) << "slot " << slot;
+        EXPECT_EQ(spec.headerSize == kCoreHeaderSize ? 0 : spec.compression, entry.compression)
+            << "slot " << slot;
+        EXPECT_EQ(spec.headerSize == kCoreHeaderSize ? 0 : spec.coloursUsed, entry.coloursUsed)
+            << "slot " << slot;
+        EXPECT_EQ(expected.size() - (spec.pixels ? *spec.pixels : DefaultPixels(spec)).size(),
+                  entry.paletteBytes)
+            << "slot " << slot;
+        EXPECT_EQ(expected, InflateSlot(builder, slot)) << "slot " << slot;
+    }
+}
+
+// Capacity ⌊1.2 × S⌋ where the stream fits it; zlib's worst case where a
+// tiny block does not compress, so that it is still stored complete.
+TEST_F(ConversionTest, BlockCapacities) {
+    const struct {
+        const wchar_t* name;
+        std::int32_t width;
+        std::uint16_t bitCount;
+        std::uint32_t coloursUsed;
+        std::uint32_t uncompressedSize;
+        std::uint32_t capacity;
+    } cases[] = {
+        {L"1.bmp", 992, 8, 2, 1000, 1200},  // 8 palette bytes + one row of 992
+        {L"2.bmp", 1, 24, 0, 4, static_cast<std::uint32_t>(compressBound(4))},
+        {L"3.bmp", 0, 24, 0, 0, static_cast<std::uint32_t>(compressBound(0))},
+    };
+    for (const auto& c : cases) {
+        BmpSpec spec;
+        spec.width = c.width;
+        spec.height = 1;
+        spec.bitCount = c.bitCount;
+        spec.coloursUsed = c.coloursUsed;
+        WriteImage(c.name, spec);
+    }
+    // Five pixel bytes: the file size field cuts the 8-byte row.
+    BmpSpec five;
+    five.width = 2;
+    five.height = 1;
+    five.pixels = Bytes{1, 2, 3, 4, 5};
+    WriteImage(L"4.bmp", five);
+    ChooseImages({L"1.bmp", L"2.bmp", L"3.bmp", L"4.bmp"});
+
+    ASSERT_TRUE(builder.PrepareFromFiles());
+    ASSERT_EQ(4u, builder.GetCount());
+    ExpectPackInvariants(builder);
+    for (std::uint32_t slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(cases[slot].capacity, builder.GetBlock(slot).capacity) << "slot " << slot;
+        EXPECT_EQ(cases[slot].uncompressedSize, InflateSlot(builder, slot).size()) << "slot " << slot;
+    }
+    EXPECT_EQ(compressBound(5), builder.GetBlock(3).capacity);
+    EXPECT_EQ(Bytes({1, 2, 3, 4, 5}), InflateSlot(builder, 3));
+    EXPECT_EQ(6u, InitialBlockCapacity(5));  // too small for any stream of five bytes
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "convert_fixture.h"
+
+#include <zlib.h>
+
+#include <cwchar>
+
+ScriptedOpenDialog theScriptedDialog;
+
+bool ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
+                            const wchar_t* initialDirectory, const wchar_t* filter,
+                            wchar_t* buffer, int capacity, int* extensionPosition) {
+    ScriptedOpenDialog& dialog = theScriptedDialog;
+    ++dialog.calls;
+    dialog.owner = owner;
+    dialog.title = title;
+    dialog.initialDirectory = initialDirectory;
+    const wchar_t* end = filter;
+    while (*end != L'\0')
+        end += std::wcslen(end) + 1;
+    dialog.filter.assign(filter, end + 1);
+    dialog.capacity = capacity;
+    if (!dialog.confirm)
+        return false;
+    EXPECT_LE(dialog.answer.size(), static_cast<std::size_t>(capacity));
+    dialog.answer.copy(buffer, static_cast<std::size_t>(capacity));
+    *extensionPosition = dialog.extensionPosition;
+    return true;
+}
+
+std::wstring MultiSelectAnswer(const std::wstring& directory,
+                               std::initializer_list<const wchar_t*> names) {
+    std::wstring answer = directory;
+    answer += L'\0';
+    for (const wchar_t* name : names) {
+        answer += name;
+        answer += L'\0';
+    }
+    return answer + L'\0';
+}
+
+Bytes ExpectedBlock(const BmpSpec& spec) {
+    const Bytes stored = spec.palette ? *spec.palette : DefaultPalette(spec);
+    Bytes block;
+    if (spec.headerSize == kCoreHeaderSize) {
+        for (std::size_t at = 0; at + 3 <= stored.size(); at += 3) {
+            block.insert(block.end(), stored.begin() + at, stored.begin() + at + 3);
+            block.push_back(0);
+        }
+    } else {
+        block = stored;
+    }
+    const Bytes pixels = spec.pixels ? *spec.pixels : DefaultPixels(spec);
+    block.insert(block.end(), pixels.begin(), pixels.end());
+    return block;
+}
+
+Bytes InflateSlot(const ResourceBuilder& builder, std::uint32_t slot) {
+    const ResourceEntry& entry = builder.GetEntry(slot);
+    const DataBlock& block = builder.GetBlock(slot);
+    EXPECT_NE(nullptr, block.data.get()) << "slot " << slot;
+    EXPECT_LE(entry.size, block.capacity) << "slot " << slot;
+    if (!block.data)
+        return {};
+    Bytes out;
+    z_stream stream{};
+    EXPECT_EQ(Z_OK, inflateInit(&stream));
+    stream.next_in = block.data.get();
+    stream.avail_in = entry.size;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        std::uint8_t chunk[4096];
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+    }
+    EXPECT_EQ(Z_STREAM_END, result) << "slot " << slot;
+    EXPECT_EQ(0u, stream.avail_in) << "slot " << slot << ": bytes behind the stream";
+    inflateEnd(&stream);
+    return out;
+}
+
+void ExpectPackInvariants(const ResourceBuilder& builder) {
+    std::uint32_t offset = 0;
+    for (std::uint32_t slot = 0; slot < builder.GetCount(); ++slot) {
+        EXPECT_EQ(offset, builder.GetEntry(slot).offset) << "slot " << slot;
+        EXPECT_EQ(0, builder.GetEntry(slot).reserved) << "slot " << slot;
+        offset += builder.GetEntry(slot).size;
+        InflateSlot(builder, slot);
+    }
+}
+
+ConvertTest::ConvertTest() {
+    theScriptedDialog = ScriptedOpenDialog{};
+    builder.SetOpenFilesDialog(&ShowScriptedOpenDialog);
+    theInfoLog.Attach(&log);
+}
+
+ConvertTest::~ConvertTest() {
+    theInfoLog.Attach(nullptr);
+}
+
+void ConvertTest::WriteImage(const std::wstring& name, const BmpSpec& spec) const {
+    ASSERT_TRUE(WriteBmp(images.Child(name), spec)) << "cannot write fixture";
+}
+
+void ConvertTest::WriteImage(const std::wstring& name, std::int32_t width) const {
+    BmpSpec spec;
+    spec.width = width;
+    WriteImage(name, spec);
+}
+
+void ConvertTest::WriteJunk(const std::wstring& name) const {
+    ASSERT_TRUE(WriteFileBytes(images.Child(name), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'}));
+}
+
+void ConvertTest::ChooseImages(std::initializer_list<const wchar_t*> names) {
+    theScriptedDialog.answer = MultiSelectAnswer(Directory(), names);
+    theScriptedDialog.extensionPosition = 0;
+}

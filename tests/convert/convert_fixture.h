@@ -1,0 +1,82 @@
+// What the preparation tests share: a scratch directory of bitmaps, a fresh
+// builder, the lines it logs, and an open dialog whose answer a test scripts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/info_log.h"
+#include "pack/resource_builder.h"
+#include "support/bmp_writer.h"
+#include "support/temp_directory.h"
+
+// The information log's lines, in order.
+class RecordingLog : public InfoLogTarget {
+public:
+    void AddLine(const Str& text) override { lines.emplace_back(text.c_str()); }
+    std::vector<std::wstring> lines;
+};
+
+// The open dialog's answer and what the builder passed to it.
+struct ScriptedOpenDialog {
+    bool confirm = true;
+    std::wstring answer;  // the buffer's content, zeros included
+    int extensionPosition = 0;
+
+    int calls = 0;
+    os::WindowHandle owner = nullptr;
+    std::wstring title;
+    std::wstring initialDirectory;
+    std::wstring filter;  // up to and including the closing empty string
+    int capacity = 0;
+};
+
+extern ScriptedOpenDialog theScriptedDialog;
+
+bool ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
+                            const wchar_t* initialDirectory, const wchar_t* filter,
+                            wchar_t* buffer, int capacity, int* extensionPosition);
+
+// A multi-select answer: the directory, then each name, each ended by a zero,
+// and the closing empty string.
+std::wstring MultiSelectAnswer(const std::wstring& directory,
+                               std::initializer_list<const wchar_t*> names);
+
+// The block the pack must hold for `spec` once inflated: the palette as the
+// reader delivers it (4 bytes per entry) followed by the pixel bytes.
+Bytes ExpectedBlock(const BmpSpec& spec);
+
+// The first `size` bytes of a slot's block, inflated as a reader of the pack
+// would; also checks that they form one complete zlib stream.
+Bytes InflateSlot(const ResourceBuilder& builder, std::uint32_t slot);
+
+// Offsets chain the sizes and every stored slot holds a stream.
+void ExpectPackInvariants(const ResourceBuilder& builder);
+
+inline const std::wstring& Separator() {
+    static const std::wstring separator(1, os::kPathSeparator);
+    return separator;
+}
+
+class ConvertTest : public ::testing::Test {
+protected:
+    ConvertTest();
+    ~ConvertTest() override;
+
+    std::wstring Directory() const { return images.Path().wstring(); }
+    std::wstring PathOf(const std::wstring& name) const { return images.Child(name).wstring(); }
+    void WriteImage(const std::wstring& name, const BmpSpec& spec) const;
+    void WriteImage(const std::wstring& name, std::int32_t width) const;  // 24 bits, 2 rows
+    void WriteJunk(const std::wstring& name) const;  // not a bitmap
+
+    // Sets the dialog to confirm `names` of the image directory, in order.
+    void ChooseImages(std::initializer_list<const wchar_t*> names);
+
+    TempDirectory images{L"vantrel convert"};
+    RecordingLog log;
+    ResourceBuilder builder;
+};

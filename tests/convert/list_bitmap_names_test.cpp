@@ -1,0 +1,67 @@
+// The directory listing that PrepareFromDirectory converts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "os/os.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+// Through the platform's own file calls, which take any name natively too.
+void Touch(const TempDirectory& directory, const std::wstring& name) {
+    const std::wstring path = directory.Path().wstring() + os::kPathSeparator + name;
+    const os::FileHandle file = os::CreateForWriting(path.c_str());
+    ASSERT_NE(os::kNoFile, file) << "cannot create a fixture file";
+    os::CloseFile(file);
+}
+
+TEST(ListBitmapNames, TakesFilesEndingInBmpInAnyCase) {
+    const TempDirectory directory{L"vantrel list"};
+    for (const wchar_t* name : {L"b.bmp", L"A.BMP", L"c.Bmp", L"Ж 1.bmp", L".bmp", L"notes.txt",
+                                L"x.bmp.txt", L"bmp", L"y.bm"})
+        Touch(directory, name);
+    std::filesystem::create_directory(directory.Child(L"sub.bmp"));
+
+    Names names = os::ListBitmapNames(directory.Path().wstring().c_str());
+#ifdef _WIN32
+    // The file system decides the order.
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((Names{L".bmp", L"A.BMP", L"b.bmp", L"c.Bmp", L"Ж 1.bmp"}), names);
+#else
+    // Sorted without regard to letter case, the same on every machine.
+    EXPECT_EQ((Names{L".bmp", L"A.BMP", L"b.bmp", L"c.Bmp", L"Ж 1.bmp"}), names);
+#endif
+}
+
+TEST(ListBitmapNames, MissingDirectoryGivesNothing) {
+    const TempDirectory directory{L"vantrel list"};
+    EXPECT_TRUE(os::ListBitmapNames(directory.Child(L"nowhere").wstring().c_str()).empty());
+}
+
+#ifndef _WIN32
+TEST(ListBitmapNames, OrderIsTotalAndIgnoresCase) {
+    const TempDirectory directory{L"vantrel list"};
+    for (const wchar_t* name : {L"b.bmp", L"B.bmp", L"a.BMP", L"C.bmp", L"a.bmp"})
+        Touch(directory, name);
+    EXPECT_EQ((Names{L"a.BMP", L"a.bmp", L"B.bmp", L"b.bmp", L"C.bmp"}),
+              os::ListBitmapNames(directory.Path().wstring().c_str()));
+}
+
+// Links are followed as Windows would see the files they point to.
+TEST(ListBitmapNames, FollowsLinksToFiles) {
+    const TempDirectory directory{L"vantrel list"};
+    Touch(directory, L"real.bmp");
+    std::filesystem::create_directory(directory.Child(L"folder"));
+    std::filesystem::create_symlink(directory.Child(L"real.bmp"), directory.Child(L"link.bmp"));
+    std::filesystem::create_symlink(directory.Child(L"folder"), directory.Child(L"folder.bmp"));
+    std::filesystem::create_symlink(directory.Child(L"gone"), directory.Child(L"broken.bmp"));
+    EXPECT_EQ((Names{L"link.bmp", L"real.bmp"}),
+              os::ListBitmapNames(directory.Path().wstring().c_str()));
+}
+#endif
+
+}  // namespace

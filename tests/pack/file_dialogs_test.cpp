@@ -1,0 +1,110 @@
+// The common file dialogs under a stand-in user: a thread timer finds the
+// dialog by its title once it is up, fills in the file name and presses OK,
+// or cancels it.
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <string>
+
+#include "os/os.h"
+#include "os/win32/windows_api.h"
+
+#include <dlgs.h>
+
+#include "pack_test_files.h"
+#include "support/bmp_writer.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+const wchar_t kTitle[] = L"Vantrel dialog test";
+const wchar_t kFilter[] = L"Все (*.*)\0*.*\0";
+
+// What the stand-in user does once the dialog shows: type `fileName` and
+// confirm, or cancel when it is empty.
+std::wstring fileName;
+
+void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    const HWND dialog = FindWindowW(nullptr, kTitle);
+    if (dialog == nullptr)
+        return;
+    KillTimer(nullptr, timer);
+    if (fileName.empty()) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    // Newer dialogs name the file in a combo box, older ones in an edit.
+    const int nameControl = GetDlgItem(dialog, cmb13) != nullptr ? cmb13 : edt1;
+    SetDlgItemTextW(dialog, nameControl, fileName.c_str());
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void Answer(const std::wstring& name) {
+        fileName = name;
+        SetTimer(nullptr, 0, 50, ActOnDialog);
+    }
+    std::wstring Directory() const { return ToStr(scratch.Path()).c_str(); }
+
+    TempDirectory scratch;
+};
+
+TEST_F(FileDialogTest, SaveDialogCopiesTheConfirmedPath) {
+    // The dialog insists on a file that exists.
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"old.res"), {'x'}));
+    const std::wstring chosen = ToStr(scratch.Child(L"old.res")).c_str();
+    Answer(chosen);
+    wchar_t path[260] = L"before";
+    ASSERT_TRUE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path, 260));
+    EXPECT_EQ(_wcsicmp(path, chosen.c_str()), 0) << std::filesystem::path(path).string();
+}
+
+TEST_F(FileDialogTest, CancelledSaveDialogLeavesTheBufferAlone) {
+    Answer(L"");
+    wchar_t path[260] = L"before";
+    EXPECT_FALSE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path, 260));
+    EXPECT_STREQ(path, L"before");
+}
+
+TEST_F(FileDialogTest, OpenDialogGivesTheDirectoryAndEachChosenName) {
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"1.bmp"), {'x'}));
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"2.bmp"), {'x'}));
+    Answer(L"\"1.bmp\" \"2.bmp\"");
+    wchar_t buffer[1024];
+    int extensionPosition = -1;
+    ASSERT_TRUE(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
+                                        &extensionPosition));
+    EXPECT_EQ(extensionPosition, 0);
+    const wchar_t* directory = buffer;
+    const wchar_t* first = directory + std::wcslen(directory) + 1;
+    const wchar_t* second = first + std::wcslen(first) + 1;
+    EXPECT_EQ(_wcsicmp(directory, Directory().c_str()), 0);
+    EXPECT_STREQ(first, L"1.bmp");
+    EXPECT_STREQ(second, L"2.bmp");
+    EXPECT_EQ(second[std::wcslen(second) + 1], L'\0');
+}
+
+TEST_F(FileDialogTest, OpenDialogWithOneFileGivesItsFullPathAndExtension) {
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"12.bmp"), {'x'}));
+    const std::wstring chosen = ToStr(scratch.Child(L"12.bmp")).c_str();
+    Answer(chosen);
+    wchar_t buffer[1024] = L"stale";
+    int extensionPosition = 0;
+    ASSERT_TRUE(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
+                                        &extensionPosition));
+    EXPECT_EQ(_wcsicmp(buffer, chosen.c_str()), 0);
+    EXPECT_EQ(extensionPosition, static_cast<int>(chosen.size()) - 3);
+}
+
+TEST_F(FileDialogTest, CancelledOpenDialogReportsNoChoice) {
+    Answer(L"");
+    wchar_t buffer[1024];
+    int extensionPosition = -1;
+    EXPECT_FALSE(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
+                                         &extensionPosition));
+    EXPECT_EQ(extensionPosition, -1);
+}
+
+}  // namespace

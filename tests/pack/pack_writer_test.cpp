@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "os/os.h"
+#include "pack/pack_writer.h"
+#include "pack_test_files.h"
+#include "support/bmp_writer.h"
+#include "support/temp_directory.h"
+
+#ifndef _WIN32
+#include "file_size_limit.h"
+#endif
+
+namespace {
+
+// Hand-made images: entry k's block holds `size` bytes of value 0xA0 + k and
+// a tail of 0xEE that is capacity only and must never reach the file.
+class HandMadePack {
+public:
+    explicit HandMadePack(const std::vector<std::uint32_t>& sizes)
+        : count(static_cast<std::uint32_t>(sizes.size())),
+          entries(new ResourceEntry[sizes.size()]),
+          blocks(new DataBlock[sizes.size()]) {
+        std::uint32_t offset = 0;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            entries[k].id = static_cast<std::int32_t>(10 + k);
+            entries[k].size = sizes[k];
+            entries[k].offset = offset;
+            offset += sizes[k];
+            blocks[k].capacity = sizes[k] + kSlack;
+            blocks[k].data.reset(new std::uint8_t[blocks[k].capacity]);
+            std::memset(blocks[k].data.get(), 0xA0 + k, sizes[k]);
+            std::memset(blocks[k].data.get() + sizes[k], 0xEE, kSlack);
+        }
+        FillHeader(header, count);
+    }
+
+    bool WriteTo(const Str& path) const {
+        const os::FileHandle file = os::CreateForWriting(path);
+        if (file == os::kNoFile)
+            return false;
+        const bool written = WritePackContent(file, header, entries.get(), blocks.get(), count);
+        os::CloseFile(file);
+        return written;
+    }
+
+    static constexpr std::uint32_t kSlack = 20;
+    const std::uint32_t count;
+    ResourceHeader header;
+    std::unique_ptr<ResourceEntry[]> entries;
+    std::unique_ptr<DataBlock[]> blocks;
+};
+
+TEST(PackWriter, WritesHeaderEntriesAndTheSizedPartOfEachBlockInOrder) {
+    TempDirectory scratch;
+    const HandMadePack pack({100, 50, 70});
+    ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
+
+    const std::vector<std::uint8_t> bytes = ReadAllBytes(scratch.Child(L"skin.res"));
+    ASSERT_EQ(bytes.size(), 344u);
+    const ResourceHeader header = DecodeHeader(bytes.data());
+    EXPECT_EQ(header.count, 3);
+    EXPECT_EQ(header.dataOffset, 124u);
+
+    const std::uint32_t expectedOffsets[] = {0, 100, 150};
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const ResourceEntry entry = DecodeEntry(bytes.data() + kHeaderBytes + kEntryBytes * k);
+        EXPECT_EQ(entry.id, static_cast<std::int32_t>(10 + k));
+        EXPECT_EQ(entry.size, pack.entries[k].size);
+        EXPECT_EQ(entry.offset, expectedOffsets[k]);
+        for (std::uint32_t i = 0; i < entry.size; ++i)
+            ASSERT_EQ(bytes[header.dataOffset + entry.offset + i], 0xA0 + k) << "image " << k;
+    }
+}
+
+TEST(PackWriter, SlotWithoutDataKeepsItsEntryButWritesNoBytes) {
+    TempDirectory scratch;
+    HandMadePack pack({0, 30});
+    pack.blocks[0].data.reset();
+    pack.blocks[0].capacity = 0;
+    ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
+
+    const std::vector<std::uint8_t> bytes = ReadAllBytes(scratch.Child(L"skin.res"));
+    ASSERT_EQ(bytes.size(), kHeaderBytes + 2 * kEntryBytes + 30);
+    EXPECT_EQ(bytes[kHeaderBytes + 2 * kEntryBytes], 0xA1);
+    EXPECT_EQ(bytes.back(), 0xA1);
+}
+
+TEST(PackWriter, EmptyTableGivesTheSixteenHeaderBytesOnly) {
+    TempDirectory scratch;
+    const HandMadePack pack({});
+    ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"empty.res"))));
+    const std::vector<std::uint8_t> expected = {0x52, 0x45, 0x53, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                                0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00};
+    EXPECT_EQ(ReadAllBytes(scratch.Child(L"empty.res")), expected);
+}
+
+#ifndef _WIN32
+TEST(PackWriter, ReportsAWriteThatFailsInTheDataArea) {
+    TempDirectory scratch;
+    const HandMadePack pack({100, 50, 70});
+    // Header and entries fit; the second block does not.
+    const FileSizeLimit limit(124 + 120);
+    ASSERT_TRUE(limit.Applied());
+    EXPECT_FALSE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "bmp_writer.h"
+
+#include <fstream>
+
+namespace {
+
+constexpr std::size_t kFileHeaderBytes = 14;
+
+void Put16(Bytes& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void Put32(Bytes& out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+bool IsBitFieldImage(const BmpSpec& spec) {
+    return spec.headerSize != kCoreHeaderSize && spec.compression == kBitFields &&
+           (spec.bitCount == 16 || spec.bitCount == 32);
+}
+
+std::size_t DefaultEntryCount(const BmpSpec& spec) {
+    if (spec.bitCount != 1 && spec.bitCount != 2 && spec.bitCount != 4 && spec.bitCount != 8)
+        return 0;
+    const std::size_t full = std::size_t{1} << spec.bitCount;
+    const bool clamped = spec.headerSize != kCoreHeaderSize && spec.coloursUsed != 0 && spec.coloursUsed < full;
+    return clamped ? spec.coloursUsed : full;
+}
+
+// The information header proper: its size field, then the fields of its kind,
+// cut or zero-padded to the declared size.
+Bytes InformationHeader(const BmpSpec& spec) {
+    Bytes header;
+    Put32(header, spec.headerSize);
+    if (spec.headerSize == kCoreHeaderSize) {
+        Put16(header, static_cast<std::uint16_t>(spec.width));
+        Put16(header, static_cast<std::uint16_t>(spec.height));
+        Put16(header, spec.planes);
+        Put16(header, spec.bitCount);
+        return header;
+    }
+    Put32(header, static_cast<std::uint32_t>(spec.width));
+    Put32(header, static_cast<std::uint32_t>(spec.height));
+    Put16(header, spec.planes);
+    Put16(header, spec.bitCount);
+    Put32(header, spec.compression);
+    Put32(header, spec.imageSize);
+    Put32(header, 2835);  // 72 dpi, both ways
+    Put32(header, 2835);
+    Put32(header, spec.coloursUsed);
+    Put32(header, spec.coloursImportant);
+    header.resize(spec.headerSize < 4 ? 4 : spec.headerSize, 0);
+    return header;
+}
+
+}  // namespace
+
+std::size_t PaddedRowBytes(std::int64_t width, std::uint16_t bitCount) {
+    const std::int64_t bits = width * bitCount;
+    return bits <= 0 ? 0 : static_cast<std::size_t>((bits + 31) / 32 * 4);
+}
+
+Bytes ChannelMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    Bytes masks;
+    Put32(masks, red);
+    Put32(masks, green);
+    Put32(masks, blue);
+    return masks;
+}
+
+Bytes DefaultPalette(const BmpSpec& spec) {
+    if (IsBitFieldImage(spec))
+        return spec.bitCount == 16 ? ChannelMasks(0xF800, 0x07E0, 0x001F)
+                                   : ChannelMasks(0xFF0000, 0x00FF00, 0x0000FF);
+    const std::size_t entryBytes = spec.headerSize == kCoreHeaderSize ? 3 : 4;
+    Bytes palette;
+    for (std::size_t entry = 0; entry < DefaultEntryCount(spec); ++entry) {
+        // Distinct blue, green and red per entry, so a shifted read shows.
+        palette.push_back(static_cast<std::uint8_t>(entry));
+        palette.push_back(static_cast<std::uint8_t>(entry * 3 + 1));
+        palette.push_back(static_cast<std::uint8_t>(255 - entry));
+        if (entryBytes == 4)
+            palette.push_back(static_cast<std::uint8_t>(entry ^ 0x5A));
+    }
+    return palette;
+}
+
+Bytes DefaultPixels(const BmpSpec& spec) {
+    const std::size_t rowBytes = PaddedRowBytes(spec.width, spec.bitCount);
+    const std::int64_t height = spec.height;
+    const std::size_t rows = static_cast<std::size_t>(height < 0 ? -height : height);
+    Bytes pixels(rowBytes * rows);
+    for (std::size_t at = 0; at < pixels.size(); ++at)
+        pixels[at] = static_cast<std::uint8_t>(at * 7 + at / rowBytes * 31 + 1);
+    return pixels;
+}
+
+std::size_t PaletteOffset(const BmpSpec& spec) {
+    return kFileHeaderBytes + InformationHeader(spec).size();
+}
+
+Bytes BuildBmp(const BmpSpec& spec) {
+    const Bytes header = InformationHeader(spec);
+    const Bytes palette = spec.palette ? *spec.palette : DefaultPalette(spec);
+    const Bytes pixels = spec.pixels ? *spec.pixels : DefaultPixels(spec);
+    const std::size_t naturalBitsOffset = kFileHeaderBytes + header.size() + palette.size();
+    const std::size_t naturalSize = naturalBitsOffset + pixels.size();
+
+    Bytes file;
+    Put16(file, spec.type);
+    Put32(file, spec.fileSizeField.value_or(static_cast<std::uint32_t>(naturalSize)));
+    Put32(file, 0);  // the two reserved words
+    Put32(file, spec.bitsOffsetField.value_or(static_cast<std::uint32_t>(naturalBitsOffset)));
+    file.insert(file.end(), header.begin(), header.end());
+    file.insert(file.end(), palette.begin(), palette.end());
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    if (spec.truncateTo && *spec.truncateTo < file.size())
+        file.resize(*spec.truncateTo);
+    return file;
+}
+
+bool WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}
+
+bool WriteBmp(const std::filesystem::path& path, const BmpSpec& spec) {
+    return WriteFileBytes(path, BuildBmp(spec));
+}
+
+bool WriteTestBitmap(const std::filesystem::path& path, std::int32_t width, std::int32_t height,
+                     std::uint16_t bitCount) {
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = bitCount;
+    return WriteBmp(path, spec);
+}

@@ -1,0 +1,69 @@
+// Builds the bytes of a BMP file in memory, field by field, so that a test
+// can state exactly the file it needs, including files that lie about
+// themselves (wrong sizes, offsets, header kinds, cut short).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kBitFields = 3;
+
+struct BmpSpec {
+    // 12 writes the core header (16-bit width and height), anything else
+    // the information header fields, padded with zeros up to this size.
+    std::uint32_t headerSize = kInfoHeaderSize;
+    std::int32_t width = 4;
+    std::int32_t height = 2;  // stored with its sign; a core header keeps the low 16 bits
+    std::uint16_t planes = 1;
+    std::uint16_t bitCount = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::uint32_t coloursUsed = 0;
+    std::uint32_t coloursImportant = 0;
+
+    // The bytes directly behind the header, as stored (3 per entry for a core
+    // header, 4 otherwise, or the three masks). Unset: a generated palette of
+    // the entries the depth implies (colours used clamping), or default masks.
+    std::optional<Bytes> palette;
+    // The bytes at the bits offset. Unset: |height| generated rows of the
+    // padded row length.
+    std::optional<Bytes> pixels;
+
+    // Raw field overrides; unset fields are derived from the content.
+    std::uint16_t type = 0x4D42;  // "BM"
+    std::optional<std::uint32_t> fileSizeField;
+    std::optional<std::uint32_t> bitsOffsetField;
+    // Cut the finished file to this many bytes.
+    std::optional<std::size_t> truncateTo;
+};
+
+// Padded row length for `width` pixels of `bitCount` bits (width taken as is).
+std::size_t PaddedRowBytes(std::int64_t width, std::uint16_t bitCount);
+
+// The palette a spec gets when it names none, and the pixels likewise.
+Bytes DefaultPalette(const BmpSpec& spec);
+Bytes DefaultPixels(const BmpSpec& spec);
+
+// Three little-endian channel masks, as they follow a bit-field header.
+Bytes ChannelMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
+
+// Offset of the palette (behind the information header) in the built file.
+std::size_t PaletteOffset(const BmpSpec& spec);
+
+Bytes BuildBmp(const BmpSpec& spec);
+
+// Writes `bytes` to `path` (wide on Windows), replacing the file; false on failure.
+bool WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
+
+bool WriteBmp(const std::filesystem::path& path, const BmpSpec& spec);
+
+// A plain uncompressed bitmap with an information header and generated content.
+bool WriteTestBitmap(const std::filesystem::path& path, std::int32_t width, std::int32_t height,
+                     std::uint16_t bitCount);

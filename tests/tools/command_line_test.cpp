@@ -1,0 +1,80 @@
+#include "tools/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/utf8.h"
+
+namespace {
+
+std::string Join(const std::vector<std::wstring>& arguments) {
+    std::string line;
+    for (const std::wstring& argument : arguments)
+        line += " " + EncodeUtf8(argument.c_str());
+    return line;
+}
+
+using Action = PackToolOptions::Action;
+
+struct Accepted {
+    std::vector<std::wstring> arguments;
+    Action action;
+    bool hiRes;
+    bool quiet;
+    std::wstring output;
+    std::wstring operand;
+};
+
+const Accepted kAccepted[] = {
+    {{L"-o", L"skin.res", L"bmp"}, Action::kConvert, false, false, L"skin.res", L"bmp"},
+    {{L"bmp", L"--output", L"a/b.res", L"--hi-res"}, Action::kConvert, true, false, L"a/b.res", L"bmp"},
+    {{L"--output=x", L"-q", L"dir"}, Action::kConvert, false, true, L"x", L"dir"},
+    {{L"--quiet", L"-o", L"-x.res", L"--", L"-dir"}, Action::kConvert, false, true, L"-x.res", L"-dir"},
+    {{L"-o", L"скин.res", L"папка"}, Action::kConvert, false, false, L"скин.res", L"папка"},
+    {{L"--list", L"skin.res"}, Action::kList, false, false, L"", L"skin.res"},
+    {{L"skin.res", L"--list"}, Action::kList, false, false, L"", L"skin.res"},
+    {{L"--help"}, Action::kHelp, false, false, L"", L""},
+    {{L"-o", L"x", L"-h", L"extra", L"operands"}, Action::kHelp, false, false, L"x", L"operands"},
+};
+
+TEST(ToolArguments, AcceptsTheDocumentedForms) {
+    for (const Accepted& expected : kAccepted) {
+        PackToolOptions options;
+        std::wstring error;
+        ASSERT_TRUE(ParseToolArguments(expected.arguments, options, error))
+            << Join(expected.arguments) << ": " << EncodeUtf8(error.c_str());
+        SCOPED_TRACE(Join(expected.arguments));
+        EXPECT_EQ(options.action, expected.action);
+        EXPECT_EQ(options.hiRes, expected.hiRes);
+        EXPECT_EQ(options.quiet, expected.quiet);
+        EXPECT_EQ(options.output, expected.output);
+        EXPECT_EQ(options.operand, expected.operand);
+    }
+}
+
+const std::vector<std::wstring> kRefused[] = {
+    {},
+    {L"bmp"},                                  // no -o
+    {L"-o", L"x.res"},                         // no directory
+    {L"-o", L"x.res", L"a", L"b"},             // two directories
+    {L"-o"},                                   // -o without value
+    {L"-o", L"", L"dir"},                      // empty value
+    {L"--output=", L"dir"},
+    {L"--hi-res=1", L"-o", L"x", L"dir"},      // flag given a value
+    {L"--frobnicate", L"-o", L"x", L"dir"},
+    {L"-x", L"-o", L"x", L"dir"},
+    {L"--list"},
+    {L"--list", L"a.res", L"b.res"},
+    {L"--list", L"-o", L"x", L"a.res"},
+    {L"--list", L"--hi-res", L"a.res"},
+};
+
+TEST(ToolArguments, RefusesWhatItCannotRun) {
+    for (const std::vector<std::wstring>& arguments : kRefused) {
+        PackToolOptions options;
+        std::wstring error;
+        EXPECT_FALSE(ParseToolArguments(arguments, options, error)) << Join(arguments);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "tools/pack_check.h"
+
+#include <gtest/gtest.h>
+
+#include "hand_built_pack.h"
+
+namespace {
+
+constexpr std::size_t kEntryAt(std::size_t index, std::size_t field) {
+    return kHeaderBytes + kEntryBytes * index + field;
+}
+constexpr std::size_t kSizeField = 4, kOffsetField = 8, kReservedField = 22, kColoursField = 28;
+
+std::string Describe(const CheckedPack& pack) {
+    std::string text;
+    for (const PackProblem& problem : pack.problems)
+        text += problem.text + "\n";
+    return text;
+}
+
+std::vector<HandBuiltImage> ThreeImages() {
+    return {MakeImage(12, 5, 3, 8, 1), MakeImage(3, 4, 2, 24, 2), MakeImage(-7, 9, 4, 1, 3)};
+}
+
+TEST(PackCheck, ReadsBackASoundPack) {
+    const std::vector<HandBuiltImage> images = ThreeImages();
+    const CheckedPack pack = CheckPack(BuildPack(images, 1));
+
+    EXPECT_TRUE(pack.IsSound()) << Describe(pack);
+    EXPECT_EQ(pack.header.hiRes, 1);
+    EXPECT_EQ(pack.header.count, 3);
+    ASSERT_EQ(pack.entries.size(), 3u);
+    std::uint32_t offset = 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const CheckedEntry& checked = pack.entries[i];
+        EXPECT_EQ(checked.entry.id, images[i].entry.id);
+        EXPECT_EQ(checked.entry.width, images[i].entry.width);
+        EXPECT_EQ(checked.entry.paletteBytes, images[i].entry.paletteBytes);
+        EXPECT_EQ(checked.entry.offset, offset);
+        EXPECT_TRUE(checked.inflated);
+        EXPECT_EQ(checked.bytes, images[i].bytes);
+        offset += checked.entry.size;
+    }
+}
+
+TEST(PackCheck, AcceptsAPackWithoutImages) {
+    const std::vector<std::uint8_t> file = BuildPack({});
+    ASSERT_EQ(file.size(), 16u);
+    const CheckedPack pack = CheckPack(file);
+    EXPECT_TRUE(pack.IsSound());
+    EXPECT_TRUE(pack.hasHeader);
+    EXPECT_TRUE(pack.entries.empty());
+}
+
+struct Corruption {
+    const char* name;
+    void (*corrupt)(std::vector<std::uint8_t>& pack);
+    PackFault fault;
+    int entry;  // -1: the file as a whole
+};
+
+// Moves everything behind block 0 one byte on, as if its stream were followed
+// by one more byte that the entry counts.
+void ByteAfterFirstStream(std::vector<std::uint8_t>& pack) {
+    const std::uint32_t size = GetU32(pack, kEntryAt(0, kSizeField));
+    pack.insert(pack.begin() + kEntryAt(3, 0) + size, 0x00);
+    PutU32(pack, kEntryAt(0, kSizeField), size + 1);
+    for (std::size_t i = 1; i < 3; ++i)
+        PutU32(pack, kEntryAt(i, kOffsetField), GetU32(pack, kEntryAt(i, kOffsetField)) + 1);
+}
+
+const Corruption kCorruptions[] = {
+    {"BadMagic", [](auto& p) { p[0] = 'X'; }, PackFault::kBadMagic, -1},
+    {"Version2", [](auto& p) { PutU16(p, 4, 2); }, PackFault::kBadVersion, -1},
+    {"ResolutionFlag2", [](auto& p) { PutU16(p, 6, 2); }, PackFault::kBadHiRes, -1},
+    {"HeaderReserved", [](auto& p) { PutU16(p, 10, 1); }, PackFault::kReservedNotZero, -1},
+    {"DataOffset", [](auto& p) { PutU32(p, 12, GetU32(p, 12) + 36); }, PackFault::kBadDataOffset, -1},
+    {"EntryReserved", [](auto& p) { PutU16(p, kEntryAt(1, kReservedField), 1); },
+     PackFault::kReservedNotZero, 1},
+    {"EntryOffset", [](auto& p) { PutU32(p, kEntryAt(2, kOffsetField), GetU32(p, kEntryAt(2, kOffsetField)) - 1); },
+     PackFault::kBadOffset, 2},
+    {"ColoursUsedWithoutShorterPalette", [](auto& p) { PutU32(p, kEntryAt(0, kColoursField), 16); },
+     PackFault::kBadPaletteBytes, 0},
+    {"TruncatedLastBlock", [](auto& p) { p.pop_back(); }, PackFault::kBlockOutsideFile, 2},
+    {"TrailingGarbage", [](auto& p) { p.push_back(0x5A); }, PackFault::kTrailingBytes, -1},
+    {"WrongCheckValue", [](auto& p) { p[kEntryAt(3, 0) + GetU32(p, kEntryAt(0, kSizeField)) - 1] ^= 1; },
+     PackFault::kBrokenStream, 0},
+    {"ByteAfterStream", ByteAfterFirstStream, PackFault::kBytesAfterStream, 0},
+    {"ShorterThanHeader", [](auto& p) { p.resize(10); }, PackFault::kShortHeader, -1},
+    {"EndsInsideTable", [](auto& p) { p.resize(kEntryAt(1, 5)); }, PackFault::kShortTable, -1},
+};
+
+class PackCorruption : public testing::TestWithParam<Corruption> {};
+
+TEST_P(PackCorruption, IsReportedOnceAndAlone) {
+    std::vector<std::uint8_t> file = BuildPack(ThreeImages());
+    ASSERT_TRUE(CheckPack(file).IsSound());
+    GetParam().corrupt(file);
+
+    const CheckedPack pack = CheckPack(file);
+    ASSERT_EQ(pack.problems.size(), 1u) << Describe(pack);
+    EXPECT_EQ(pack.problems[0].fault, GetParam().fault) << pack.problems[0].text;
+    EXPECT_EQ(pack.problems[0].entry, GetParam().entry);
+    EXPECT_FALSE(pack.problems[0].text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PackCorruption, testing::ValuesIn(kCorruptions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Blocks whose inflated length disagrees with the entry's description.
+TEST(PackCheck, ComparesTheInflatedLengthWithTheDescription) {
+    HandBuiltImage shortOfPalette = MakeImage(1, 4, 4, 8, 0);
+    shortOfPalette.bytes.resize(1000);  // 1024 palette bytes expected
+    HandBuiltImage exactlyPalette = MakeImage(2, 4, 4, 8, 0);
+    exactlyPalette.bytes.resize(1024);  // pixels cut short by a file size field: allowed
+    HandBuiltImage oneBytePastImage = MakeImage(3, 4, 2, 24, 0);
+    oneBytePastImage.bytes.push_back(0);
+
+    const CheckedPack pack = CheckPack(BuildPack({shortOfPalette, exactlyPalette, oneBytePastImage}));
+    ASSERT_EQ(pack.problems.size(), 2u);
+    EXPECT_EQ(pack.problems[0].fault, PackFault::kShorterThanPalette);
+    EXPECT_EQ(pack.problems[0].entry, 0);
+    EXPECT_EQ(pack.problems[1].fault, PackFault::kMorePixelsThanImage);
+    EXPECT_EQ(pack.problems[1].entry, 2);
+    EXPECT_FALSE(pack.entries[2].inflated);
+}
+
+TEST(PackCheck, RefusesABlockThatIsNoZlibStream) {
+    std::vector<std::uint8_t> file = BuildPack({MakeImage(1, 4, 4, 24, 0)});
+    const std::size_t block = kEntryAt(1, 0);
+    std::fill(file.begin() + block, file.end(), 0xFF);
+
+    const CheckedPack pack = CheckPack(file);
+    ASSERT_EQ(pack.problems.size(), 1u);
+    EXPECT_EQ(pack.problems[0].fault, PackFault::kBrokenStream);
+    EXPECT_FALSE(pack.entries[0].inflated);
+    EXPECT_TRUE(pack.entries[0].bytes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// vantrel-pack run in-process: conversions, and what --list says about good
+// and damaged packs.
+#include "tools/pack_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "hand_built_pack.h"
+#include "support/bmp_writer.h"
+#include "support/temp_directory.h"
+#include "tools/file_bytes.h"
+#include "tools/pack_check.h"
+
+namespace {
+
+// A C stream whose text can be read back.
+class CapturedStream {
+public:
+    CapturedStream() : stream(std::tmpfile()) {}
+    ~CapturedStream() { std::fclose(stream); }
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
+
+    std::FILE* Get() const { return stream; }
+    std::string Text() const {
+        std::fflush(stream);
+        std::rewind(stream);
+        std::string text;
+        for (int c; (c = std::fgetc(stream)) != EOF;)
+            text.push_back(static_cast<char>(c));
+        return text;
+    }
+
+private:
+    std::FILE* stream;
+};
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const std::vector<std::wstring>& arguments) {
+    CapturedStream out, err;
+    const int status = RunPackTool(arguments, out.Get(), err.Get());
+    return {status, out.Text(), err.Text()};
+}
+
+ToolRun ListPack(const std::vector<std::uint8_t>& pack) {
+    TempDirectory scratch;
+    EXPECT_TRUE(WriteFileBytes(scratch.Child(L"skin.res"), pack));
+    return RunTool({L"--list", scratch.Child(L"skin.res").wstring()});
+}
+
+TEST(PackToolConvert, WritesThePackAndLeavesOutWhatFailsToLoad) {
+    TempDirectory scratch;
+    ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"12.bmp"), 7, 3, 8));
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"20.bmp"), {'B', 'M'}));
+    ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"30.bmp"), 2, 5, 24));
+    const std::wstring pack = scratch.Child(L"skin").wstring();
+
+    const ToolRun run = RunTool({L"--hi-res", L"-o", pack, scratch.Path().wstring()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("!!!Error loading file "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\nData prepared with some errors...\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\nBuilding Hi-Res Resource...\nConversion successfull!...\n"),
+              std::string::npos) << run.err;
+
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes((pack + L".res").c_str(), bytes));
+    const CheckedPack checked = CheckPack(bytes);
+    EXPECT_TRUE(checked.IsSound());
+    EXPECT_EQ(checked.header.hiRes, 1);
+    ASSERT_EQ(checked.entries.size(), 2u);
+    EXPECT_EQ(checked.entries[0].entry.id, 12);
+    EXPECT_EQ(checked.entries[1].entry.id, 30);
+}
+
+TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
+    TempDirectory scratch;
+    ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"1.bmp"), 4, 4, 24));
+    const ToolRun unwritable =
+        RunTool({L"-q", L"-o", scratch.Child(L"missing").wstring() + L"/x.res", scratch.Path().wstring()});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("x.res was not written"), std::string::npos) << unwritable.err;
+
+    const ToolRun empty = RunTool({L"-o", scratch.Child(L"x.res").wstring(), scratch.Child(L"1.bmp").wstring()});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("Internal data structure is empty! There is something wrong..."),
+              std::string::npos) << empty.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.Child(L"x.res")));
+}
+
+std::vector<std::uint8_t> GoodPack() {
+    return BuildPack({MakeImage(12, 6, 4, 8, 1), MakeImage(40, 3, 3, 24, 2)}, 1);
+}
+
+TEST(PackToolList, ShowsAGoodPackAndPassesIt) {
+    const ToolRun run = ListPack(GoodPack());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("high resolution (VGA), 2 entries, data at 88"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n         12 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n         40 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("all checks passed"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+}
+
+struct Damage {
+    const char* name;
+    void (*damage)(std::vector<std::uint8_t>& pack);
+    const char* complaint;
+};
+
+const Damage kDamages[] = {
+    {"BadMagic", [](auto& p) { p[1] = 'X'; }, "magic is 0x00535852, not 0x00534552"},
+    {"WrongDataOffset", [](auto& p) { PutU32(p, 12, 90); }, "data offset is 90, not 88"},
+    {"TruncatedBlock", [](auto& p) { p.resize(p.size() - 3); }, "entry 1: block ends at byte"},
+    {"TrailingGarbage", [](auto& p) { p.insert(p.end(), {1, 2, 3}); }, "file is "},
+};
+
+class PackToolListDamage : public testing::TestWithParam<Damage> {};
+
+TEST_P(PackToolListDamage, FailsAndSaysWhatIsWrong) {
+    std::vector<std::uint8_t> pack = GoodPack();
+    GetParam().damage(pack);
+    const ToolRun run = ListPack(pack);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(GetParam().complaint), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1 problem found"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("all checks passed"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PackToolListDamage, testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackToolList, FailsOnAFileThatCannotBeRead) {
+    TempDirectory scratch;
+    const ToolRun run = RunTool({L"--list", scratch.Child(L"none.res").wstring()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot read"), std::string::npos);
+}
+
+TEST(PackTool, AnswersUsageErrorsWithStatus2) {
+    const ToolRun run = RunTool({L"-o"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("Try 'vantrel-pack --help'"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+}
+
+}  // namespace

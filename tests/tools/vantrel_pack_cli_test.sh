@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# vantrel-pack as a user runs it: exit statuses, where its lines go, and the
+# file names it is given on its command line.
+# Usage: vantrel_pack_cli_test.sh <vantrel-pack> <sample skin directory>
+set -u
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+skin=$(cd "$2" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# expect <status> <description> <command...>: runs the command with its
+# output in $scratch/out and $scratch/err and checks its exit status.
+expect() {
+  local want=$1 what=$2; shift 2
+  "$@" >"$scratch/out" 2>"$scratch/err"
+  local got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "FAIL: $what: exit status $got, expected $want"; sed 's/^/  | /' "$scratch/err"
+    failures=$((failures + 1))
+  fi
+}
+check() {  # check <description> <test expression...>
+  local what=$1; shift
+  "$@" || { echo "FAIL: $what"; failures=$((failures + 1)); }
+}
+
+expect 0 "--help" "$tool" --help
+check "--help prints the usage on standard output" grep -q '^Usage: vantrel-pack' "$scratch/out"
+
+expect 2 "no arguments" "$tool"
+check "a usage error says what is wrong" grep -q 'no output pack given' "$scratch/err"
+expect 2 "unknown option" "$tool" --frobnicate -o x.res "$skin"
+expect 2 "argument that is no UTF-8" "$tool" -o $'\xff.res' "$skin"
+
+expect 0 "conversion of the sample skin" "$tool" -o "$scratch/sample.res" "$skin"
+check "the progress lines go to standard error" grep -q '^Conversion successfull!...$' "$scratch/err"
+check "nothing goes to standard output" test ! -s "$scratch/out"
+expect 0 "--list of the written pack" "$tool" --list "$scratch/sample.res"
+check "--list says all is well" grep -q 'all checks passed' "$scratch/out"
+check "--list shows one line per image" test "$(grep -c '^ *[0-9]' "$scratch/out")" -eq "$(ls "$skin"/*.bmp | wc -l)"
+
+expect 0 "--quiet --hi-res" "$tool" --quiet --hi-res -o "$scratch/quiet" "$skin"
+check "--quiet prints nothing" test ! -s "$scratch/err"
+check "\".res\" is appended" test -f "$scratch/quiet.res"
+check "--hi-res sets the flag" test "$(od -An -tx1 -j6 -N2 "$scratch/quiet.res" | tr -d ' ')" = 0100
+
+mkdir "$scratch/cwd"
+expect 0 "a bare output name" sh -c 'cd "$1" && "$2" -q -o bare.res "$3"' sh "$scratch/cwd" "$tool" "$skin"
+check "a bare output name lands in the current directory" test -f "$scratch/cwd/bare.res"
+
+mkdir "$scratch/Ünïcode скин"
+cp "$skin/1.bmp" "$scratch/Ünïcode скин/"
+expect 0 "non-ASCII paths" "$tool" -o "$scratch/Ünïcode скин/вывод.res" "$scratch/Ünïcode скин"
+check "the non-ASCII output path is written" test -f "$scratch/Ünïcode скин/вывод.res"
+check "the non-ASCII path is printed in UTF-8" grep -q 'Output file was set as .*/Ünïcode скин/вывод.res' "$scratch/err"
+
+mkdir "$scratch/empty"
+expect 1 "a directory without bitmaps" "$tool" -o "$scratch/none.res" "$scratch/empty"
+check "no pack is written for it" test ! -e "$scratch/none.res"
+check "the reason is given" grep -q 'no \*.bmp file found' "$scratch/err"
+expect 1 "an output directory that does not exist" "$tool" -o "$scratch/missing/x.res" "$skin"
+expect 1 "--list of a file that does not exist" "$tool" --list "$scratch/missing.res"
+
+head -c 100 "$scratch/sample.res" >"$scratch/cut.res"
+expect 1 "--list of a cut pack" "$tool" --list "$scratch/cut.res"
+check "the problem is named" grep -q 'ends inside the table' "$scratch/err"
+
+[ "$failures" -eq 0 ] && echo "all vantrel-pack command-line checks passed"
+exit $((failures > 0))

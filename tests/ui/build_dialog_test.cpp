@@ -1,0 +1,266 @@
+// The "Build Skin" dialog, opened from the main window and driven through
+// its real buttons, with the builder's choosers answered by stand-ins.
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "chooser_stubs.h"
+#include "pack/resource_builder.h"
+#include "ui/resource_ids.h"
+#include "ui/skin_build_dlg.h"
+#include "ui_fixture.h"
+
+namespace {
+
+constexpr wchar_t kFilesNotSet[] = L"Не установлены";
+constexpr wchar_t kFilesSet[] = L"Установлены";
+constexpr wchar_t kDirectoryNotSet[] = L"Не установлен";
+constexpr wchar_t kNotChosen[] = L"Не выбран";
+
+struct Labels {
+    std::wstring inputFiles;
+    std::wstring inputDirectory;
+    std::wstring outputFile;
+
+    bool operator==(const Labels& other) const {
+        return inputFiles == other.inputFiles && inputDirectory == other.inputDirectory &&
+               outputFile == other.outputFile;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Labels& labels) {
+    auto narrow = [](const std::wstring& text) {
+        std::string bytes(text.size() * 3 + 1, '\0');
+        bytes.resize(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(),
+                                         static_cast<int>(bytes.size()), nullptr, nullptr));
+        return bytes;
+    };
+    return out << "{" << narrow(labels.inputFiles) << " | " << narrow(labels.inputDirectory) << " | "
+               << narrow(labels.outputFile) << "}";
+}
+
+Labels ReadLabels(HWND build) {
+    return {ControlText(build, IDC_BUILD_INPUT_FILES_LABEL), ControlText(build, IDC_BUILD_INPUT_DIRECTORY_LABEL),
+            ControlText(build, IDC_BUILD_OUTPUT_FILE_LABEL)};
+}
+
+const Labels kTemplateLabels{kFilesNotSet, kDirectoryNotSet, kNotChosen};
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+class BuildDialogTest : public MainWindowTest {
+protected:
+    // Answers the open dialog with both bitmaps and presses "Файлы...".
+    void ChooseFiles(HWND build) {
+        AnswerOpenFilesDialog(ImageDirectory().wstring(), {L"1.bmp", L"2.bmp"});
+        Click(build, IDC_BUILD_INPUT_FILES);
+    }
+    void ChooseImageDirectory(HWND build) {
+        AnswerFolderBrowser(ImageDirectory().wstring());
+        Click(build, IDC_BUILD_INPUT_DIRECTORY);
+    }
+    void ChooseOutput(HWND build, const std::wstring& name) {
+        AnswerSaveDialog(ScratchFile(name).wstring());
+        Click(build, IDC_BUILD_OUTPUT_FILE);
+    }
+    std::wstring LastInfoLine() const {
+        std::vector<std::wstring> lines = InfoLines();
+        return lines.empty() ? std::wstring() : lines.back();
+    }
+    bool InfoLinesContain(const std::wstring& line) const {
+        std::vector<std::wstring> lines = InfoLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+TEST_F(BuildDialogTest, OpensCentredOverTheDisabledMainWindowAtLowResolution) {
+    theBuilder.SetHiRes(1);
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        HWND main = mainWindow.GetSafeHwnd();
+        EXPECT_EQ(GetWindow(build, GW_OWNER), main);
+        EXPECT_FALSE(IsWindowEnabled(main));
+        EXPECT_TRUE(IsWindowEnabled(mainWindow.GetOutputPane().GetSafeHwnd()));
+        EXPECT_TRUE(IsWindowEnabled(mainWindow.GetPreviewPane().GetSafeHwnd()));
+        POINT centre = WindowCentre(build);
+        POINT mainCentre = WindowCentre(main);
+        EXPECT_LE(std::abs(centre.x - mainCentre.x), 1);
+        EXPECT_LE(std::abs(centre.y - mainCentre.y), 1);
+
+        EXPECT_TRUE(IsChecked(build, IDC_BUILD_LOW_RES));
+        EXPECT_FALSE(IsChecked(build, IDC_BUILD_HIGH_RES));
+        EXPECT_EQ(theBuilder.GetHiRes(), 0);
+        EXPECT_EQ(ReadLabels(build), kTemplateLabels);
+    }));
+    EXPECT_TRUE(IsWindowEnabled(mainWindow.GetSafeHwnd()) || mainWindow.GetSafeHwnd() == nullptr);
+}
+
+TEST_F(BuildDialogTest, ResolutionButtonsSetTheBuilderAndLeaveTheMainWindowsGroupAlone) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        Click(build, IDC_BUILD_HIGH_RES);
+        EXPECT_EQ(theBuilder.GetHiRes(), 1);
+        EXPECT_TRUE(IsChecked(build, IDC_BUILD_HIGH_RES));
+        EXPECT_TRUE(IsChecked(mainWindow.GetSafeHwnd(), IDC_MAIN_LOW_RES));
+        Click(build, IDC_BUILD_LOW_RES);
+        EXPECT_EQ(theBuilder.GetHiRes(), 0);
+        EXPECT_FALSE(IsChecked(build, IDC_BUILD_HIGH_RES));
+    }));
+}
+
+TEST_F(BuildDialogTest, LabelsShowTheLatestSourceOfImages) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        const std::wstring directory = ImageDirectory().wstring();
+        ChooseFiles(build);
+        EXPECT_EQ(ReadLabels(build), (Labels{kFilesSet, kDirectoryNotSet, kNotChosen}));
+        ChooseImageDirectory(build);
+        EXPECT_EQ(ReadLabels(build), (Labels{kFilesNotSet, directory, kNotChosen}));
+        EXPECT_EQ(theBuilder.GetCount(), 2u);
+        ChooseFiles(build);
+        EXPECT_EQ(ReadLabels(build), (Labels{kFilesSet, kDirectoryNotSet, kNotChosen}));
+        EXPECT_EQ(theBuilder.GetCount(), 2u);
+        EXPECT_EQ(LastInfoLine(), L"Data prepared successfull...");
+    }));
+}
+
+TEST_F(BuildDialogTest, FolderBrowserIsAskedWithTitleAndValidationOnly) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) { ChooseImageDirectory(build); }));
+    const FolderBrowserRequest& request = LastFolderBrowserRequest();
+    EXPECT_EQ(request.calls, 1);
+    EXPECT_EQ(request.owner, nullptr);
+    EXPECT_EQ(request.root, nullptr);
+    EXPECT_TRUE(request.hasDisplayNameBuffer);
+    EXPECT_EQ(request.title, L"Select Directory");
+    EXPECT_EQ(request.flags, static_cast<UINT>(BIF_VALIDATE));
+    EXPECT_EQ(request.callback, nullptr);
+    EXPECT_EQ(request.callbackParameter, 0);
+}
+
+TEST_F(BuildDialogTest, CancelledChoosersChangeNoLabel) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        ChooseImageDirectory(build);
+        ChooseOutput(build, L"first.res");
+        const Labels chosen = ReadLabels(build);
+        const std::size_t linesBefore = InfoLines().size();
+
+        AnswerFolderBrowser(L"");
+        Click(build, IDC_BUILD_INPUT_DIRECTORY);
+        EXPECT_EQ(ReadLabels(build), chosen) << "folder browser";
+        EXPECT_EQ(InfoLines().size(), linesBefore) << "a cancelled browser calls nothing";
+        EXPECT_EQ(theBuilder.GetCount(), 2u);
+
+        AnswerSaveDialog(L"");
+        Click(build, IDC_BUILD_OUTPUT_FILE);
+        EXPECT_EQ(ReadLabels(build), chosen) << "save dialog";
+        EXPECT_EQ(std::wstring(theBuilder.GetOutputFile()), ScratchFile(L"first.res").wstring());
+
+        CancelOpenFilesDialog();
+        Click(build, IDC_BUILD_INPUT_FILES);
+        EXPECT_EQ(ReadLabels(build), chosen) << "open dialog";
+    }));
+}
+
+TEST_F(BuildDialogTest, CreateAfterACancelledOpenDialogReportsTheEmptyTable) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        ChooseFiles(build);
+        ChooseOutput(build, L"pack.res");
+        CancelOpenFilesDialog();
+        Click(build, IDC_BUILD_INPUT_FILES);
+        EXPECT_EQ(ControlText(build, IDC_BUILD_INPUT_FILES_LABEL), kFilesSet);
+        Click(build, IDC_BUILD_CREATE_PACK);
+        EXPECT_EQ(LastInfoLine(), L"Internal data structure is empty! There is something wrong...");
+        EXPECT_TRUE(IsWindowVisible(build));
+    }));
+    EXPECT_FALSE(std::filesystem::exists(ScratchFile(L"pack.res")));
+}
+
+TEST_F(BuildDialogTest, WritesAHighResolutionPackAndShowsTheForcedExtension) {
+    const std::filesystem::path pack = ScratchFile(L"skin.res");
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        ChooseFiles(build);
+        ChooseOutput(build, L"skin");
+        EXPECT_EQ(ControlText(build, IDC_BUILD_OUTPUT_FILE_LABEL), pack.wstring());
+        Click(build, IDC_BUILD_HIGH_RES);
+        Click(build, IDC_BUILD_CREATE_PACK);
+        EXPECT_TRUE(InfoLinesContain(L"Building Hi-Res Resource..."));
+        EXPECT_EQ(LastInfoLine(), L"Conversion successfull!...");
+        EXPECT_TRUE(IsWindowVisible(build));
+    }));
+    std::vector<std::uint8_t> bytes = FileBytes(pack);
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes[6], 1) << "the header's resolution flag";
+}
+
+TEST_F(BuildDialogTest, ReopenedDialogShowsTemplateTextsButTheBuilderKeepsItsChoices) {
+    const std::filesystem::path pack = ScratchFile(L"again.res");
+    RunMainWindow({[&](HWND main) {
+        HWND create = GetDlgItem(main, IDC_MAIN_CREATE_SKIN);
+        EXPECT_TRUE(ClickIntoDialog(create, L"Build Skin", [&](HWND build) {
+            ChooseImageDirectory(build);
+            ChooseOutput(build, L"again.res");
+            Click(build, IDC_BUILD_HIGH_RES);
+            Click(build, IDOK);
+        }));
+        EXPECT_TRUE(IsWindowEnabled(main));
+        EXPECT_TRUE(ClickIntoDialog(create, L"Build Skin", [&](HWND build) {
+            EXPECT_EQ(ReadLabels(build), kTemplateLabels);
+            EXPECT_TRUE(IsChecked(build, IDC_BUILD_LOW_RES));
+            EXPECT_EQ(theBuilder.GetHiRes(), 0);
+            EXPECT_EQ(std::wstring(theBuilder.GetOutputFile()), pack.wstring());
+            Click(build, IDC_BUILD_CREATE_PACK);
+            EXPECT_TRUE(InfoLinesContain(L"Building Low-Res Resource..."));
+            EXPECT_EQ(LastInfoLine(), L"Conversion successfull!...");
+        }));
+    }});
+    std::vector<std::uint8_t> bytes = FileBytes(pack);
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes[6], 0);
+}
+
+TEST_F(BuildDialogTest, AboutBoxBelongsToTheBuildDialogAndLeavesTheResolutionAlone) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        Click(build, IDC_BUILD_HIGH_RES);
+        EXPECT_TRUE(ClickIntoDialog(GetDlgItem(build, IDC_BUILD_ABOUT), L"О Vantrel", [&](HWND about) {
+            EXPECT_EQ(GetWindow(about, GW_OWNER), build);
+            EXPECT_FALSE(IsWindowEnabled(build));
+            POINT centre = WindowCentre(about);
+            POINT buildCentre = WindowCentre(build);
+            EXPECT_LE(std::abs(centre.x - buildCentre.x), 1);
+            EXPECT_LE(std::abs(centre.y - buildCentre.y), 1);
+        }));
+        EXPECT_TRUE(IsWindowEnabled(build));
+        EXPECT_FALSE(IsWindowEnabled(mainWindow.GetSafeHwnd()));
+        EXPECT_TRUE(IsChecked(build, IDC_BUILD_HIGH_RES));
+        EXPECT_FALSE(IsChecked(build, IDC_BUILD_LOW_RES));
+        EXPECT_EQ(theBuilder.GetHiRes(), 1);
+    }));
+}
+
+TEST_F(BuildDialogTest, SkinGroupIsLaidOutWithoutActions) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        const int labels[] = {IDC_BUILD_SETTINGS_LABEL, IDC_BUILD_PACKS_LABEL, IDC_BUILD_SKIN_FILE_LABEL};
+        const std::wstring expected[] = {kDirectoryNotSet, kDirectoryNotSet, kNotChosen};
+        const std::size_t linesBefore = InfoLines().size();
+        const int windowsBefore = CountVisibleThreadWindows();
+        for (int button : {IDC_BUILD_SETTINGS_FILE, IDC_BUILD_CREATE_SKIN, IDC_BUILD_PACKS_DIRECTORY,
+                           IDC_BUILD_SKIN_FILE}) {
+            Click(build, button);
+        }
+        for (std::size_t i = 0; i < std::size(labels); ++i) {
+            EXPECT_EQ(ControlText(build, labels[i]), expected[i]);
+        }
+        EXPECT_EQ(InfoLines().size(), linesBefore);
+        EXPECT_EQ(CountVisibleThreadWindows(), windowsBefore);
+        EXPECT_EQ(LastFolderBrowserRequest().calls, 0);
+    }));
+}
+
+TEST(BuildDialogClassTest, NamesItselfAndDerivesFromCDialog) {
+    SkinBuildDlg build;
+    EXPECT_STREQ(build.GetRuntimeClass()->className, L"SkinBuildDlg");
+    EXPECT_EQ(build.GetRuntimeClass()->base, &CDialog::runtimeClass);
+}

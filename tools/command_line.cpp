@@ -1,0 +1,106 @@
+#include "tools/command_line.h"
+
+const char* const kToolUsage =
+    "Usage: vantrel-pack [--hi-res] [--quiet] -o PACK DIR\n"
+    "       vantrel-pack --list PACK\n"
+    "\n"
+    "Converts every *.bmp file of DIR (in case-insensitive name order) into the\n"
+    "resource pack PACK; \".res\" is appended unless PACK ends in it. The file\n"
+    "12.bmp becomes element 12.\n"
+    "\n"
+    "  -o, --output PACK  the pack to write\n"
+    "      --hi-res       build for the high resolution (VGA); default qVGA\n"
+    "  -q, --quiet        do not print the conversion's progress lines\n"
+    "      --list PACK    print the header and the entries of PACK and check it\n"
+    "  -h, --help         print this text\n"
+    "\n"
+    "Progress lines go to standard error. Exit status: 0 success, 1 the pack\n"
+    "was not written (or --list found a problem), 2 usage error.\n";
+
+namespace {
+
+// Takes the value of an option that needs one: "--output=X", or the next
+// argument.
+bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index,
+               const std::wstring& inlineValue, bool hasInlineValue, std::wstring& value,
+               std::wstring& error) {
+    if (hasInlineValue) {
+        value = inlineValue;
+    } else if (index + 1 < arguments.size()) {
+        value = arguments[++index];
+    } else {
+        error = L"option " + arguments[index] + L" needs a value";
+        return false;
+    }
+    if (value.empty()) {
+        error = L"option " + arguments[index] + L" needs a non-empty value";
+        return false;
+    }
+    return true;
+}
+
+bool CheckCombination(const PackToolOptions& options, bool listed, std::size_t operandCount,
+                      std::wstring& error) {
+    if (options.action == PackToolOptions::Action::kHelp)
+        return true;
+    if (listed && (!options.output.empty() || options.hiRes)) {
+        error = L"--list takes no -o or --hi-res";
+        return false;
+    }
+    if (!listed && options.output.empty()) {
+        error = L"no output pack given (-o PACK)";
+        return false;
+    }
+    if (operandCount != 1) {
+        error = listed ? L"--list needs exactly one pack" : L"exactly one directory is needed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOptions& options,
+                        std::wstring& error) {
+    options = PackToolOptions();
+    bool listed = false;
+    bool optionsEnded = false;
+    std::size_t operandCount = 0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::wstring& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != L'-') {
+            options.operand = argument;
+            ++operandCount;
+            continue;
+        }
+        const std::size_t equals = argument.find(L'=');
+        const bool hasInlineValue = argument.compare(0, 2, L"--") == 0 && equals != std::wstring::npos;
+        const std::wstring name = hasInlineValue ? argument.substr(0, equals) : argument;
+        const std::wstring inlineValue = hasInlineValue ? argument.substr(equals + 1) : L"";
+        if (name == L"--") {
+            optionsEnded = true;
+        } else if (name == L"-o" || name == L"--output") {
+            if (!TakeValue(arguments, i, inlineValue, hasInlineValue, options.output, error))
+                return false;
+        } else if (hasInlineValue) {
+            error = L"option " + name + L" takes no value";
+            return false;
+        } else if (name == L"--hi-res") {
+            options.hiRes = true;
+        } else if (name == L"-q" || name == L"--quiet") {
+            options.quiet = true;
+        } else if (name == L"--list") {
+            listed = true;
+        } else if (name == L"-h" || name == L"--help") {
+            options.action = PackToolOptions::Action::kHelp;
+        } else {
+            error = L"unknown option " + argument;
+            return false;
+        }
+    }
+    if (!CheckCombination(options, listed, operandCount, error))
+        return false;
+    if (listed && options.action != PackToolOptions::Action::kHelp)
+        options.action = PackToolOptions::Action::kList;
+    return true;
+}

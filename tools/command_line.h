@@ -1,0 +1,22 @@
+// The options and operands of vantrel-pack, in the usual Unix manner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PackToolOptions {
+    enum class Action { kConvert, kList, kHelp };
+    Action action = Action::kConvert;
+    bool hiRes = false;
+    bool quiet = false;
+    std::wstring output;   // the pack to write (-o)
+    std::wstring operand;  // the directory to convert, or the pack to list
+};
+
+// `arguments` excludes the program's name. False, with `error` saying why,
+// for a usage error.
+bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOptions& options,
+                        std::wstring& error);
+
+// What --help prints.
+extern const char* const kToolUsage;

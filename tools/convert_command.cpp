@@ -1,0 +1,45 @@
+#include "tools/convert_command.h"
+
+#include "base/info_log.h"
+#include "pack/resource_builder.h"
+#include "tools/stream_log_target.h"
+#include "tools/utf8.h"
+
+namespace {
+
+// The builder takes only a path with a separator; a bare name means the
+// current directory, as for any Unix tool.
+std::wstring OutputPath(const std::wstring& output) {
+    if (output.find(os::kPathSeparator) != std::wstring::npos)
+        return output;
+    return std::wstring{L'.', os::kPathSeparator} + output;
+}
+
+class AttachedLog {
+public:
+    explicit AttachedLog(InfoLogTarget* target) { theInfoLog.Attach(target); }
+    ~AttachedLog() { theInfoLog.Attach(nullptr); }
+    AttachedLog(const AttachedLog&) = delete;
+    AttachedLog& operator=(const AttachedLog&) = delete;
+};
+
+}  // namespace
+
+int RunConversion(const PackToolOptions& options, std::FILE* err) {
+    StreamLogTarget target(err);
+    AttachedLog log(options.quiet ? nullptr : &target);
+    const std::wstring output = OutputPath(options.output);
+    theBuilder.SetHiRes(options.hiRes ? 1 : 0);
+    const bool prepared = theBuilder.PrepareFromDirectory(Str(options.operand.c_str()));
+    const bool outputSet = prepared && theBuilder.SetOutputFile(output.c_str());
+    if (outputSet && theBuilder.WritePack())
+        return 0;
+
+    if (prepared && !theBuilder.HasTable())
+        std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
+                     EncodeUtf8(options.operand.c_str()).c_str());
+    else
+        std::fprintf(err, "vantrel-pack: %s was not written\n",
+                     EncodeUtf8(outputSet ? theBuilder.GetOutputFile().c_str() : output.c_str()).c_str());
+    return 1;
+}

@@ -1,0 +1,79 @@
+#include "tools/list_command.h"
+
+#include <vector>
+
+#include "tools/file_bytes.h"
+#include "tools/pack_check.h"
+#include "tools/utf8.h"
+
+namespace {
+
+const char* CompressionName(std::uint32_t compression) {
+    switch (compression) {
+    case 0: return "none";
+    case 1: return "RLE8";
+    case 2: return "RLE4";
+    case 3: return "bit fields";
+    default: return "unknown";
+    }
+}
+
+void PrintHeader(const CheckedPack& pack, std::size_t fileSize, std::FILE* out) {
+    const ResourceHeader& header = pack.header;
+    std::fprintf(out, "size %zu bytes, magic 0x%08x, version %u, %s, %u entries, data at %u\n",
+                 fileSize, static_cast<unsigned>(header.magic), header.version,
+                 header.hiRes == 0   ? "low resolution (qVGA)"
+                 : header.hiRes == 1 ? "high resolution (VGA)"
+                                     : "unknown resolution",
+                 header.count, static_cast<unsigned>(header.dataOffset));
+}
+
+void PrintEntries(const CheckedPack& pack, std::FILE* out) {
+    std::fprintf(out, "%11s %10s %10s %6s %6s %4s %7s %7s %-15s %10s\n", "id", "size", "offset",
+                 "width", "height", "bits", "palette", "colours", "compression", "inflated");
+    for (const CheckedEntry& checked : pack.entries) {
+        const ResourceEntry& e = checked.entry;
+        char inflated[24] = "-";
+        if (checked.inflated)
+            std::snprintf(inflated, sizeof inflated, "%zu", checked.bytes.size());
+        std::fprintf(out, "%11d %10u %10u %6d %6d %4u %7u %7u %u %-13s %10s\n",
+                     static_cast<int>(e.id), static_cast<unsigned>(e.size),
+                     static_cast<unsigned>(e.offset), static_cast<int>(e.width),
+                     static_cast<int>(e.height), e.bitCount, static_cast<unsigned>(e.paletteBytes),
+                     static_cast<unsigned>(e.coloursUsed), static_cast<unsigned>(e.compression),
+                     CompressionName(e.compression), inflated);
+    }
+}
+
+}  // namespace
+
+int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
+    const std::string name = EncodeUtf8(path.c_str());
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(path.c_str(), bytes)) {
+        std::fprintf(err, "vantrel-pack: cannot read %s\n", name.c_str());
+        return 1;
+    }
+    const CheckedPack pack = CheckPack(bytes);
+    std::fprintf(out, "%s: ", name.c_str());
+    if (pack.hasHeader)
+        PrintHeader(pack, bytes.size(), out);
+    else
+        std::fprintf(out, "size %zu bytes\n", bytes.size());
+    if (!pack.entries.empty())
+        PrintEntries(pack, out);
+    if (pack.IsSound()) {
+        std::fprintf(out, "%s: all checks passed\n", name.c_str());
+        return 0;
+    }
+    for (const PackProblem& problem : pack.problems) {
+        if (problem.entry < 0)
+            std::fprintf(err, "vantrel-pack: %s: %s\n", name.c_str(), problem.text.c_str());
+        else
+            std::fprintf(err, "vantrel-pack: %s: entry %d: %s\n", name.c_str(), problem.entry,
+                         problem.text.c_str());
+    }
+    std::fprintf(err, "vantrel-pack: %s: %zu problem%s found\n", name.c_str(),
+                 pack.problems.size(), pack.problems.size() == 1 ? "" : "s");
+    return 1;
+}

@@ -1,0 +1,54 @@
+// Reads a resource pack back and checks every rule that a written pack keeps:
+// the one reader of packs for the tests, the fuzzer and `vantrel-pack --list`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pack/pack_format.h"
+
+enum class PackFault {
+    kShortHeader,            // fewer than 16 bytes
+    kBadMagic,
+    kBadVersion,
+    kBadHiRes,               // neither 0 nor 1
+    kReservedNotZero,        // header or entry
+    kBadDataOffset,          // not 16 + 36 × count
+    kShortTable,             // the file ends inside the entry table
+    kBadOffset,              // not the sum of the sizes before it
+    kBlockOutsideFile,       // the data area ends inside this block
+    kTrailingBytes,          // the file goes on behind the last block
+    kBrokenStream,           // not a complete zlib stream
+    kBytesAfterStream,       // the stream ends before its block does
+    kShorterThanPalette,     // inflates to fewer bytes than its palette
+    kBadPaletteBytes,        // not what bit count, compression and colours used give
+    kMorePixelsThanImage,    // more pixel bytes than width × height need
+};
+
+struct PackProblem {
+    PackFault fault;
+    int entry;  // index in the table; -1 for the file as a whole
+    std::string text;
+};
+
+struct CheckedEntry {
+    ResourceEntry entry;
+    bool inflated = false;            // the block is a complete zlib stream
+    std::vector<std::uint8_t> bytes;  // what it inflates to: palette, then pixels
+};
+
+struct CheckedPack {
+    bool hasHeader = false;
+    ResourceHeader header;
+    std::vector<CheckedEntry> entries;  // as many as the file holds in full
+    std::vector<PackProblem> problems;
+
+    bool IsSound() const { return problems.empty(); }
+};
+
+CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size);
+inline CheckedPack CheckPack(const std::vector<std::uint8_t>& file) {
+    return CheckPack(file.data(), file.size());
+}

@@ -1,0 +1,26 @@
+#include "tools/pack_tool.h"
+
+#include "tools/command_line.h"
+#include "tools/convert_command.h"
+#include "tools/list_command.h"
+#include "tools/utf8.h"
+
+int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
+    PackToolOptions options;
+    std::wstring error;
+    if (!ParseToolArguments(arguments, options, error)) {
+        std::fprintf(err, "vantrel-pack: %s\nTry 'vantrel-pack --help'.\n",
+                     EncodeUtf8(error.c_str()).c_str());
+        return 2;
+    }
+    switch (options.action) {
+    case PackToolOptions::Action::kHelp:
+        std::fputs(kToolUsage, out);
+        return 0;
+    case PackToolOptions::Action::kList:
+        return RunListing(options.operand, out, err);
+    case PackToolOptions::Action::kConvert:
+        break;
+    }
+    return RunConversion(options, err);
+}
