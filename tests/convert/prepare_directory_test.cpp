@@ -74,6 +74,19 @@ TEST_F(PrepareFromDirectoryTest, OnlyRegularBitmapFilesAreTaken) {
     EXPECT_EQ(Lines{kSuccess}, log.lines);
 }
 
+#ifndef _WIN32
+// A native file name may hold any bytes; it must reach the reader unchanged.
+TEST_F(PrepareFromDirectoryTest, NameThatIsNotUtf8IsLoaded) {
+    const std::filesystem::path name(std::string("\xff\xfe 9.bmp"));
+    ASSERT_TRUE(WriteBmp(images.Path() / name, BmpSpec{}));
+
+    ASSERT_TRUE(builder.PrepareFromDirectory(Directory().c_str()));
+    ASSERT_EQ(1u, builder.GetCount());
+    EXPECT_EQ(0, builder.GetEntry(0).id);
+    EXPECT_EQ(Lines{kSuccess}, log.lines);
+}
+#endif
+
 TEST_F(PrepareFromDirectoryTest, MissingDirectoryGivesNoTable) {
     ASSERT_TRUE(builder.PrepareFromDirectory(PathOf(L"nowhere").c_str()));
     EXPECT_FALSE(builder.HasTable());

@@ -1,6 +1,5 @@
 // The common file dialogs under a stand-in user: a thread timer finds the
-// dialog by its title once it is up, fills in the file name and presses OK,
-// or cancels it.
+// dialog once it is up, fills in the file name and presses OK, or cancels.
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -25,8 +24,25 @@ const wchar_t kFilter[] = L"Все (*.*)\0*.*\0";
 // confirm, or cancel when it is empty.
 std::wstring fileName;
 
+// The dialog with the test's title among this thread's windows: tests run
+// side by side, each with a dialog of the same title.
+BOOL CALLBACK KeepIfTestDialog(HWND window, LPARAM found) {
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    if (std::wcscmp(title, kTitle) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+HWND FindTestDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), KeepIfTestDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    const HWND dialog = FindWindowW(nullptr, kTitle);
+    const HWND dialog = FindTestDialog();
     if (dialog == nullptr)
         return;
     KillTimer(nullptr, timer);

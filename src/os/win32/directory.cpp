@@ -1,6 +1,6 @@
 // The bitmaps of a directory, as the file system's own "*.bmp" search sees
-// them. The search also matches the 8.3 short names, so a long name such as
-// "a.bmpx" can appear too; that is how the program has always behaved here.
+// them, in its order. The search also matches 8.3 short names, so a long name
+// such as "a.bmpx" can be listed too: the platform decides what matches.
 #include "os/os.h"
 #include "os/win32/windows_api.h"
 

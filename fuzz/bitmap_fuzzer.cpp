@@ -1,0 +1,110 @@
+// Any bytes as a bitmap file: the reader must return one of its results,
+// leave everything alone unless it succeeds, and on success hand back blocks
+// that are exactly the file's bytes, in the sizes the header implies.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bitmap/bitmap_reader.h"
+#include "support/bmp_writer.h"
+#include "support/temp_directory.h"
+#include "support/wide_path.h"
+
+namespace {
+
+#define Require(condition) RequireThat(condition, #condition)
+
+void RequireThat(bool condition, const char* what) {
+    if (condition)
+        return;
+    std::fprintf(stderr, "bitmap_fuzzer: %s does not hold\n", what);
+    std::abort();
+}
+
+std::uint32_t Field32(const std::uint8_t* data, std::size_t at) {
+    return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | static_cast<std::uint32_t>(data[at + 3]) << 24;
+}
+
+BitmapDesc SentinelDesc() {
+    BitmapDesc desc;
+    std::memset(&desc, 0x5A, sizeof desc);
+    return desc;
+}
+
+bool SameDesc(const BitmapDesc& a, const BitmapDesc& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What the dimensions need, in arithmetic no header can overflow.
+__int128 NeededBytes(const BitmapDesc& desc) {
+    const __int128 bits = static_cast<__int128>(desc.width) * desc.bitCount + 31;
+    const __int128 words = bits >= 0 ? bits / 32 : -((-bits + 31) / 32);
+    return words * 4 * desc.height;
+}
+
+void CheckLoaded(const std::uint8_t* data, std::size_t size, const ByteBlock& pixels,
+                 const ByteBlock& palette, const BitmapDesc& desc) {
+    Require(size >= 26);
+    const std::uint32_t headerSize = Field32(data, 14);
+    Require(headerSize == 12 || headerSize == 40);
+    const bool core = headerSize == 12;
+
+    const BitmapDesc sentinel = SentinelDesc();
+    Require(desc.planes == sentinel.planes);
+    Require(desc.xPelsPerMeter == sentinel.xPelsPerMeter);
+    Require(desc.yPelsPerMeter == sentinel.yPelsPerMeter);
+    if (core)
+        Require(desc.compression == 0 && desc.coloursUsed == 0 && desc.coloursImportant == 0);
+
+    const int entries = PaletteEntryCount(desc.bitCount, desc.compression, desc.coloursUsed);
+    Require(desc.paletteBytes == static_cast<std::uint32_t>(entries) * 4);
+    Require(desc.paletteBytes <= 1024);
+    Require((palette != nullptr) == (entries > 0));
+    const std::size_t paletteAt = 14 + headerSize;
+    const std::size_t storedEntryBytes = core ? 3 : 4;
+    Require(paletteAt + entries * storedEntryBytes <= size);
+    for (int entry = 0; entry < entries; ++entry) {
+        const std::uint8_t* got = palette.get() + entry * 4;
+        const std::uint8_t* stored = data + paletteAt + entry * storedEntryBytes;
+        Require(std::memcmp(got, stored, storedEntryBytes) == 0);
+        if (core)
+            Require(got[3] == 0);
+    }
+
+    Require(pixels != nullptr);
+    const std::int64_t behindOffset = std::int64_t{Field32(data, 2)} - Field32(data, 10);
+    const __int128 needed = NeededBytes(desc);
+    Require(desc.pixelBytes == (needed < behindOffset ? needed : behindOffset));
+    if (desc.pixelBytes > 0) {
+        const std::size_t bitsOffset = Field32(data, 10);
+        Require(bitsOffset + desc.pixelBytes <= size);
+        Require(std::memcmp(pixels.get(), data + bitsOffset, desc.pixelBytes) == 0);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const TempDirectory directory{L"vantrel bitmap fuzz"};
+    static const std::filesystem::path file = directory.Child(L"input.bmp");
+    static const std::wstring path = PathText(file);
+    Require(WriteFileBytes(file, Bytes(data, data + size)));
+
+    ByteBlock pixels;
+    ByteBlock palette;
+    BitmapDesc desc = SentinelDesc();
+    const int result = ReadBitmapFile(path.c_str(), pixels, palette, desc);
+    if (result == kBitmapLoaded) {
+        CheckLoaded(data, size, pixels, palette, desc);
+        return 0;
+    }
+    Require(result == kBitmapBadHeader || result == kBitmapUnknownHeaderSize || result == kBitmapBadPixels);
+    if (result == kBitmapUnknownHeaderSize)
+        Require(size >= 18 && Field32(data, 14) != 12 && Field32(data, 14) != 40);
+    Require(!pixels && !palette);
+    Require(SameDesc(desc, SentinelDesc()));
+    return 0;
+}

@@ -1,0 +1,72 @@
+// Writes the seed bitmaps of the fuzz targets into the directory named on
+// the command line: every depth the reader accepts with both header kinds,
+// bit fields, run-length data, and a few files that lie about themselves.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/bmp_writer.h"
+#include "support/wide_path.h"
+
+namespace {
+
+BmpSpec Image(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression = 0) {
+    BmpSpec spec;
+    spec.headerSize = headerSize;
+    spec.width = 5;
+    spec.height = 3;
+    spec.bitCount = bitCount;
+    spec.compression = compression;
+    return spec;
+}
+
+bool Write(const std::filesystem::path& directory, const std::string& name, const BmpSpec& spec) {
+    if (WriteBmp(directory / (name + ".bmp"), spec))
+        return true;
+    std::fprintf(stderr, "seed_corpus: cannot write %s\n", name.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: seed_corpus <directory>\n");
+        return 2;
+    }
+    const std::filesystem::path directory = argv[1];
+    std::filesystem::create_directories(directory);
+    bool written = true;
+
+    for (const std::uint16_t bitCount : {0, 1, 2, 4, 8, 16, 24, 32}) {
+        written &= Write(directory, "core_" + std::to_string(bitCount), Image(kCoreHeaderSize, bitCount));
+        written &= Write(directory, "info_" + std::to_string(bitCount), Image(kInfoHeaderSize, bitCount));
+    }
+    written &= Write(directory, "info_16_bitfields", Image(kInfoHeaderSize, 16, kBitFields));
+    written &= Write(directory, "info_32_bitfields", Image(kInfoHeaderSize, 32, kBitFields));
+
+    BmpSpec fewColours = Image(kInfoHeaderSize, 8);
+    fewColours.coloursUsed = 16;
+    fewColours.coloursImportant = 4;
+    written &= Write(directory, "info_8_colours_used_16", fewColours);
+
+    BmpSpec runLength8 = Image(kInfoHeaderSize, 8, 1);
+    runLength8.pixels = Bytes{0x05, 0x01, 0x00, 0x00, 0x03, 0x02, 0x00, 0x00, 0x05, 0x03, 0x00, 0x01};
+    written &= Write(directory, "info_8_rle", runLength8);
+    BmpSpec runLength4 = Image(kInfoHeaderSize, 4, 2);
+    runLength4.pixels = Bytes{0x05, 0x12, 0x00, 0x00, 0x05, 0x34, 0x00, 0x00, 0x05, 0x56, 0x00, 0x01};
+    written &= Write(directory, "info_4_rle", runLength4);
+
+    BmpSpec topDown = Image(kInfoHeaderSize, 24);
+    topDown.height = -3;
+    written &= Write(directory, "info_24_top_down", topDown);
+    BmpSpec shortFileSize = Image(kInfoHeaderSize, 24);
+    shortFileSize.fileSizeField = 54 + 10;
+    written &= Write(directory, "info_24_short_file_size", shortFileSize);
+    BmpSpec cutRows = Image(kCoreHeaderSize, 8);
+    cutRows.truncateTo = 26 + 256 * 3 + 7;
+    written &= Write(directory, "core_8_rows_cut", cutRows);
+    BmpSpec laterHeader = Image(124, 32);
+    written &= Write(directory, "header_124", laterHeader);
+    return written ? 0 : 1;
+}
