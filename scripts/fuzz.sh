@@ -3,9 +3,11 @@
 # build/fuzz/corpus/<target>/ and runs every target for the given number of
 # seconds (default 60). Fails when any target finds a crash, a sanitizer
 # report or a leak; the input that caused it lands in build/fuzz/findings/.
-# Usage: scripts/fuzz.sh [seconds per target]
+# Usage: scripts/fuzz.sh [seconds per target] [target names, e.g. fuzz_bitmap]
 set -euo pipefail
 seconds=${1:-60}
+shift || true
+only=" $* "
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 
@@ -13,10 +15,18 @@ cmake -G Ninja -S "$root" -B "$build" -DVANTREL_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target fuzz/all
 
+# The targets write each input to a scratch file: keep those in memory.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 failed=0
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
+  if [ "$only" != "  " ] && [[ "$only" != *" $name "* ]]; then
+    continue
+  fi
   corpus="$build/corpus/$name"
   findings="$build/findings/$name"
   log="$build/logs/$name.log"

@@ -36,6 +36,12 @@ enum BitmapResult : int {
 // image has one) and fills `desc`; on any other result touches none of them.
 int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc);
 
+// Palette entries to read (0 to 256): 2, 4, 16 or 256 for 1, 2, 4 or 8 bits,
+// 3 masks for 16 or 32 bits with compression 3, else none; a non-zero
+// `coloursUsed` below that count takes its place.
 int PaletteEntryCount(std::uint16_t bitCount, std::uint32_t compression, std::uint32_t coloursUsed);
 
+// Bytes of one pixel row: 4 * floor((width * bitCount + 31) / 32), so 0 or
+// negative for a negative width. Computed without overflow; a stride beyond
+// the 32-bit range is held at its limit.
 std::int32_t RowStride(std::int32_t width, std::uint16_t bitCount);

@@ -4,6 +4,20 @@ namespace {
 
 FolderBrowserFunction folderBrowser = &SHBrowseForFolderW;
 
+// The shell's browser needs COM on the calling thread.
+class ComForThisCall {
+public:
+    ComForThisCall() : initialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComForThisCall(const ComForThisCall&) = delete;
+    ComForThisCall& operator=(const ComForThisCall&) = delete;
+    ~ComForThisCall() {
+        if (initialised) CoUninitialize();
+    }
+
+private:
+    bool initialised;
+};
+
 }  // namespace
 
 void SetFolderBrowser(FolderBrowserFunction browser) {
@@ -16,6 +30,7 @@ bool ChooseDirectory(Str& directory) {
     browse.pszDisplayName = path;
     browse.lpszTitle = L"Select Directory";
     browse.ulFlags = BIF_VALIDATE;
+    ComForThisCall com;
     PIDLIST_ABSOLUTE item = folderBrowser(&browse);
     if (item == nullptr) return false;
     // A virtual folder has no path. Its display name, left in the buffer,

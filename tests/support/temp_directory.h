@@ -16,6 +16,8 @@ public:
     TempDirectory& operator=(const TempDirectory&) = delete;
 
     const std::filesystem::path& Path() const { return root; }
+    // `name` inside the directory; PathText() gives it back as the wide text
+    // the program takes.
     std::filesystem::path Child(const std::wstring& name) const;
 
 private:
