@@ -3,7 +3,7 @@
 #include "base/info_log.h"
 #include "pack/resource_builder.h"
 #include "tools/stream_log_target.h"
-#include "tools/utf8.h"
+#include "os/posix/utf8.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
 
     if (prepared && !theBuilder.HasTable())
         std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
-                     EncodeUtf8(options.operand.c_str()).c_str());
+                     os::ToUtf8(options.operand.c_str()).c_str());
     else
         std::fprintf(err, "vantrel-pack: %s was not written\n",
-                     EncodeUtf8(outputSet ? theBuilder.GetOutputFile().c_str() : output.c_str()).c_str());
+                     os::ToUtf8(outputSet ? theBuilder.GetOutputFile().c_str() : output.c_str()).c_str());
     return 1;
 }

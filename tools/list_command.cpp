@@ -4,7 +4,7 @@
 
 #include "tools/file_bytes.h"
 #include "tools/pack_check.h"
-#include "tools/utf8.h"
+#include "os/posix/utf8.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void PrintEntries(const CheckedPack& pack, std::FILE* out) {
 }  // namespace
 
 int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
-    const std::string name = EncodeUtf8(path.c_str());
+    const std::string name = os::ToUtf8(path.c_str());
     std::vector<std::uint8_t> bytes;
     if (!ReadFileBytes(path.c_str(), bytes)) {
         std::fprintf(err, "vantrel-pack: cannot read %s\n", name.c_str());

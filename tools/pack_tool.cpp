@@ -3,14 +3,14 @@
 #include "tools/command_line.h"
 #include "tools/convert_command.h"
 #include "tools/list_command.h"
-#include "tools/utf8.h"
+#include "os/posix/utf8.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
     PackToolOptions options;
     std::wstring error;
     if (!ParseToolArguments(arguments, options, error)) {
         std::fprintf(err, "vantrel-pack: %s\nTry 'vantrel-pack --help'.\n",
-                     EncodeUtf8(error.c_str()).c_str());
+                     os::ToUtf8(error.c_str()).c_str());
         return 2;
     }
     switch (options.action) {

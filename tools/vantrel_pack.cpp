@@ -3,18 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "os/posix/utf8.h"
 #include "tools/pack_tool.h"
-#include "tools/utf8.h"
 
 int main(int argc, char** argv) {
+    // Arguments are taken as the file system takes names: bytes that are not
+    // UTF-8 survive the round trip, so such a path still opens.
     std::vector<std::wstring> arguments;
-    for (int i = 1; i < argc; ++i) {
-        std::wstring argument;
-        if (!DecodeUtf8(argv[i], argument)) {
-            std::fprintf(stderr, "vantrel-pack: argument %d is not valid UTF-8\n", i);
-            return 2;
-        }
-        arguments.push_back(argument);
-    }
+    for (int i = 1; i < argc; ++i) arguments.push_back(os::FromUtf8(argv[i]));
     return RunPackTool(arguments, stdout, stderr);
 }

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/utf8.h"
+#include "os/posix/utf8.h"
 
 namespace {
 
 std::string Join(const std::vector<std::wstring>& arguments) {
     std::string line;
     for (const std::wstring& argument : arguments)
-        line += " " + EncodeUtf8(argument.c_str());
+        line += " " + os::ToUtf8(argument.c_str());
     return line;
 }
 
@@ -41,7 +41,7 @@ TEST(ToolArguments, AcceptsTheDocumentedForms) {
         PackToolOptions options;
         std::wstring error;
         ASSERT_TRUE(ParseToolArguments(expected.arguments, options, error))
-            << Join(expected.arguments) << ": " << EncodeUtf8(error.c_str());
+            << Join(expected.arguments) << ": " << os::ToUtf8(error.c_str());
         SCOPED_TRACE(Join(expected.arguments));
         EXPECT_EQ(options.action, expected.action);
         EXPECT_EQ(options.hiRes, expected.hiRes);

@@ -31,7 +31,6 @@ check "--help prints the usage on standard output" grep -q '^Usage: vantrel-pack
 expect 2 "no arguments" "$tool"
 check "a usage error says what is wrong" grep -q 'no output pack given' "$scratch/err"
 expect 2 "unknown option" "$tool" --frobnicate -o x.res "$skin"
-expect 2 "argument that is no UTF-8" "$tool" -o $'\xff.res' "$skin"
 
 expect 0 "conversion of the sample skin" "$tool" -o "$scratch/sample.res" "$skin"
 check "the progress lines go to standard error" grep -q '^Conversion successfull!...$' "$scratch/err"
@@ -54,6 +53,9 @@ cp "$skin/1.bmp" "$scratch/Ünïcode скин/"
 expect 0 "non-ASCII paths" "$tool" -o "$scratch/Ünïcode скин/вывод.res" "$scratch/Ünïcode скин"
 check "the non-ASCII output path is written" test -f "$scratch/Ünïcode скин/вывод.res"
 check "the non-ASCII path is printed in UTF-8" grep -q 'Output file was set as .*/Ünïcode скин/вывод.res' "$scratch/err"
+
+expect 0 "an output name that is no UTF-8" "$tool" -q -o "$scratch/"$'\xff.res' "$skin"
+check "the pack takes exactly the bytes of the name given" test -f "$scratch/"$'\xff.res'
 
 mkdir "$scratch/empty"
 expect 1 "a directory without bitmaps" "$tool" -o "$scratch/none.res" "$scratch/empty"
