@@ -9,21 +9,20 @@
 #include "bitmap/bitmap_reader.h"
 #include "pack/block_compression.h"
 #include "pack/element_id.h"
+#include "pack/file_dialog_settings.h"
 #include "pack/resource_builder.h"
 
 namespace {
 
-constexpr int kDirectoryChars = 260;  // the platform's classic path limit
 constexpr int kOpenFilesBufferChars = 1024;
 constexpr wchar_t kSeparatorText[] = {os::kPathSeparator, L'\0'};
-constexpr wchar_t kCurrentDirectory[] = {L'.', os::kPathSeparator, L'\0'};
 constexpr wchar_t kOpenTitle[] = L"Открыть";
 constexpr wchar_t kImageFilter[] = L"Файлы изображений (*.*)\0*.*\0";
 
 // Copies `text` into the caller's directory buffer; false when it does not
 // fit, which the buffer's size does not provide for.
 bool CopyDirectory(const Str& text, wchar_t* directory) {
-    if (text.GetLength() >= kDirectoryChars)
+    if (text.GetLength() >= kPathChars)
         return false;
     std::wmemcpy(directory, text.c_str(), text.GetLength() + 1);
     return true;
@@ -88,7 +87,7 @@ ImageOutcome ConvertImage(const Str& directory, const Str& name, ResourceEntry& 
 
 bool ResourceBuilder::PrepareFromFiles() {
     ReleaseData();
-    wchar_t directory[kDirectoryChars] = {};
+    wchar_t directory[kPathChars] = {};
     StrList names;
     if (!ChooseOpenFiles(directory, names))
         return false;

@@ -5,13 +5,12 @@
 #include <cwchar>
 
 #include "base/info_log.h"
+#include "pack/file_dialog_settings.h"
 #include "pack/pack_writer.h"
 #include "pack/replace_file.h"
 
 namespace {
 
-constexpr int kPathChars = 260;  // the platform's classic path limit
-constexpr wchar_t kCurrentDirectory[] = {L'.', os::kPathSeparator, L'\0'};
 constexpr wchar_t kSaveTitle[] = L"Сохранить";
 constexpr wchar_t kPackFilter[] = L"Файл ресурса (*.res)\0*.res\0";
 constexpr wchar_t kPackExtension[] = L".res";
