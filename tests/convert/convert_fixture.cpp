@@ -93,11 +93,6 @@ void ExpectPackInvariants(const ResourceBuilder& builder) {
 ConvertTest::ConvertTest() {
     theScriptedDialog = ScriptedOpenDialog{};
     builder.SetOpenFilesDialog(&ShowScriptedOpenDialog);
-    theInfoLog.Attach(&log);
-}
-
-ConvertTest::~ConvertTest() {
-    theInfoLog.Attach(nullptr);
 }
 
 void ConvertTest::WriteImage(const std::wstring& name, const BmpSpec& spec) const {

@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "base/info_log.h"
+#include "support/recording_log.h"
 #include "pack/resource_builder.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 
 // The information log's lines, in order.
-class RecordingLog : public InfoLogTarget {
-public:
-    void AddLine(const Str& text) override { lines.emplace_back(text.c_str()); }
-    std::vector<std::wstring> lines;
-};
-
 // The open dialog's answer and what the builder passed to it.
 struct ScriptedOpenDialog {
     bool confirm = true;
@@ -65,7 +60,6 @@ inline const std::wstring& Separator() {
 class ConvertTest : public ::testing::Test {
 protected:
     ConvertTest();
-    ~ConvertTest() override;
 
     std::wstring Directory() const { return images.Path().wstring(); }
     std::wstring PathOf(const std::wstring& name) const { return images.Child(name).wstring(); }

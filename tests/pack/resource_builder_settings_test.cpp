@@ -8,7 +8,7 @@
 
 #include "os/os.h"
 #include "pack/resource_builder.h"
-#include "recording_log.h"
+#include "support/recording_log.h"
 
 namespace {
 

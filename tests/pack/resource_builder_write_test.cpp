@@ -8,7 +8,7 @@
 
 #include "pack/pack_format.h"
 #include "pack/resource_builder.h"
-#include "recording_log.h"
+#include "support/recording_log.h"
 #include "pack_test_files.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"

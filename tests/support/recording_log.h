@@ -1,4 +1,4 @@
-// Collects the information log's lines while it lives.
+// Collects the information log's lines: attached to theInfoLog while it lives.
 #pragma once
 
 #include <string>
