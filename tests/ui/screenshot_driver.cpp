@@ -11,7 +11,6 @@
 #include "framework/win_app.h"
 #include "modal_driver.h"
 #include "support/bmp_writer.h"
-#include "support/temp_directory.h"
 #include "ui/resource_ids.h"
 #include "ui/vantrel_dlg.h"
 
@@ -57,15 +56,18 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 2) return 2;
     handshake = argv[1];
     CWinApp application;
-    TempDirectory scratch(L"vantrel screenshots");
-    const std::filesystem::path images = scratch.Child(L"Скины");
+    // The scratch drive, so that the pictures show a short path that says
+    // nothing of the machine they were taken on.
+    const std::filesystem::path skin = L"D:\\Skins\\Demo";
+    std::filesystem::remove_all(skin);
+    const std::filesystem::path images = skin / L"Скины";
     std::filesystem::create_directories(images);
     const int ids[] = {1, 2, 7, 12, 40};
     for (int id : ids) WriteTestBitmap(images / (std::to_wstring(id) + L".bmp"), 48, 32, 8);
 
     InstallChooserStubs();
     AnswerFolderBrowser(images.wstring());
-    AnswerSaveDialog(scratch.Child(L"skin").wstring());
+    AnswerSaveDialog((skin / L"skin").wstring());
 
     CVantrelDlg mainWindow;
     application.SetMainWindow(&mainWindow);
