@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+
+#include "support/bmp_writer.h"
 
 namespace {
 
@@ -101,11 +102,6 @@ void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
 // The palette of an indexed image: a colour cube for 8 bits, a ramp of
 // greys and primaries for 4.
 std::vector<Rgb> PaletteFor(std::uint16_t bitCount) {
@@ -168,32 +164,27 @@ std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int
     const BenchImageKind kind = BenchImageKinds()[index % BenchImageKinds().size()];
     const bool indexed = kind.bitCount <= 8;
     const std::vector<Rgb> palette = indexed ? PaletteFor(kind.bitCount) : std::vector<Rgb>();
-    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * kind.bitCount + 31) / 32 * 4;
-    const std::uint32_t tableBytes = indexed ? 4 * palette.size() : kind.compression == 3 ? 12 : 0;
-    const std::uint32_t bitsOffset = 14 + 40 + tableBytes;
-    const std::uint32_t pixelBytes = stride * height;
+    const std::size_t stride = PaddedRowBytes(width, kind.bitCount);
 
-    std::vector<std::uint8_t> file;
-    file.reserve(bitsOffset + pixelBytes);
-    file.insert(file.end(), {'B', 'M'});
-    Put32(file, bitsOffset + pixelBytes);
-    Put32(file, 0);
-    Put32(file, bitsOffset);
-    for (std::uint32_t field : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)})
-        Put32(file, field);
-    Put16(file, 1);
-    Put16(file, kind.bitCount);
-    for (std::uint32_t field : {kind.compression, pixelBytes, 3780u, 3780u, 0u, 0u})
-        Put32(file, field);
-    for (const Rgb& c : palette)
-        file.insert(file.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
-                                 static_cast<std::uint8_t>(c.r), 0});
-    if (!indexed && kind.compression == 3)
-        for (std::uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu})
-            Put32(file, mask);
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = kind.bitCount;
+    spec.compression = kind.compression;
+    if (indexed) {
+        Bytes table;
+        for (const Rgb& c : palette)
+            table.insert(table.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
+                                       static_cast<std::uint8_t>(c.r), 0});
+        spec.palette = table;
+    } else if (kind.compression == kBitFields) {
+        spec.palette = ChannelMasks(0xF800, 0x07E0, 0x001F);
+    }
 
     const Scene scene(index, width, height);
     std::unordered_map<std::uint32_t, int> nearest;  // a scene has few colours
+    Bytes pixels;
+    pixels.reserve(stride * static_cast<std::size_t>(height));
     std::vector<std::uint8_t> row;
     for (int y = height - 1; y >= 0; --y) {  // bottom-up
         row.assign(indexed ? stride : 0, 0);
@@ -213,18 +204,15 @@ std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int
             row[x / perByte] |= static_cast<std::uint8_t>(value << shift);
         }
         row.resize(stride, 0);
-        file.insert(file.end(), row.begin(), row.end());
+        pixels.insert(pixels.end(), row.begin(), row.end());
     }
-    return file;
+    spec.pixels = std::move(pixels);
+    return BuildBmp(spec);
 }
 
 void WriteBenchSkin(const std::filesystem::path& directory, int count, std::int32_t width,
                     std::int32_t height) {
-    for (int i = 0; i < count; ++i) {
-        const std::vector<std::uint8_t> bytes = DrawBenchImage(i, width, height);
-        std::ofstream file(directory / (std::to_string(i + 1) + ".bmp"), std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file)
+    for (int i = 0; i < count; ++i)
+        if (!WriteFileBytes(directory / (std::to_string(i + 1) + ".bmp"), DrawBenchImage(i, width, height)))
             throw std::runtime_error("cannot write the benchmark's images");
-    }
 }
