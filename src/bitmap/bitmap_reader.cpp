@@ -13,6 +13,10 @@ constexpr std::uint16_t kBitmapType = 0x4D42;  // "BM"
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::size_t kFileHeaderBytes = 14;
+// Callers add the palette to the pixel block and count the sum in 32 bits,
+// so a pixel block is held to the signed 32-bit range; a larger one counts as
+// memory that cannot be obtained.
+constexpr std::int64_t kLargestPixelBlock = std::numeric_limits<std::int32_t>::max();
 
 // Closes the file on every way out of the reader.
 class OpenedFile {

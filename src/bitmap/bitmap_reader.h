@@ -29,7 +29,7 @@ enum BitmapResult : int {
     kBitmapCannotOpen = -1,
     kBitmapBadHeader = -2,         // short header or palette, or not "BM"
     kBitmapUnknownHeaderSize = 2,  // neither 12 nor 40
-    kBitmapBadPixels = -3,         // short pixel data, negative size, no memory
+    kBitmapBadPixels = -3,         // short pixel data, negative or over 2^31 - 1, no memory
 };
 
 // On kBitmapLoaded stores the pixel block, the palette block (only when the

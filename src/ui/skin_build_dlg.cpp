@@ -26,7 +26,7 @@ const MessageMap* SkinBuildDlg::GetMessageMap() const {
 }
 
 BOOL SkinBuildDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    // No control is bound to data: the default initialisation has nothing to do.
     CheckRadioButton(GetSafeHwnd(), IDC_BUILD_LOW_RES, IDC_BUILD_HIGH_RES, IDC_BUILD_LOW_RES);
     theBuilder.SetHiRes(0);
     return FALSE;

@@ -129,6 +129,25 @@ TEST_F(BitmapReadTest, ClaimedGigabytesAskForNoLargeBlock) {
     }
 }
 
+// A file that really holds 2 GiB behind its bits offset, as its header says:
+// a block that large would wrap once the conversion adds a palette to it in
+// 32 bits, so it is refused before any memory is asked for.
+TEST_F(BitmapReadTest, PixelBlockBeyondTheSigned32BitRangeIsRefused) {
+    BmpSpec spec = SmallTrueColour();
+    spec.width = 32768;
+    spec.height = 32768;  // 3 GiB of rows
+    spec.pixels = Bytes(64, 0x44);
+    const std::uintmax_t fileSize = kBitsOffset + (std::uintmax_t{1} << 31);
+    spec.fileSizeField = static_cast<std::uint32_t>(fileSize);
+    ASSERT_TRUE(WriteFileBytes(bitmapPath, BuildBmp(spec)));
+    std::filesystem::resize_file(bitmapPath, fileSize);  // sparse: no disk space is used
+    const NothrowAllocationProbe probe;
+    const ReadOutcome outcome = ReadPath(bitmapPath);
+    EXPECT_EQ(outcome.result, kBitmapBadPixels);
+    ExpectUntouched(outcome);
+    EXPECT_LE(probe.Largest(), 1024u);
+}
+
 TEST_F(BitmapReadTest, MemoryThatCannotBeObtainedFailsTheRead) {
     // Limits below the pixel block (4096 bytes) and below the palette (1024).
     for (const std::size_t limit : {std::size_t{2048}, std::size_t{512}}) {
