@@ -161,7 +161,7 @@ int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, B
     }
 
     const std::int64_t pixelSize = PixelSize(fields);
-    if (pixelSize < 0)
+    if (pixelSize < 0 || pixelSize > kLargestPixelBlock)
         return kBitmapBadPixels;
     // A block larger than the file can deliver would only be filled short:
     // refuse it before asking for the memory.
