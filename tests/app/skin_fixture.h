@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "pack/pack_format.h"
@@ -29,13 +27,8 @@ inline void WriteSkinImages(const std::filesystem::path& directory) {
     ASSERT_TRUE(WriteBmp(directory / L"12.bmp", core));
 }
 
-inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 inline void ExpectCompleteSkinPack(const std::filesystem::path& path, std::uint8_t hiRes) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     const std::size_t count = SkinImageIds().size();
     ASSERT_GE(bytes.size(), kHeaderBytes + count * kEntryBytes) << path;
     EXPECT_EQ(bytes[6], hiRes);

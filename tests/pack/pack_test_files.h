@@ -4,23 +4,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/str.h"
+#include "support/bmp_writer.h"
 
 // A native path, its parts joined by the platform's separator, as the
 // program forms paths.
 inline Str ToStr(const std::filesystem::path& path) {
     return Str(path.wstring().c_str());
-}
-
-inline std::vector<std::uint8_t> ReadAllBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
-                                     std::istreambuf_iterator<char>());
 }
 
 // Names of everything in `directory`, sorted: what a write left behind.

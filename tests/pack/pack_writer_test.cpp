@@ -59,7 +59,7 @@ TEST(PackWriter, WritesHeaderEntriesAndTheSizedPartOfEachBlockInOrder) {
     const HandMadePack pack({100, 50, 70});
     ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
 
-    const std::vector<std::uint8_t> bytes = ReadAllBytes(scratch.Child(L"skin.res"));
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(scratch.Child(L"skin.res"));
     ASSERT_EQ(bytes.size(), 344u);
     const ResourceHeader header = DecodeHeader(bytes.data());
     EXPECT_EQ(header.count, 3);
@@ -83,7 +83,7 @@ TEST(PackWriter, SlotWithoutDataKeepsItsEntryButWritesNoBytes) {
     pack.blocks[0].capacity = 0;
     ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
 
-    const std::vector<std::uint8_t> bytes = ReadAllBytes(scratch.Child(L"skin.res"));
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(scratch.Child(L"skin.res"));
     ASSERT_EQ(bytes.size(), kHeaderBytes + 2 * kEntryBytes + 30);
     EXPECT_EQ(bytes[kHeaderBytes + 2 * kEntryBytes], 0xA1);
     EXPECT_EQ(bytes.back(), 0xA1);
@@ -95,7 +95,7 @@ TEST(PackWriter, EmptyTableGivesTheSixteenHeaderBytesOnly) {
     ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"empty.res"))));
     const std::vector<std::uint8_t> expected = {0x52, 0x45, 0x53, 0x00, 0x01, 0x00, 0x00, 0x00,
                                                 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00};
-    EXPECT_EQ(ReadAllBytes(scratch.Child(L"empty.res")), expected);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"empty.res")), expected);
 }
 
 #ifndef _WIN32

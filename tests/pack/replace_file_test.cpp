@@ -28,7 +28,7 @@ class ReplaceFileTest : public ::testing::Test {
 protected:
     void WriteOldTarget() const { ASSERT_TRUE(WriteFileBytes(scratch.Child(L"skin.res"), kOldContent)); }
     void ExpectOldTargetAlone() const {
-        EXPECT_EQ(ReadAllBytes(scratch.Child(L"skin.res")), kOldContent);
+        EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kOldContent);
         EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
     }
 
@@ -39,13 +39,13 @@ protected:
 TEST_F(ReplaceFileTest, ReplacesAnExistingFileAndLeavesNothingElse) {
     WriteOldTarget();
     EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
-    EXPECT_EQ(ReadAllBytes(scratch.Child(L"skin.res")), kNewContent);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
     EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
 }
 
 TEST_F(ReplaceFileTest, CreatesAMissingFile) {
     EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
-    EXPECT_EQ(ReadAllBytes(scratch.Child(L"skin.res")), kNewContent);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
 }
 
 TEST_F(ReplaceFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
@@ -62,8 +62,8 @@ TEST_F(ReplaceFileTest, NeverOverwritesAFileThatHappensToCarryTheTemporaryName) 
     const std::vector<std::uint8_t> bystander = {'m', 'i', 'n', 'e'};
     ASSERT_TRUE(WriteFileBytes(scratch.Child(L"skin.res.0.tmp"), bystander));
     EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
-    EXPECT_EQ(ReadAllBytes(scratch.Child(L"skin.res.0.tmp")), bystander);
-    EXPECT_EQ(ReadAllBytes(scratch.Child(L"skin.res")), kNewContent);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res.0.tmp")), bystander);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
     EXPECT_EQ(NamesIn(scratch.Path()), (std::vector<std::wstring>{L"skin.res", L"skin.res.0.tmp"}));
 }
 

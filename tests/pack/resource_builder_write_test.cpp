@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(builder.PrepareFromDirectory(ToStr(scratch.Child(L"images"))));
         log.lines.clear();
     }
-    std::vector<std::uint8_t> Pack() const { return ReadAllBytes(scratch.Child(L"skin.res")); }
+    std::vector<std::uint8_t> Pack() const { return ReadWholeFile(scratch.Child(L"skin.res")); }
     // Images 1.bmp to `count`.bmp, each of its own size and content.
     void WriteImages(int count) const {
         for (int k = 1; k <= count; ++k)

@@ -1,6 +1,7 @@
 #include "bmp_writer.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -126,6 +127,11 @@ bool WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
     return !file.fail();
+}
+
+Bytes ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 bool WriteBmp(const std::filesystem::path& path, const BmpSpec& spec) {

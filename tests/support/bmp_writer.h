@@ -62,6 +62,9 @@ Bytes BuildBmp(const BmpSpec& spec);
 // Writes `bytes` to `path` (wide on Windows), replacing the file; false on failure.
 bool WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 
+// Every byte of the file at `path`; empty when it cannot be read.
+Bytes ReadWholeFile(const std::filesystem::path& path);
+
 bool WriteBmp(const std::filesystem::path& path, const BmpSpec& spec);
 
 // A plain uncompressed bitmap with an information header and generated content.

@@ -2,11 +2,10 @@
 // its real buttons, with the builder's choosers answered by stand-ins.
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "chooser_stubs.h"
 #include "pack/resource_builder.h"
+#include "support/bmp_writer.h"
 #include "ui/resource_ids.h"
 #include "ui/skin_build_dlg.h"
 #include "ui_fixture.h"
@@ -46,11 +45,6 @@ Labels ReadLabels(HWND build) {
 }
 
 const Labels kTemplateLabels{kFilesNotSet, kDirectoryNotSet, kNotChosen};
-
-std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 }  // namespace
 
@@ -190,7 +184,7 @@ TEST_F(BuildDialogTest, WritesAHighResolutionPackAndShowsTheForcedExtension) {
         EXPECT_EQ(LastInfoLine(), L"Conversion successfull!...");
         EXPECT_TRUE(IsWindowVisible(build));
     }));
-    std::vector<std::uint8_t> bytes = FileBytes(pack);
+    std::vector<std::uint8_t> bytes = ReadWholeFile(pack);
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(bytes[6], 1) << "the header's resolution flag";
 }
@@ -216,7 +210,7 @@ TEST_F(BuildDialogTest, ReopenedDialogShowsTemplateTextsButTheBuilderKeepsItsCho
             EXPECT_EQ(LastInfoLine(), L"Conversion successfull!...");
         }));
     }});
-    std::vector<std::uint8_t> bytes = FileBytes(pack);
+    std::vector<std::uint8_t> bytes = ReadWholeFile(pack);
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(bytes[6], 0);
 }
