@@ -48,12 +48,7 @@ TEST_F(ConversionTest, NameWithoutDotStopsAndKeepsTheImagesBefore) {
     ExpectPackInvariants(builder);
 
     // The pack holds exactly the complete images.
-    const TempDirectory output{L"vantrel convert out"};
-    const std::wstring packPath = output.Child(L"stopped.res").wstring();
-    ASSERT_TRUE(builder.SetOutputFile(packPath.c_str()));
-    ASSERT_TRUE(builder.WritePack());
-    EXPECT_EQ(16u + 2 * 36 + builder.GetEntry(0).size + builder.GetEntry(1).size,
-              std::filesystem::file_size(packPath));
+    ExpectWrittenPackHoldsTheTable();
 }
 
 TEST_F(ConversionTest, NameWithoutDotThatFailsToLoadIsOnlyLeftOut) {

@@ -90,6 +90,17 @@ void ExpectPackInvariants(const ResourceBuilder& builder) {
     }
 }
 
+void ConvertTest::ExpectWrittenPackHoldsTheTable() {
+    const TempDirectory output{L"vantrel convert out"};
+    const std::wstring packPath = output.Child(L"skin.res").wstring();
+    ASSERT_TRUE(builder.SetOutputFile(packPath.c_str()));
+    ASSERT_TRUE(builder.WritePack());
+    std::uintmax_t expected = kHeaderBytes + kEntryBytes * builder.GetCount();
+    for (std::uint32_t slot = 0; slot < builder.GetCount(); ++slot)
+        expected += builder.GetEntry(slot).size;
+    EXPECT_EQ(expected, std::filesystem::file_size(packPath));
+}
+
 ConvertTest::ConvertTest() {
     theScriptedDialog = ScriptedOpenDialog{};
     builder.SetOpenFilesDialog(&ShowScriptedOpenDialog);

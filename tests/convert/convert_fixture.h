@@ -67,6 +67,10 @@ protected:
     void WriteImage(const std::wstring& name, std::int32_t width) const;  // 24 bits, 2 rows
     void WriteJunk(const std::wstring& name) const;  // not a bitmap
 
+    // Writes the builder's table to a pack and checks that the file holds
+    // exactly the header, the entries and the stored blocks.
+    void ExpectWrittenPackHoldsTheTable();
+
     // Sets the dialog to confirm `names` of the image directory, in order.
     void ChooseImages(std::initializer_list<const wchar_t*> names);
 

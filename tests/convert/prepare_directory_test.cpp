@@ -113,13 +113,7 @@ TEST_F(PrepareFromDirectoryTest, EmptyDirectoryStringKeepsTheEarlierTable) {
     EXPECT_FALSE(builder.PrepareFromDirectory(Str()));
     EXPECT_TRUE(log.lines.empty());
     ASSERT_EQ(2u, builder.GetCount());
-
-    const TempDirectory output{L"vantrel convert out"};
-    const std::wstring packPath = output.Child(L"skin.res").wstring();
-    ASSERT_TRUE(builder.SetOutputFile(packPath.c_str()));
-    ASSERT_TRUE(builder.WritePack());
-    EXPECT_EQ(16u + 2 * 36 + builder.GetEntry(0).size + builder.GetEntry(1).size,
-              std::filesystem::file_size(packPath));
+    ExpectWrittenPackHoldsTheTable();
 }
 
 TEST_F(PrepareFromDirectoryTest, NewPreparationReplacesTheTable) {
