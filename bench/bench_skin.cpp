@@ -166,19 +166,19 @@ std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int
     const std::vector<Rgb> palette = indexed ? PaletteFor(kind.bitCount) : std::vector<Rgb>();
     const std::size_t stride = PaddedRowBytes(width, kind.bitCount);
 
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = kind.bitCount;
-    spec.compression = kind.compression;
+    BmpSpec bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitCount = kind.bitCount;
+    bmp.compression = kind.compression;
     if (indexed) {
         Bytes table;
         for (const Rgb& c : palette)
             table.insert(table.end(), {static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.g),
                                        static_cast<std::uint8_t>(c.r), 0});
-        spec.palette = table;
+        bmp.palette = table;
     } else if (kind.compression == kBitFields) {
-        spec.palette = ChannelMasks(0xF800, 0x07E0, 0x001F);
+        bmp.palette = ChannelMasks(0xF800, 0x07E0, 0x001F);
     }
 
     const Scene scene(index, width, height);
@@ -206,8 +206,8 @@ std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int
         row.resize(stride, 0);
         pixels.insert(pixels.end(), row.begin(), row.end());
     }
-    spec.pixels = std::move(pixels);
-    return BuildBmp(spec);
+    bmp.pixels = std::move(pixels);
+    return BuildBmp(bmp);
 }
 
 void WriteBenchSkin(const std::filesystem::path& directory, int count, std::int32_t width,

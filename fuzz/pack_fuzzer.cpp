@@ -35,13 +35,13 @@ struct GoodImage {
 // holds it.
 GoodImage MakeGoodImage(std::int32_t width, std::int32_t height, std::uint16_t bitCount,
                         std::uint32_t coloursUsed) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = bitCount;
-    spec.coloursUsed = coloursUsed;
-    GoodImage image{BuildBmp(spec), DefaultPalette(spec)};
-    const Bytes pixels = DefaultPixels(spec);
+    BmpSpec bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitCount = bitCount;
+    bmp.coloursUsed = coloursUsed;
+    GoodImage image{BuildBmp(bmp), DefaultPalette(bmp)};
+    const Bytes pixels = DefaultPixels(bmp);
     image.block.insert(image.block.end(), pixels.begin(), pixels.end());
     return image;
 }

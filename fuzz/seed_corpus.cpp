@@ -11,17 +11,17 @@
 namespace {
 
 BmpSpec Image(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression = 0) {
-    BmpSpec spec;
-    spec.headerSize = headerSize;
-    spec.width = 5;
-    spec.height = 3;
-    spec.bitCount = bitCount;
-    spec.compression = compression;
-    return spec;
+    BmpSpec bmp;
+    bmp.headerSize = headerSize;
+    bmp.width = 5;
+    bmp.height = 3;
+    bmp.bitCount = bitCount;
+    bmp.compression = compression;
+    return bmp;
 }
 
-bool Write(const std::filesystem::path& directory, const std::string& name, const BmpSpec& spec) {
-    if (WriteBmp(directory / (name + ".bmp"), spec))
+bool Write(const std::filesystem::path& directory, const std::string& name, const BmpSpec& bmp) {
+    if (WriteBmp(directory / (name + ".bmp"), bmp))
         return true;
     std::fprintf(stderr, "seed_corpus: cannot write %s\n", name.c_str());
     return false;

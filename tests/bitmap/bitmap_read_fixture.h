@@ -30,7 +30,7 @@ BitmapDesc SentinelDesc();
 
 class BitmapReadTest : public ::testing::Test {
 protected:
-    ReadOutcome Read(const BmpSpec& spec) { return ReadBytes(BuildBmp(spec)); }
+    ReadOutcome Read(const BmpSpec& bmp) { return ReadBytes(BuildBmp(bmp)); }
     ReadOutcome ReadBytes(const Bytes& file);
     ReadOutcome ReadPath(const std::filesystem::path& path);
 

@@ -8,7 +8,7 @@ namespace {
 
 struct RefusalCase {
     const char* name;
-    BmpSpec spec;
+    BmpSpec bmp;
     int result;
 };
 
@@ -17,9 +17,9 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
 }
 
 BmpSpec With(void (*change)(BmpSpec&)) {
-    BmpSpec spec;
-    change(spec);
-    return spec;
+    BmpSpec bmp;
+    change(bmp);
+    return bmp;
 }
 
 const RefusalCase kRefusals[] = {
@@ -86,7 +86,7 @@ const RefusalCase kRefusals[] = {
 class RefusalTest : public BitmapReadTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalTest, LeavesEverythingAsTheCallerSetIt) {
-    const ReadOutcome outcome = Read(GetParam().spec);
+    const ReadOutcome outcome = Read(GetParam().bmp);
     EXPECT_EQ(outcome.result, GetParam().result);
     ExpectUntouched(outcome);
 }

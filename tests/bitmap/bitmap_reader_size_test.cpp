@@ -13,16 +13,16 @@ constexpr std::uint32_t kBitsOffset = 54;  // 24 bits: no palette
 
 // 4 x 4 at 24 bits: rows of 12 bytes, 48 in all.
 BmpSpec SmallTrueColour() {
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.bitCount = 24;
-    return spec;
+    BmpSpec bmp;
+    bmp.width = 4;
+    bmp.height = 4;
+    bmp.bitCount = 24;
+    return bmp;
 }
 
 struct SizeCase {
     const char* name;
-    BmpSpec spec;
+    BmpSpec bmp;
     int result;
     std::uint32_t pixelBytes;  // on success
 };
@@ -32,9 +32,9 @@ void PrintTo(const SizeCase& c, std::ostream* out) {
 }
 
 BmpSpec With(void (*change)(BmpSpec&)) {
-    BmpSpec spec = SmallTrueColour();
-    change(spec);
-    return spec;
+    BmpSpec bmp = SmallTrueColour();
+    change(bmp);
+    return bmp;
 }
 
 const SizeCase kSizeCases[] = {
@@ -90,7 +90,7 @@ class PixelSizeTest : public BitmapReadTest, public ::testing::WithParamInterfac
 
 TEST_P(PixelSizeTest, TakesTheSmallerAmount) {
     const SizeCase& c = GetParam();
-    const ReadOutcome outcome = Read(c.spec);
+    const ReadOutcome outcome = Read(c.bmp);
     ASSERT_EQ(outcome.result, c.result);
     if (c.result != kBitmapLoaded) {
         ExpectUntouched(outcome);
@@ -100,8 +100,8 @@ TEST_P(PixelSizeTest, TakesTheSmallerAmount) {
     EXPECT_NE(outcome.pixels.get(), outcome.pixelsBefore);
     EXPECT_EQ(outcome.desc.pixelBytes, c.pixelBytes);
     // The block is the file's bytes from the bits offset on.
-    const Bytes file = BuildBmp(c.spec);
-    const std::size_t from = c.spec.bitsOffsetField.value_or(kBitsOffset);
+    const Bytes file = BuildBmp(c.bmp);
+    const std::size_t from = c.bmp.bitsOffsetField.value_or(kBitsOffset);
     if (c.pixelBytes > 0) {
         EXPECT_EQ(outcome.PixelBytes(), Bytes(file.begin() + from, file.begin() + from + c.pixelBytes));
     }
@@ -115,14 +115,14 @@ TEST_F(BitmapReadTest, ClaimedGigabytesAskForNoLargeBlock) {
     const std::int32_t kHuge = std::numeric_limits<std::int32_t>::max();
     const std::pair<std::int32_t, std::int32_t> dimensions[] = {{30000, 30000}, {kHuge, kHuge}, {kHuge, 2}};
     for (const auto& [width, height] : dimensions) {
-        BmpSpec spec = SmallTrueColour();
-        spec.width = width;
-        spec.height = height;
-        spec.bitCount = 32;
-        spec.pixels = Bytes(64, 0x33);
-        spec.fileSizeField = std::numeric_limits<std::uint32_t>::max();
+        BmpSpec bmp = SmallTrueColour();
+        bmp.width = width;
+        bmp.height = height;
+        bmp.bitCount = 32;
+        bmp.pixels = Bytes(64, 0x33);
+        bmp.fileSizeField = std::numeric_limits<std::uint32_t>::max();
         const NothrowAllocationProbe probe;
-        const ReadOutcome outcome = Read(spec);
+        const ReadOutcome outcome = Read(bmp);
         EXPECT_EQ(outcome.result, kBitmapBadPixels) << width << " x " << height;
         ExpectUntouched(outcome);
         EXPECT_LE(probe.Largest(), 1024u) << width << " x " << height;
@@ -133,13 +133,13 @@ TEST_F(BitmapReadTest, ClaimedGigabytesAskForNoLargeBlock) {
 // a block that large would wrap once the conversion adds a palette to it in
 // 32 bits, so it is refused before any memory is asked for.
 TEST_F(BitmapReadTest, PixelBlockBeyondTheSigned32BitRangeIsRefused) {
-    BmpSpec spec = SmallTrueColour();
-    spec.width = 32768;
-    spec.height = 32768;  // 3 GiB of rows
-    spec.pixels = Bytes(64, 0x44);
+    BmpSpec bmp = SmallTrueColour();
+    bmp.width = 32768;
+    bmp.height = 32768;  // 3 GiB of rows
+    bmp.pixels = Bytes(64, 0x44);
     const std::uintmax_t fileSize = kBitsOffset + (std::uintmax_t{1} << 31);
-    spec.fileSizeField = static_cast<std::uint32_t>(fileSize);
-    ASSERT_TRUE(WriteFileBytes(bitmapPath, BuildBmp(spec)));
+    bmp.fileSizeField = static_cast<std::uint32_t>(fileSize);
+    ASSERT_TRUE(WriteFileBytes(bitmapPath, BuildBmp(bmp)));
     std::filesystem::resize_file(bitmapPath, fileSize);  // sparse: no disk space is used
     const NothrowAllocationProbe probe;
     const ReadOutcome outcome = ReadPath(bitmapPath);
@@ -151,12 +151,12 @@ TEST_F(BitmapReadTest, PixelBlockBeyondTheSigned32BitRangeIsRefused) {
 TEST_F(BitmapReadTest, MemoryThatCannotBeObtainedFailsTheRead) {
     // Limits below the pixel block (4096 bytes) and below the palette (1024).
     for (const std::size_t limit : {std::size_t{2048}, std::size_t{512}}) {
-        BmpSpec spec;
-        spec.width = 64;
-        spec.height = 64;
-        spec.bitCount = 8;
+        BmpSpec bmp;
+        bmp.width = 64;
+        bmp.height = 64;
+        bmp.bitCount = 8;
         const NothrowAllocationProbe probe(limit);
-        const ReadOutcome outcome = Read(spec);
+        const ReadOutcome outcome = Read(bmp);
         EXPECT_EQ(outcome.result, kBitmapBadPixels) << limit;
         ExpectUntouched(outcome);
     }

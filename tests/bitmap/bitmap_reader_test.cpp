@@ -45,8 +45,8 @@ const DepthCase kDepthCases[] = {
 };
 
 // The palette block the reader must hand back for the bytes stored in the file.
-Bytes ExpectedPalette(const BmpSpec& spec, const Bytes& stored, std::uint32_t entries) {
-    if (spec.headerSize != kCoreHeaderSize)
+Bytes ExpectedPalette(const BmpSpec& bmp, const Bytes& stored, std::uint32_t entries) {
+    if (bmp.headerSize != kCoreHeaderSize)
         return Bytes(stored.begin(), stored.begin() + entries * 4);
     Bytes widened;
     for (std::uint32_t entry = 0; entry < entries; ++entry) {
@@ -60,15 +60,15 @@ class DepthTest : public BitmapReadTest, public ::testing::WithParamInterface<De
 
 TEST_P(DepthTest, DeliversPaletteAndRowsAsStored) {
     const DepthCase& c = GetParam();
-    BmpSpec spec;
-    spec.headerSize = c.headerSize;
-    spec.width = 5;
-    spec.height = 3;
-    spec.bitCount = c.bitCount;
-    spec.compression = c.compression;
-    spec.coloursUsed = c.coloursUsed;
-    spec.coloursImportant = 7;
-    const ReadOutcome outcome = Read(spec);
+    BmpSpec bmp;
+    bmp.headerSize = c.headerSize;
+    bmp.width = 5;
+    bmp.height = 3;
+    bmp.bitCount = c.bitCount;
+    bmp.compression = c.compression;
+    bmp.coloursUsed = c.coloursUsed;
+    bmp.coloursImportant = 7;
+    const ReadOutcome outcome = Read(bmp);
     ASSERT_EQ(outcome.result, kBitmapLoaded);
 
     const bool core = c.headerSize == kCoreHeaderSize;
@@ -84,7 +84,7 @@ TEST_P(DepthTest, DeliversPaletteAndRowsAsStored) {
     EXPECT_EQ(outcome.desc.xPelsPerMeter, sentinel.xPelsPerMeter);
     EXPECT_EQ(outcome.desc.yPelsPerMeter, sentinel.yPelsPerMeter);
 
-    const Bytes rows = DefaultPixels(spec);
+    const Bytes rows = DefaultPixels(bmp);
     EXPECT_EQ(outcome.desc.pixelBytes, rows.size());
     ASSERT_NE(outcome.pixels, nullptr);
     EXPECT_NE(outcome.pixels.get(), outcome.pixelsBefore);
@@ -94,7 +94,7 @@ TEST_P(DepthTest, DeliversPaletteAndRowsAsStored) {
         EXPECT_EQ(outcome.palette.get(), outcome.paletteBefore) << "no palette, so the caller's pointer stays";
     } else {
         ASSERT_NE(outcome.palette.get(), outcome.paletteBefore);
-        EXPECT_EQ(outcome.PaletteBytes(), ExpectedPalette(spec, DefaultPalette(spec), c.paletteEntries));
+        EXPECT_EQ(outcome.PaletteBytes(), ExpectedPalette(bmp, DefaultPalette(bmp), c.paletteEntries));
     }
 }
 
@@ -102,27 +102,27 @@ INSTANTIATE_TEST_SUITE_P(BitmapReader, DepthTest, ::testing::ValuesIn(kDepthCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BitmapReadTest, BitFieldMasksArriveAsTheyStand) {
-    BmpSpec spec;
-    spec.bitCount = 16;
-    spec.compression = kBitFields;
-    spec.palette = ChannelMasks(0x7C00, 0x03E0, 0x001F);
-    const ReadOutcome outcome = Read(spec);
+    BmpSpec bmp;
+    bmp.bitCount = 16;
+    bmp.compression = kBitFields;
+    bmp.palette = ChannelMasks(0x7C00, 0x03E0, 0x001F);
+    const ReadOutcome outcome = Read(bmp);
     ASSERT_EQ(outcome.result, kBitmapLoaded);
-    EXPECT_EQ(outcome.PaletteBytes(), *spec.palette);
+    EXPECT_EQ(outcome.PaletteBytes(), *bmp.palette);
 }
 
 TEST_F(BitmapReadTest, CoreHeaderDimensionsAreUnsigned) {
     for (const auto& [width, height] : {std::pair{40000, 2}, std::pair{1, 40000}}) {
-        BmpSpec spec;
-        spec.headerSize = kCoreHeaderSize;
-        spec.width = width;
-        spec.height = height;
-        spec.bitCount = 1;
-        const ReadOutcome outcome = Read(spec);
+        BmpSpec bmp;
+        bmp.headerSize = kCoreHeaderSize;
+        bmp.width = width;
+        bmp.height = height;
+        bmp.bitCount = 1;
+        const ReadOutcome outcome = Read(bmp);
         ASSERT_EQ(outcome.result, kBitmapLoaded) << width << " x " << height;
         EXPECT_EQ(outcome.desc.width, width);
         EXPECT_EQ(outcome.desc.height, height);
-        EXPECT_EQ(outcome.PixelBytes(), DefaultPixels(spec));
+        EXPECT_EQ(outcome.PixelBytes(), DefaultPixels(bmp));
     }
 }
 
@@ -137,13 +137,13 @@ TEST_F(BitmapReadTest, RunLengthDataPassesThroughCompressed) {
         {4, 2, {0x10, 0x12, 0x00, 0x00, 0x03, 0x34, 0x00, 0x01}},
     };
     for (const RunLengthCase& c : cases) {
-        BmpSpec spec;
-        spec.width = 16;
-        spec.height = 2;
-        spec.bitCount = c.bitCount;
-        spec.compression = c.compression;
-        spec.pixels = c.stream;
-        const ReadOutcome outcome = Read(spec);
+        BmpSpec bmp;
+        bmp.width = 16;
+        bmp.height = 2;
+        bmp.bitCount = c.bitCount;
+        bmp.compression = c.compression;
+        bmp.pixels = c.stream;
+        const ReadOutcome outcome = Read(bmp);
         ASSERT_EQ(outcome.result, kBitmapLoaded) << c.compression;
         EXPECT_EQ(outcome.desc.compression, c.compression);
         // Limited by the file size field, not by what the rows would need.
@@ -152,17 +152,17 @@ TEST_F(BitmapReadTest, RunLengthDataPassesThroughCompressed) {
 }
 
 TEST_F(BitmapReadTest, PaletteComesFromBehindTheHeaderWhateverTheBitsOffset) {
-    BmpSpec spec;
-    spec.bitCount = 4;
-    const Bytes rows = DefaultPixels(spec);
+    BmpSpec bmp;
+    bmp.bitCount = 4;
+    const Bytes rows = DefaultPixels(bmp);
     // 32 bytes of something else between palette and pixels.
     Bytes gapThenRows(32, 0xEE);
     gapThenRows.insert(gapThenRows.end(), rows.begin(), rows.end());
-    spec.pixels = gapThenRows;
-    spec.bitsOffsetField = static_cast<std::uint32_t>(PaletteOffset(spec) + 16 * 4 + 32);
-    const ReadOutcome outcome = Read(spec);
+    bmp.pixels = gapThenRows;
+    bmp.bitsOffsetField = static_cast<std::uint32_t>(PaletteOffset(bmp) + 16 * 4 + 32);
+    const ReadOutcome outcome = Read(bmp);
     ASSERT_EQ(outcome.result, kBitmapLoaded);
-    EXPECT_EQ(outcome.PaletteBytes(), DefaultPalette(spec));
+    EXPECT_EQ(outcome.PaletteBytes(), DefaultPalette(bmp));
     EXPECT_EQ(outcome.PixelBytes(), rows);
 }
 

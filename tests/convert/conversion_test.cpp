@@ -93,18 +93,18 @@ TEST_F(ConversionTest, EveryBlockInflatesToPaletteAndPixels) {
     ASSERT_EQ(specs.size(), builder.GetCount());
     ExpectPackInvariants(builder);
     for (std::uint32_t slot = 0; slot < builder.GetCount(); ++slot) {
-        const BmpSpec& spec = specs[slot];
+        const BmpSpec& bmp = specs[slot];
         const ResourceEntry& entry = builder.GetEntry(slot);
-        const Bytes expected = ExpectedBlock(spec);
+        const Bytes expected = ExpectedBlock(bmp);
         EXPECT_EQ(static_cast<std::int32_t>(slot), entry.id);
-        EXPECT_EQ(spec.width, entry.width) << "slot " << slot;
-        EXPECT_EQ(spec.height, entry.height) << "slot " << slot;
-        EXPECT_EQ(spec.bitCount, entry.bitCount) << "slot " << slot;
-        EXPECT_EQ(spec.headerSize == kCoreHeaderSize ? 0 : spec.compression, entry.compression)
+        EXPECT_EQ(bmp.width, entry.width) << "slot " << slot;
+        EXPECT_EQ(bmp.height, entry.height) << "slot " << slot;
+        EXPECT_EQ(bmp.bitCount, entry.bitCount) << "slot " << slot;
+        EXPECT_EQ(bmp.headerSize == kCoreHeaderSize ? 0 : bmp.compression, entry.compression)
             << "slot " << slot;
-        EXPECT_EQ(spec.headerSize == kCoreHeaderSize ? 0 : spec.coloursUsed, entry.coloursUsed)
+        EXPECT_EQ(bmp.headerSize == kCoreHeaderSize ? 0 : bmp.coloursUsed, entry.coloursUsed)
             << "slot " << slot;
-        EXPECT_EQ(expected.size() - (spec.pixels ? *spec.pixels : DefaultPixels(spec)).size(),
+        EXPECT_EQ(expected.size() - (bmp.pixels ? *bmp.pixels : DefaultPixels(bmp)).size(),
                   entry.paletteBytes)
             << "slot " << slot;
         EXPECT_EQ(expected, InflateSlot(builder, slot)) << "slot " << slot;
@@ -127,12 +127,12 @@ TEST_F(ConversionTest, BlockCapacities) {
         {L"3.bmp", 0, 24, 0, 0, static_cast<std::uint32_t>(compressBound(0))},
     };
     for (const auto& c : cases) {
-        BmpSpec spec;
-        spec.width = c.width;
-        spec.height = 1;
-        spec.bitCount = c.bitCount;
-        spec.coloursUsed = c.coloursUsed;
-        WriteImage(c.name, spec);
+        BmpSpec bmp;
+        bmp.width = c.width;
+        bmp.height = 1;
+        bmp.bitCount = c.bitCount;
+        bmp.coloursUsed = c.coloursUsed;
+        WriteImage(c.name, bmp);
     }
     // Five pixel bytes: the file size field cuts the 8-byte row.
     BmpSpec five;

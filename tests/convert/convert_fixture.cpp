@@ -38,10 +38,10 @@ std::wstring MultiSelectAnswer(const std::wstring& directory,
     return answer + L'\0';
 }
 
-Bytes ExpectedBlock(const BmpSpec& spec) {
-    const Bytes stored = spec.palette ? *spec.palette : DefaultPalette(spec);
+Bytes ExpectedBlock(const BmpSpec& bmp) {
+    const Bytes stored = bmp.palette ? *bmp.palette : DefaultPalette(bmp);
     Bytes block;
-    if (spec.headerSize == kCoreHeaderSize) {
+    if (bmp.headerSize == kCoreHeaderSize) {
         for (std::size_t at = 0; at + 3 <= stored.size(); at += 3) {
             block.insert(block.end(), stored.begin() + at, stored.begin() + at + 3);
             block.push_back(0);
@@ -49,7 +49,7 @@ Bytes ExpectedBlock(const BmpSpec& spec) {
     } else {
         block = stored;
     }
-    const Bytes pixels = spec.pixels ? *spec.pixels : DefaultPixels(spec);
+    const Bytes pixels = bmp.pixels ? *bmp.pixels : DefaultPixels(bmp);
     block.insert(block.end(), pixels.begin(), pixels.end());
     return block;
 }
@@ -106,14 +106,14 @@ ConvertTest::ConvertTest() {
     builder.SetOpenFilesDialog(&ShowScriptedOpenDialog);
 }
 
-void ConvertTest::WriteImage(const std::wstring& name, const BmpSpec& spec) const {
-    ASSERT_TRUE(WriteBmp(images.Child(name), spec)) << "cannot write fixture";
+void ConvertTest::WriteImage(const std::wstring& name, const BmpSpec& bmp) const {
+    ASSERT_TRUE(WriteBmp(images.Child(name), bmp)) << "cannot write fixture";
 }
 
 void ConvertTest::WriteImage(const std::wstring& name, std::int32_t width) const {
-    BmpSpec spec;
-    spec.width = width;
-    WriteImage(name, spec);
+    BmpSpec bmp;
+    bmp.width = width;
+    WriteImage(name, bmp);
 }
 
 void ConvertTest::WriteJunk(const std::wstring& name) const {

@@ -41,9 +41,9 @@ bool ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
 std::wstring MultiSelectAnswer(const std::wstring& directory,
                                std::initializer_list<const wchar_t*> names);
 
-// The block the pack must hold for `spec` once inflated: the palette as the
+// The block the pack must hold for `bmp` once inflated: the palette as the
 // reader delivers it (4 bytes per entry) followed by the pixel bytes.
-Bytes ExpectedBlock(const BmpSpec& spec);
+Bytes ExpectedBlock(const BmpSpec& bmp);
 
 // The first `size` bytes of a slot's block, inflated as a reader of the pack
 // would; also checks that they form one complete zlib stream.
@@ -63,7 +63,7 @@ protected:
 
     std::wstring Directory() const { return images.Path().wstring(); }
     std::wstring PathOf(const std::wstring& name) const { return images.Child(name).wstring(); }
-    void WriteImage(const std::wstring& name, const BmpSpec& spec) const;
+    void WriteImage(const std::wstring& name, const BmpSpec& bmp) const;
     void WriteImage(const std::wstring& name, std::int32_t width) const;  // 24 bits, 2 rows
     void WriteJunk(const std::wstring& name) const;  // not a bitmap
 

@@ -41,8 +41,8 @@ TEST_F(PrepareFromDirectoryTest, IdentifiersComeFromTheFileNames) {
 
 TEST_F(PrepareFromDirectoryTest, DirectoryNameDoesNotGiveTheIdentifier) {
     const TempDirectory numbered{L"42.skin"};
-    BmpSpec spec;
-    ASSERT_TRUE(WriteBmp(numbered.Child(L"abc.bmp"), spec));
+    BmpSpec bmp;
+    ASSERT_TRUE(WriteBmp(numbered.Child(L"abc.bmp"), bmp));
 
     ASSERT_TRUE(builder.PrepareFromDirectory(numbered.Path().wstring().c_str()));
     ASSERT_EQ(1u, builder.GetCount());

@@ -17,42 +17,42 @@ void Put32(Bytes& out, std::uint32_t value) {
     Put16(out, value >> 16);
 }
 
-bool IsBitFieldImage(const BmpSpec& spec) {
-    return spec.headerSize != kCoreHeaderSize && spec.compression == kBitFields &&
-           (spec.bitCount == 16 || spec.bitCount == 32);
+bool IsBitFieldImage(const BmpSpec& bmp) {
+    return bmp.headerSize != kCoreHeaderSize && bmp.compression == kBitFields &&
+           (bmp.bitCount == 16 || bmp.bitCount == 32);
 }
 
-std::size_t DefaultEntryCount(const BmpSpec& spec) {
-    if (spec.bitCount != 1 && spec.bitCount != 2 && spec.bitCount != 4 && spec.bitCount != 8)
+std::size_t DefaultEntryCount(const BmpSpec& bmp) {
+    if (bmp.bitCount != 1 && bmp.bitCount != 2 && bmp.bitCount != 4 && bmp.bitCount != 8)
         return 0;
-    const std::size_t full = std::size_t{1} << spec.bitCount;
-    const bool clamped = spec.headerSize != kCoreHeaderSize && spec.coloursUsed != 0 && spec.coloursUsed < full;
-    return clamped ? spec.coloursUsed : full;
+    const std::size_t full = std::size_t{1} << bmp.bitCount;
+    const bool clamped = bmp.headerSize != kCoreHeaderSize && bmp.coloursUsed != 0 && bmp.coloursUsed < full;
+    return clamped ? bmp.coloursUsed : full;
 }
 
 // The information header proper: its size field, then the fields of its kind,
 // cut or zero-padded to the declared size.
-Bytes InformationHeader(const BmpSpec& spec) {
+Bytes InformationHeader(const BmpSpec& bmp) {
     Bytes header;
-    Put32(header, spec.headerSize);
-    if (spec.headerSize == kCoreHeaderSize) {
-        Put16(header, static_cast<std::uint16_t>(spec.width));
-        Put16(header, static_cast<std::uint16_t>(spec.height));
-        Put16(header, spec.planes);
-        Put16(header, spec.bitCount);
+    Put32(header, bmp.headerSize);
+    if (bmp.headerSize == kCoreHeaderSize) {
+        Put16(header, static_cast<std::uint16_t>(bmp.width));
+        Put16(header, static_cast<std::uint16_t>(bmp.height));
+        Put16(header, bmp.planes);
+        Put16(header, bmp.bitCount);
         return header;
     }
-    Put32(header, static_cast<std::uint32_t>(spec.width));
-    Put32(header, static_cast<std::uint32_t>(spec.height));
-    Put16(header, spec.planes);
-    Put16(header, spec.bitCount);
-    Put32(header, spec.compression);
-    Put32(header, spec.imageSize);
+    Put32(header, static_cast<std::uint32_t>(bmp.width));
+    Put32(header, static_cast<std::uint32_t>(bmp.height));
+    Put16(header, bmp.planes);
+    Put16(header, bmp.bitCount);
+    Put32(header, bmp.compression);
+    Put32(header, bmp.imageSize);
     Put32(header, 2835);  // 72 dpi, both ways
     Put32(header, 2835);
-    Put32(header, spec.coloursUsed);
-    Put32(header, spec.coloursImportant);
-    header.resize(spec.headerSize < 4 ? 4 : spec.headerSize, 0);
+    Put32(header, bmp.coloursUsed);
+    Put32(header, bmp.coloursImportant);
+    header.resize(bmp.headerSize < 4 ? 4 : bmp.headerSize, 0);
     return header;
 }
 
@@ -71,13 +71,13 @@ Bytes ChannelMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
     return masks;
 }
 
-Bytes DefaultPalette(const BmpSpec& spec) {
-    if (IsBitFieldImage(spec))
-        return spec.bitCount == 16 ? ChannelMasks(0xF800, 0x07E0, 0x001F)
+Bytes DefaultPalette(const BmpSpec& bmp) {
+    if (IsBitFieldImage(bmp))
+        return bmp.bitCount == 16 ? ChannelMasks(0xF800, 0x07E0, 0x001F)
                                    : ChannelMasks(0xFF0000, 0x00FF00, 0x0000FF);
-    const std::size_t entryBytes = spec.headerSize == kCoreHeaderSize ? 3 : 4;
+    const std::size_t entryBytes = bmp.headerSize == kCoreHeaderSize ? 3 : 4;
     Bytes palette;
-    for (std::size_t entry = 0; entry < DefaultEntryCount(spec); ++entry) {
+    for (std::size_t entry = 0; entry < DefaultEntryCount(bmp); ++entry) {
         // Distinct blue, green and red per entry, so a shifted read shows.
         palette.push_back(static_cast<std::uint8_t>(entry));
         palette.push_back(static_cast<std::uint8_t>(entry * 3 + 1));
@@ -88,9 +88,9 @@ Bytes DefaultPalette(const BmpSpec& spec) {
     return palette;
 }
 
-Bytes DefaultPixels(const BmpSpec& spec) {
-    const std::size_t rowBytes = PaddedRowBytes(spec.width, spec.bitCount);
-    const std::int64_t height = spec.height;
+Bytes DefaultPixels(const BmpSpec& bmp) {
+    const std::size_t rowBytes = PaddedRowBytes(bmp.width, bmp.bitCount);
+    const std::int64_t height = bmp.height;
     const std::size_t rows = static_cast<std::size_t>(height < 0 ? -height : height);
     Bytes pixels(rowBytes * rows);
     for (std::size_t at = 0; at < pixels.size(); ++at)
@@ -98,27 +98,27 @@ Bytes DefaultPixels(const BmpSpec& spec) {
     return pixels;
 }
 
-std::size_t PaletteOffset(const BmpSpec& spec) {
-    return kFileHeaderBytes + InformationHeader(spec).size();
+std::size_t PaletteOffset(const BmpSpec& bmp) {
+    return kFileHeaderBytes + InformationHeader(bmp).size();
 }
 
-Bytes BuildBmp(const BmpSpec& spec) {
-    const Bytes header = InformationHeader(spec);
-    const Bytes palette = spec.palette ? *spec.palette : DefaultPalette(spec);
-    const Bytes pixels = spec.pixels ? *spec.pixels : DefaultPixels(spec);
+Bytes BuildBmp(const BmpSpec& bmp) {
+    const Bytes header = InformationHeader(bmp);
+    const Bytes palette = bmp.palette ? *bmp.palette : DefaultPalette(bmp);
+    const Bytes pixels = bmp.pixels ? *bmp.pixels : DefaultPixels(bmp);
     const std::size_t naturalBitsOffset = kFileHeaderBytes + header.size() + palette.size();
     const std::size_t naturalSize = naturalBitsOffset + pixels.size();
 
     Bytes file;
-    Put16(file, spec.type);
-    Put32(file, spec.fileSizeField.value_or(static_cast<std::uint32_t>(naturalSize)));
+    Put16(file, bmp.type);
+    Put32(file, bmp.fileSizeField.value_or(static_cast<std::uint32_t>(naturalSize)));
     Put32(file, 0);  // the two reserved words
-    Put32(file, spec.bitsOffsetField.value_or(static_cast<std::uint32_t>(naturalBitsOffset)));
+    Put32(file, bmp.bitsOffsetField.value_or(static_cast<std::uint32_t>(naturalBitsOffset)));
     file.insert(file.end(), header.begin(), header.end());
     file.insert(file.end(), palette.begin(), palette.end());
     file.insert(file.end(), pixels.begin(), pixels.end());
-    if (spec.truncateTo && *spec.truncateTo < file.size())
-        file.resize(*spec.truncateTo);
+    if (bmp.truncateTo && *bmp.truncateTo < file.size())
+        file.resize(*bmp.truncateTo);
     return file;
 }
 
@@ -134,15 +134,15 @@ Bytes ReadWholeFile(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-bool WriteBmp(const std::filesystem::path& path, const BmpSpec& spec) {
-    return WriteFileBytes(path, BuildBmp(spec));
+bool WriteBmp(const std::filesystem::path& path, const BmpSpec& bmp) {
+    return WriteFileBytes(path, BuildBmp(bmp));
 }
 
 bool WriteTestBitmap(const std::filesystem::path& path, std::int32_t width, std::int32_t height,
                      std::uint16_t bitCount) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = bitCount;
-    return WriteBmp(path, spec);
+    BmpSpec bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitCount = bitCount;
+    return WriteBmp(path, bmp);
 }

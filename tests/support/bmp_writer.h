@@ -47,17 +47,17 @@ struct BmpSpec {
 // Padded row length for `width` pixels of `bitCount` bits (width taken as is).
 std::size_t PaddedRowBytes(std::int64_t width, std::uint16_t bitCount);
 
-// The palette a spec gets when it names none, and the pixels likewise.
-Bytes DefaultPalette(const BmpSpec& spec);
-Bytes DefaultPixels(const BmpSpec& spec);
+// The palette a bitmap gets when its BmpSpec names none, and the pixels likewise.
+Bytes DefaultPalette(const BmpSpec& bmp);
+Bytes DefaultPixels(const BmpSpec& bmp);
 
 // Three little-endian channel masks, as they follow a bit-field header.
 Bytes ChannelMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
 
 // Offset of the palette (behind the information header) in the built file.
-std::size_t PaletteOffset(const BmpSpec& spec);
+std::size_t PaletteOffset(const BmpSpec& bmp);
 
-Bytes BuildBmp(const BmpSpec& spec);
+Bytes BuildBmp(const BmpSpec& bmp);
 
 // Writes `bytes` to `path` (wide on Windows), replacing the file; false on failure.
 bool WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
@@ -65,7 +65,7 @@ bool WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 // Every byte of the file at `path`; empty when it cannot be read.
 Bytes ReadWholeFile(const std::filesystem::path& path);
 
-bool WriteBmp(const std::filesystem::path& path, const BmpSpec& spec);
+bool WriteBmp(const std::filesystem::path& path, const BmpSpec& bmp);
 
 // A plain uncompressed bitmap with an information header and generated content.
 bool WriteTestBitmap(const std::filesystem::path& path, std::int32_t width, std::int32_t height,
