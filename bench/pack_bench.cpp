@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "bitmap/bitmap_reader.h"
 #include "os/os.h"
 #include "pack/resource_builder.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -90,10 +90,9 @@ const char* Verdict(bool met) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("vantrel-bench-" + std::to_string(std::random_device{}()));
-    const std::filesystem::path skin = root / "skin";
-    const std::filesystem::path pack = root / "bench.res";
+    const TempDirectory root(L"vantrel bench");
+    const std::filesystem::path skin = root.Child(L"skin");
+    const std::filesystem::path pack = root.Child(L"bench.res");
     std::filesystem::create_directories(skin);
     WriteBenchSkin(skin, kImages, kWidth, kHeight);
 
@@ -109,7 +108,6 @@ int main() {
     }
     if (!run.written) {
         std::fprintf(stderr, "pack_bench: the builder did not write the pack\n");
-        std::filesystem::remove_all(root);
         return 1;
     }
     std::uint64_t capacities = 0, compressed = 0;
@@ -152,6 +150,5 @@ int main() {
     } else {
         std::printf("peak memory: not measurable on this system\n");
     }
-    std::filesystem::remove_all(root);
     return sameStreams ? 0 : 1;
 }

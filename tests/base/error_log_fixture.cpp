@@ -2,15 +2,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <regex>
 
 void ErrorLogTest::SetUp() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch = std::filesystem::temp_directory_path() /
-              ("vantrel-base-" + std::string(test->name()) + "-" +
-               std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(scratch);
     previousDirectory = std::filesystem::current_path();
 #ifdef _WIN32
     const std::filesystem::path drive = L"D:\\";
@@ -19,7 +13,7 @@ void ErrorLogTest::SetUp() {
            "which maps it to a scratch folder";
     std::filesystem::current_path(drive);
 #else
-    std::filesystem::current_path(scratch);
+    std::filesystem::current_path(scratch.Path());
 #endif
     std::error_code missing;
     const std::uintmax_t size = std::filesystem::file_size(FixedLogFile(), missing);
@@ -28,15 +22,13 @@ void ErrorLogTest::SetUp() {
 
 void ErrorLogTest::TearDown() {
     std::filesystem::current_path(previousDirectory);
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
 }
 
 std::filesystem::path ErrorLogTest::FixedLogFile() const {
 #ifdef _WIN32
     return L"D:\\error.log";
 #else
-    return scratch / "error.log";
+    return scratch.Path() / "error.log";
 #endif
 }
 

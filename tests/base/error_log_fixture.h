@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_directory.h"
+
 class ErrorLogTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::filesystem::path Scratch(const std::string& name) const { return scratch / name; }
+    std::filesystem::path Scratch(const std::string& name) const { return scratch.Path() / name; }
     // Where os::kErrorLogPath leads during the test.
     std::filesystem::path FixedLogFile() const;
     // What was written to the fixed path since the test began.
@@ -26,7 +28,7 @@ protected:
     static std::string ReadFile(const std::filesystem::path& path);
 
 private:
-    std::filesystem::path scratch;
+    const TempDirectory scratch{L"vantrel base"};
     std::filesystem::path previousDirectory;
     std::uintmax_t fixedLogSizeAtStart = 0;
 };

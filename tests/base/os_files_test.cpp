@@ -4,29 +4,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "os/os.h"
+#include "support/temp_directory.h"
 
 namespace {
 
 class OsFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("vantrel-os-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(directory);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-
     // Joined by hand: the library would convert a wide name through the
     // current locale natively, which knows nothing but ASCII.
     std::wstring Path(const std::wstring& name) const {
-        return directory.wstring() + os::kPathSeparator + name;
+        return directory.Path().wstring() + os::kPathSeparator + name;
     }
 
     static std::string Read(const std::wstring& path) {
@@ -42,7 +32,7 @@ protected:
         return os::WriteBytes(file, bytes.data(), bytes.size());
     }
 
-    std::filesystem::path directory;
+    const TempDirectory directory{L"vantrel os"};
 };
 
 TEST_F(OsFilesTest, CreateForWritingReplacesEarlierContent) {
@@ -110,7 +100,7 @@ TEST_F(OsFilesTest, WideNamesReachTheFileSystem) {
     ASSERT_NE(file, os::kNoFile);
     EXPECT_TRUE(WriteString(file, "BM"));
     os::CloseFile(file);
-    EXPECT_TRUE(std::filesystem::exists(directory / std::filesystem::u8path(u8"Картинка 12.bmp")));
+    EXPECT_TRUE(std::filesystem::exists(directory.Path() / std::filesystem::u8path(u8"Картинка 12.bmp")));
 
     std::FILE* reading = os::OpenForReading(path.c_str());
     ASSERT_NE(reading, nullptr);
