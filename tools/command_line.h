@@ -9,6 +9,7 @@ struct PackToolOptions {
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;
+    bool classicHeaders = false;  // only the 12- and 40-byte headers, as the Windows program
     std::wstring output;   // the pack to write (-o)
     std::wstring operand;  // the directory to convert, or the pack to list
 };
