@@ -46,7 +46,8 @@ void CheckHeader(const ResourceHeader& header, ProblemList& problems) {
 }
 
 // The most bytes the reader can deliver for the entry: its palette and at
-// most stride × height pixel bytes, none when that product is negative.
+// most stride × height pixel bytes (a whole run-length stream), none when
+// that product is negative.
 // Where width × bit count or the product leaves the signed 32-bit range the
 // reader's own arithmetic decides, so only a pixel block's 32-bit size bounds it.
 unsigned long long LargestBlock(const ResourceEntry& entry) {
@@ -60,6 +61,11 @@ unsigned long long LargestBlock(const ResourceEntry& entry) {
     const long long pixels = stride * entry.height;
     if (pixels < kLeast32 || pixels > kMost32)
         return entry.paletteBytes + kMostPixelBytes;
+    // A run-length stream may be longer than the rows it encodes: the reader
+    // takes it whole, up to its own limit.
+    const bool runLength = entry.compression == 1 || entry.compression == 2;
+    if (runLength && pixels > 0)
+        return entry.paletteBytes + static_cast<unsigned long long>(kMost32);
     return entry.paletteBytes + static_cast<unsigned long long>(std::max(pixels, 0LL));
 }
 
