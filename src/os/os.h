@@ -75,6 +75,11 @@ void LowerCaseInPlace(wchar_t* text);
 // code page's substitute (UTF-8 natively).
 std::string ToAnsi(const wchar_t* text);
 
+// ---- processors --------------------------------------------------------------
+
+// How many processors this process may run on (its affinity mask), at least 1.
+int UsableProcessorCount();
+
 // ---- time ------------------------------------------------------------------
 
 struct LocalTime {
