@@ -1,7 +1,10 @@
 #include "tools/command_line.h"
 
+#include <algorithm>
+#include <limits>
+
 const char* const kToolUsage =
-    "Usage: vantrel-pack [--hi-res] [--quiet] -o PACK DIR\n"
+    "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "\n"
     "Converts every *.bmp file of DIR (in case-insensitive name order) into the\n"
@@ -11,6 +14,7 @@ const char* const kToolUsage =
     "  -o, --output PACK  the pack to write\n"
     "      --hi-res       build for the high resolution (VGA); default qVGA\n"
     "  -q, --quiet        do not print the conversion's progress lines\n"
+    "  -j, --jobs N       compress on N threads; default: one per usable processor\n"
     "      --list PACK    print the header and the entries of PACK and check it\n"
     "  -h, --help         print this text\n"
     "\n"
@@ -36,6 +40,25 @@ bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index,
         error = L"option " + arguments[index] + L" needs a non-empty value";
         return false;
     }
+    return true;
+}
+
+// A positive whole number of threads, digits only.
+bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
+    constexpr long long kMost = std::numeric_limits<int>::max();
+    long long number = 0;
+    bool valid = !value.empty();
+    for (const wchar_t digit : value) {
+        valid = valid && digit >= L'0' && digit <= L'9';
+        if (!valid)
+            break;
+        number = std::min(number * 10 + (digit - L'0'), kMost + 1);
+    }
+    if (!valid || number < 1 || number > kMost) {
+        error = L"--jobs needs a positive whole number, not " + value;
+        return false;
+    }
+    jobs = static_cast<int>(number);
     return true;
 }
 
@@ -81,6 +104,11 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
             optionsEnded = true;
         } else if (name == L"-o" || name == L"--output") {
             if (!TakeValue(arguments, i, inlineValue, hasInlineValue, options.output, error))
+                return false;
+        } else if (name == L"-j" || name == L"--jobs") {
+            std::wstring value;
+            if (!TakeValue(arguments, i, inlineValue, hasInlineValue, value, error) ||
+                !ParseJobs(value, options.jobs, error))
                 return false;
         } else if (hasInlineValue) {
             error = L"option " + name + L" takes no value";

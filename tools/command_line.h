@@ -9,6 +9,7 @@ struct PackToolOptions {
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;
+    int jobs = 0;          // compressing threads (-j); 0: one per usable processor
     std::wstring output;   // the pack to write (-o)
     std::wstring operand;  // the directory to convert, or the pack to list
 };

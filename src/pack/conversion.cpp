@@ -3,6 +3,7 @@
 // its block, which is where the time goes, runs on a pool of workers (or on
 // the calling thread for one job). Each block is compressed on its own, so
 // the pack does not depend on the number of jobs.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -114,7 +115,8 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
         {
             // Declared in this scope so that, whatever happens, the workers
             // are done with the slots before they are compacted or released.
-            BlockCompressor compressor(GetJobs());
+            // More workers than images would only wait.
+            BlockCompressor compressor(std::min(GetJobs(), nameCount));
             for (int i = 0; i < nameCount && !badName; ++i) {
                 ResourceEntry& entry = entries[taken];
                 ByteBlock joined;
