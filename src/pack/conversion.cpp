@@ -107,6 +107,7 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
     bool badName = false;
     const int nameCount = names.GetSize();
     if (nameCount > 0) {
+        os::KeepLargeBlocksApart();
         entries = std::make_unique<ResourceEntry[]>(nameCount);
         blocks = std::make_unique<DataBlock[]>(nameCount);
         count = 0;
