@@ -1,7 +1,11 @@
 #include "tools/command_line.h"
 
+#include <algorithm>
+#include <limits>
+
 const char* const kToolUsage =
-    "Usage: vantrel-pack [--hi-res] [--quiet] [--classic-headers] -o PACK DIR\n"
+    "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
+    "                    -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "\n"
     "Converts every *.bmp file of DIR (in the order NTFS lists them) into the\n"
@@ -12,6 +16,7 @@ const char* const kToolUsage =
     "  -o, --output PACK  the pack to write\n"
     "      --hi-res       build for the high resolution (VGA); default qVGA\n"
     "  -q, --quiet        do not print the conversion's progress lines\n"
+    "  -j, --jobs N       compress on N threads; default: one per usable processor\n"
     "      --classic-headers\n"
     "                     take only the 12- and 40-byte headers, exactly as the\n"
     "                     Windows program does\n"
@@ -40,6 +45,25 @@ bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index,
         error = L"option " + arguments[index] + L" needs a non-empty value";
         return false;
     }
+    return true;
+}
+
+// A positive whole number of threads, digits only.
+bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
+    constexpr long long kMost = std::numeric_limits<int>::max();
+    long long number = 0;
+    bool valid = !value.empty();
+    for (const wchar_t digit : value) {
+        valid = valid && digit >= L'0' && digit <= L'9';
+        if (!valid)
+            break;
+        number = std::min(number * 10 + (digit - L'0'), kMost + 1);
+    }
+    if (!valid || number < 1 || number > kMost) {
+        error = L"--jobs needs a positive whole number, not " + value;
+        return false;
+    }
+    jobs = static_cast<int>(number);
     return true;
 }
 
@@ -85,6 +109,11 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
             optionsEnded = true;
         } else if (name == L"-o" || name == L"--output") {
             if (!TakeValue(arguments, i, inlineValue, hasInlineValue, options.output, error))
+                return false;
+        } else if (name == L"-j" || name == L"--jobs") {
+            std::wstring value;
+            if (!TakeValue(arguments, i, inlineValue, hasInlineValue, value, error) ||
+                !ParseJobs(value, options.jobs, error))
                 return false;
         } else if (hasInlineValue) {
             error = L"option " + name + L" takes no value";

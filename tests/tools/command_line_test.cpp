@@ -22,6 +22,7 @@ struct Accepted {
     bool quiet;
     std::wstring output;
     std::wstring operand;
+    int jobs = 0;
 };
 
 const Accepted kAccepted[] = {
@@ -34,6 +35,11 @@ const Accepted kAccepted[] = {
     {{L"skin.res", L"--list"}, Action::kList, false, false, L"", L"skin.res"},
     {{L"--help"}, Action::kHelp, false, false, L"", L""},
     {{L"-o", L"x", L"-h", L"extra", L"operands"}, Action::kHelp, false, false, L"x", L"operands"},
+    {{L"-j", L"4", L"-o", L"x", L"dir"}, Action::kConvert, false, false, L"x", L"dir", 4},
+    {{L"--jobs", L"1", L"-o", L"x", L"dir"}, Action::kConvert, false, false, L"x", L"dir", 1},
+    {{L"--jobs=016", L"-o", L"x", L"dir"}, Action::kConvert, false, false, L"x", L"dir", 16},
+    {{L"-o", L"x", L"dir", L"-j", L"2147483647"}, Action::kConvert, false, false, L"x", L"dir",
+     2147483647},
 };
 
 TEST(ToolArguments, AcceptsTheDocumentedForms) {
@@ -48,6 +54,7 @@ TEST(ToolArguments, AcceptsTheDocumentedForms) {
         EXPECT_EQ(options.quiet, expected.quiet);
         EXPECT_EQ(options.output, expected.output);
         EXPECT_EQ(options.operand, expected.operand);
+        EXPECT_EQ(options.jobs, expected.jobs);
     }
 }
 
@@ -66,6 +73,15 @@ const std::vector<std::wstring> kRefused[] = {
     {L"--list", L"a.res", L"b.res"},
     {L"--list", L"-o", L"x", L"a.res"},
     {L"--list", L"--hi-res", L"a.res"},
+    // --jobs takes a positive whole number and nothing else.
+    {L"-j", L"0", L"-o", L"x", L"dir"},
+    {L"--jobs=-2", L"-o", L"x", L"dir"},
+    {L"--jobs", L"+3", L"-o", L"x", L"dir"},
+    {L"--jobs", L"2x", L"-o", L"x", L"dir"},
+    {L"--jobs", L" 2", L"-o", L"x", L"dir"},
+    {L"--jobs", L"2147483648", L"-o", L"x", L"dir"},
+    {L"--jobs=", L"-o", L"x", L"dir"},
+    {L"-o", L"x", L"dir", L"-j"},
 };
 
 TEST(ToolArguments, RefusesWhatItCannotRun) {
