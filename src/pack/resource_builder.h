@@ -21,13 +21,19 @@ public:
 
     // Settings.
     void SetOwnerWindow(os::WindowHandle window);
+    // What every chooser opened for the builder belongs to: the window that
+    // is active over the owner window (the build dialog while it runs), so
+    // that the chooser disables that window and the modal order holds. Null
+    // without an owner window (the batch run).
+    os::WindowHandle ChooserOwner() const { return os::ActivePopupOf(ownerWindow); }
     void SetHiRes(std::uint16_t hiRes);
     // With a path, uses it (it must hold a path separator); with none, asks
     // in the save dialog. Forces ".res" and reports the path.
     bool SetOutputFile(const wchar_t* path = nullptr);
     Str GetOutputFile() const;
 
-    // Preparation: releases the previous table, converts, reports.
+    // Preparation: converts and reports; the previous table is released once
+    // the new choice is known (a cancelled open dialog keeps it).
     bool PrepareFromFiles();
     bool PrepareFromDirectory(const Str& directory);
     void ReleaseData();
