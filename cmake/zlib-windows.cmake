@@ -25,7 +25,11 @@ foreach(header zlib.h zconf.h)
                  COPYONLY)
 endforeach()
 target_include_directories(vantrel_zlib SYSTEM PUBLIC "${CMAKE_BINARY_DIR}/zlib-include")
-# -O2 in every build type (it comes last, so it wins over -O3 or -O0); zlib's
-# own code is not ours to warn about.
-target_compile_options(vantrel_zlib PRIVATE -O2 -w)
+# The flags Debian builds the native amd64 zlib with: UNALIGNED_OK lets
+# deflate's match search compare two bytes at once (x86-64 reads unaligned
+# words freely; the streams stay byte for byte the same), and it, not the
+# compiler, is most of the gap to Debian's cross-built library. -O3 in every
+# build type (it comes last, so it wins); zlib's code is not ours to warn about.
+target_compile_definitions(vantrel_zlib PRIVATE UNALIGNED_OK)
+target_compile_options(vantrel_zlib PRIVATE -O3 -w)
 add_library(ZLIB::ZLIB ALIAS vantrel_zlib)
