@@ -54,12 +54,11 @@ step() {
   local what=$1; shift
   "$@" >>"$log" 2>&1 || { cat "$log" >&2; fail "$what"; }
 }
-echo "Fetching Debian's zlib $version sources into $dest"
-step "apt-get update of the source lists failed (lists in $apt_dir)" \
-  apt-get "${apt_options[@]}" -q update
-
 dsc=$(ls "$download"/zlib_"${version#*:}".dsc 2>/dev/null || true)
 if [ -z "$dsc" ]; then
+  echo "Fetching Debian's zlib $version sources into $dest"
+  step "apt-get update of the source lists failed (lists in $apt_dir)" \
+    apt-get "${apt_options[@]}" -q update
   # apt checks each file against the signed index; as root it downloads
   # without its sandbox user, who may not write here, and says so.
   step "apt-get source could not download zlib $version" \
