@@ -27,9 +27,9 @@ source "$root/scripts/wine-env.sh"
 work="$VANTREL_DRIVE_D/bench"
 rm -rf "$work"
 mkdir -p "$work"
+trap 'vantrel_stop_wine; vantrel_stop_display; rm -rf "$work"' EXIT
 vantrel_start_display
 vantrel_start_wine
-trap 'vantrel_stop_wine; vantrel_stop_display; rm -rf "$work"' EXIT
 "$build/bench/write_bench_skin" "$work/skin" "${skin_shape[@]}"
 cd "$work"
 
