@@ -8,6 +8,12 @@
 #include <filesystem>
 #include <vector>
 
+// The skin every benchmark converts: a high-resolution skin's worth of
+// screen-sized images.
+constexpr int kBenchSkinImages = 150;
+constexpr std::int32_t kBenchSkinWidth = 480;
+constexpr std::int32_t kBenchSkinHeight = 640;
+
 struct BenchImageKind {
     std::uint16_t bitCount;
     std::uint32_t compression;  // 0, or 3 for 16-bit bit fields

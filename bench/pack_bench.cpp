@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kImages = 150;
-constexpr std::int32_t kWidth = 480;
-constexpr std::int32_t kHeight = 640;
 constexpr int kRounds = 3;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr std::uint64_t kSlack = 32 * 1024 * 1024;
@@ -129,7 +126,7 @@ int main() {
     const TempDirectory root(L"vantrel bench");
     const std::filesystem::path skin = root.Child(L"skin");
     std::filesystem::create_directories(skin);
-    WriteBenchSkin(skin, kImages, kWidth, kHeight);
+    WriteBenchSkin(skin, kBenchSkinImages, kBenchSkinWidth, kBenchSkinHeight);
     const int processors = os::UsableProcessorCount();
 
     const int jobCounts[] = {1, processors};
@@ -158,7 +155,7 @@ int main() {
     std::printf("machine: %d usable processors, %u hardware threads\n", processors,
                 std::thread::hardware_concurrency());
     std::printf("skin: %zu images of %d x %d (depths 24, 8, 16 bit fields, 32, 4, 16)\n",
-                blocks.size(), kWidth, kHeight);
+                blocks.size(), kBenchSkinWidth, kBenchSkinHeight);
     std::printf("uncompressed blocks %.1f MiB (largest %.2f MiB), pack %.1f MiB%s%s\n",
                 uncompressed / kMiB, largest / kMiB, compressed / kMiB,
                 samePacks ? ", identical for both job counts" : " (PACKS DIFFER between job counts!)",
