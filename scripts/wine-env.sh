@@ -45,7 +45,9 @@ vantrel_stop_display() {
 # The Wine server, started before ctest so that its background processes do
 # not hold ctest's pipes open.
 vantrel_start_wine() {
-  wineserver -p
+  # A server already running for this prefix (a run before was cut short)
+  # serves as well.
+  wineserver -p 2>/dev/null || true
   timeout 60 wine cmd /c exit 0 </dev/null >/dev/null 2>&1
 }
 
