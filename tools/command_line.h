@@ -5,12 +5,14 @@
 #include <vector>
 
 struct PackToolOptions {
-    enum class Action { kConvert, kList, kHelp };
+    enum class Action { kConvert, kList, kExtract, kHelp, kVersion };
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;
-    std::wstring output;   // the pack to write (-o)
-    std::wstring operand;  // the directory to convert, or the pack to list
+    bool force = false;      // --extract may replace existing files
+    std::wstring output;     // the pack to write (-o)
+    std::wstring operand;    // the directory to convert, or the pack to list or extract
+    std::wstring directory;  // where --extract writes
 };
 
 // `arguments` excludes the program's name. False, with `error` saying why,
@@ -20,3 +22,6 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
 
 // What --help prints.
 extern const char* const kToolUsage;
+
+// What --version prints.
+extern const char* const kToolVersion;
