@@ -107,8 +107,11 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
         if (!options.quiet)
             std::fprintf(err, "%s\n", Utf8(path).c_str());
     }
+    // The resolution flag has no place in a bitmap: say how to pack again.
     if (!options.quiet || written < pack.entries.size())
-        std::fprintf(err, "vantrel-pack: %zu of %zu files written to %s\n", written,
-                     pack.entries.size(), Utf8(options.directory).c_str());
+        std::fprintf(err, "vantrel-pack: %zu of %zu files written to %s (%s)\n", written,
+                     pack.entries.size(), Utf8(options.directory).c_str(),
+                     pack.header.hiRes != 0 ? "a high-resolution pack: pack them again with --hi-res"
+                                            : "a low-resolution pack");
     return written == pack.entries.size() ? 0 : 1;
 }

@@ -22,6 +22,8 @@ struct Accepted {
     bool quiet;
     std::wstring output;
     std::wstring operand;
+    bool force = false;
+    std::wstring directory = L"";
 };
 
 const Accepted kAccepted[] = {
@@ -34,6 +36,12 @@ const Accepted kAccepted[] = {
     {{L"skin.res", L"--list"}, Action::kList, false, false, L"", L"skin.res"},
     {{L"--help"}, Action::kHelp, false, false, L"", L""},
     {{L"-o", L"x", L"-h", L"extra", L"operands"}, Action::kHelp, false, false, L"x", L"operands"},
+    {{L"--extract", L"skin.res", L"out"}, Action::kExtract, false, false, L"", L"skin.res", false, L"out"},
+    {{L"skin.res", L"--force", L"a/b", L"--extract", L"-q"}, Action::kExtract, false, true, L"",
+     L"skin.res", true, L"a/b"},
+    {{L"--extract", L"--", L"-p.res", L"-d"}, Action::kExtract, false, false, L"", L"-p.res", false, L"-d"},
+    {{L"--version"}, Action::kVersion, false, false, L"", L""},
+    {{L"--version", L"--help"}, Action::kHelp, false, false, L"", L""},
 };
 
 TEST(ToolArguments, AcceptsTheDocumentedForms) {
@@ -48,6 +56,8 @@ TEST(ToolArguments, AcceptsTheDocumentedForms) {
         EXPECT_EQ(options.quiet, expected.quiet);
         EXPECT_EQ(options.output, expected.output);
         EXPECT_EQ(options.operand, expected.operand);
+        EXPECT_EQ(options.force, expected.force);
+        EXPECT_EQ(options.directory, expected.directory);
     }
 }
 
@@ -66,6 +76,13 @@ const std::vector<std::wstring> kRefused[] = {
     {L"--list", L"a.res", L"b.res"},
     {L"--list", L"-o", L"x", L"a.res"},
     {L"--list", L"--hi-res", L"a.res"},
+    {L"--extract", L"a.res"},                  // no directory
+    {L"--extract", L"a.res", L"d", L"e"},
+    {L"--extract", L"-o", L"x", L"a.res", L"d"},
+    {L"--extract", L"--hi-res", L"a.res", L"d"},
+    {L"--extract", L"--list", L"a.res", L"d"},
+    {L"--force", L"-o", L"x", L"dir"},         // --force without --extract
+    {L"--force=yes", L"--extract", L"a.res", L"d"},
 };
 
 TEST(ToolArguments, RefusesWhatItCannotRun) {

@@ -11,44 +11,11 @@
 #include "os/posix/utf8.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
+#include "tool_run.h"
 #include "tools/file_bytes.h"
 #include "tools/pack_check.h"
 
 namespace {
-
-// A C stream whose text can be read back.
-class CapturedStream {
-public:
-    CapturedStream() : stream(std::tmpfile()) {}
-    ~CapturedStream() { std::fclose(stream); }
-    CapturedStream(const CapturedStream&) = delete;
-    CapturedStream& operator=(const CapturedStream&) = delete;
-
-    std::FILE* Get() const { return stream; }
-    std::string Text() const {
-        std::fflush(stream);
-        std::rewind(stream);
-        std::string text;
-        for (int c; (c = std::fgetc(stream)) != EOF;)
-            text.push_back(static_cast<char>(c));
-        return text;
-    }
-
-private:
-    std::FILE* stream;
-};
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const std::vector<std::wstring>& arguments) {
-    CapturedStream out, err;
-    const int status = RunPackTool(arguments, out.Get(), err.Get());
-    return {status, out.Text(), err.Text()};
-}
 
 ToolRun ListPack(const std::vector<std::uint8_t>& pack) {
     TempDirectory scratch;
