@@ -103,6 +103,7 @@ void CheckBlock(const std::uint8_t* block, CheckedEntry& checked, BlockBytes kee
                             "width x height allow", limit));
         break;
     }
+    checked.inflatedBytes = 0;
     checked.bytes.clear();
 }
 

@@ -178,6 +178,7 @@ TEST(PackCheck, RefusesABlockThatIsNoZlibStream) {
     EXPECT_EQ(pack.problems[0].fault, PackFault::kBrokenStream);
     EXPECT_FALSE(pack.entries[0].inflated);
     EXPECT_TRUE(pack.entries[0].bytes.empty());
+    EXPECT_EQ(pack.entries[0].inflatedBytes, 0u);
 }
 
 }  // namespace
