@@ -7,8 +7,9 @@ skin   the bundled sample skin (samples/skin): small elements in every header,
        depth and compression the reader accepts, named 1.bmp, 2.bmp, ...
 large  a few screen-sized images (backgrounds of a high-resolution skin)
 edge   names and files at the edges of the conversion: leading zeros and
-       signs, two dots, a capital extension, a file that fails to load, one
-       whose file size field limits its pixel data, empty images
+       signs, two dots, a capital extension, signs that sort behind the
+       letters, a file that fails to load, one whose file size field limits
+       its pixel data, empty images
 
 The output is the same byte for byte on every run: no randomness, no clock.
 """
@@ -329,6 +330,10 @@ def write_edge(outdir):
     struct.pack_into("<I", limited, 2, len(limited) - 100)        # file size limits the pixels
     write(outdir, "6.bmp", bytes(limited))
     write(outdir, "9.bmp", encode_bmp(Canvas(0, 5), bits=8))      # no pixels at all
+    # Signs between the upper- and lower-case letters: NTFS lists them behind
+    # the letters, a lower-case order would put them in front.
+    write(outdir, "_2.bmp", encode_bmp(button, bits=4))           # id 0
+    write(outdir, "[1.bmp", encode_bmp(button, bits=8, core=True))  # id 0
     write(outdir, "readme.txt", b"not a bitmap\n")
     os.makedirs(os.path.join(outdir, "3.bmp"), exist_ok=True)     # a directory is no image
 

@@ -30,7 +30,7 @@ trap 'vantrel_stop_wine; vantrel_stop_display' EXIT
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 
 # Checks one pack against its directory: the entries must be the loadable
-# files in vantrel-pack's order (names compared without letter case), each
+# files in the order NTFS lists them, each
 # with the reader's description and its palette and pixels as the block.
 # Prints the ids in pack order.
 verify() {
@@ -75,7 +75,8 @@ def read_bitmap(path):
         palette += entry[:3] + (entry[3:] if entry_bytes == 4 else b"\0")
     stride = 4 * ((width * bits + 31) // 32)
     size = file_size - bits_offset
-    if stride * height < size:
+    # A run-length stream is taken whole; raw rows no further than they reach.
+    if stride * height < size and not (compression in (1, 2) and stride * height > 0):
         size = stride * height
     if size < 0 or (size > 0 and bits_offset + size > len(data)):
         return None
@@ -87,9 +88,14 @@ def element_id(name):
     value = int(m.group(1)) if m else 0
     return max(-2**31, min(2**31 - 1, value))
 
+def ntfs_order(name):
+    """The UTF-16 units of the name upper-cased letter by letter, as NTFS sorts."""
+    upper = "".join(c.upper() if len(c.upper()) == 1 else c for c in name)
+    return upper.encode("utf-16-be", "surrogatepass"), name
+
 names = sorted((n for n in os.listdir(directory)
                 if n.lower().endswith(".bmp") and not os.path.isdir(os.path.join(directory, n))),
-               key=str.lower)
+               key=ntfs_order)
 images = [(n, read_bitmap(os.path.join(directory, n))) for n in names]
 images = [(n, image) for n, image in images if image is not None]
 

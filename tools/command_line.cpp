@@ -1,17 +1,21 @@
 #include "tools/command_line.h"
 
 const char* const kToolUsage =
-    "Usage: vantrel-pack [--hi-res] [--quiet] -o PACK DIR\n"
+    "Usage: vantrel-pack [--hi-res] [--quiet] [--classic-headers] -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--force] [--quiet] PACK DIR\n"
     "\n"
-    "Converts every *.bmp file of DIR (in case-insensitive name order) into the\n"
+    "Converts every *.bmp file of DIR (in the order NTFS lists them) into the\n"
     "resource pack PACK; \".res\" is appended unless PACK ends in it. The file\n"
-    "12.bmp becomes element 12.\n"
+    "12.bmp becomes element 12. Bitmaps may carry the 12-, 40-, 108- or 124-byte\n"
+    "header.\n"
     "\n"
     "  -o, --output PACK  the pack to write\n"
     "      --hi-res       build for the high resolution (VGA); default qVGA\n"
     "  -q, --quiet        do not print the progress lines\n"
+    "      --classic-headers\n"
+    "                     take only the 12- and 40-byte headers, exactly as the\n"
+    "                     Windows program does\n"
     "      --list PACK    print the header and the entries of PACK and check it\n"
     "      --extract PACK DIR\n"
     "                     write one BMP file per entry of PACK into DIR (created\n"
@@ -62,8 +66,8 @@ bool CheckCombination(const PackToolOptions& options, bool listed, bool extracte
         return false;
     }
     if (extracted) {
-        if (!options.output.empty() || options.hiRes) {
-            error = L"--extract takes no -o or --hi-res";
+        if (!options.output.empty() || options.hiRes || options.classicHeaders) {
+            error = L"--extract takes no -o, --hi-res or --classic-headers";
             return false;
         }
         if (operandCount != 2) {
@@ -72,8 +76,8 @@ bool CheckCombination(const PackToolOptions& options, bool listed, bool extracte
         }
         return true;
     }
-    if (listed && (!options.output.empty() || options.hiRes)) {
-        error = L"--list takes no -o or --hi-res";
+    if (listed && (!options.output.empty() || options.hiRes || options.classicHeaders)) {
+        error = L"--list takes no -o, --hi-res or --classic-headers";
         return false;
     }
     if (!listed && options.output.empty()) {
@@ -118,6 +122,8 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
             options.hiRes = true;
         } else if (name == L"-q" || name == L"--quiet") {
             options.quiet = true;
+        } else if (name == L"--classic-headers") {
+            options.classicHeaders = true;
         } else if (name == L"--list") {
             listed = true;
         } else if (name == L"--extract") {

@@ -9,10 +9,11 @@ struct PackToolOptions {
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;
-    bool force = false;      // --extract may replace existing files
-    std::wstring output;     // the pack to write (-o)
-    std::wstring operand;    // the directory to convert, or the pack to list or extract
-    std::wstring directory;  // where --extract writes
+    bool classicHeaders = false;  // only the 12- and 40-byte headers, as the Windows program
+    bool force = false;           // --extract may replace existing files
+    std::wstring output;          // the pack to write (-o)
+    std::wstring operand;         // the directory to convert, or the pack to list or extract
+    std::wstring directory;       // where --extract writes
 };
 
 // `arguments` excludes the program's name. False, with `error` saying why,

@@ -39,6 +39,8 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     AttachedLog log(options.quiet ? nullptr : &target);
     const std::wstring output = OutputPath(options.output);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
+    theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
+                                                       : BitmapHeaders::kWithLaterVersions);
     const bool prepared = theBuilder.PrepareFromDirectory(Str(options.operand.c_str()));
     const bool outputSet = prepared && theBuilder.SetOutputFile(output.c_str());
     if (outputSet && theBuilder.WritePack())

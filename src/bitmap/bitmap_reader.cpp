@@ -12,7 +12,14 @@ namespace {
 constexpr std::uint16_t kBitmapType = 0x4D42;  // "BM"
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kVersion4HeaderSize = 108;
+constexpr std::uint32_t kVersion5HeaderSize = 124;
 constexpr std::size_t kFileHeaderBytes = 14;
+// Compression codes. Run-length streams are stored as they are; bit fields
+// have their channel masks where a palette would be.
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
 // Callers add the palette to the pixel block and count the sum in 32 bits,
 // so a pixel block is held to the signed 32-bit range; a larger one counts as
 // memory that cannot be obtained.
@@ -60,7 +67,11 @@ struct HeaderFields {
     std::uint32_t coloursImportant = 0;
 };
 
-int ReadHeaders(std::FILE* file, HeaderFields& fields) {
+bool IsLaterVersionHeader(std::uint32_t headerSize) {
+    return headerSize == kVersion4HeaderSize || headerSize == kVersion5HeaderSize;
+}
+
+int ReadHeaders(std::FILE* file, BitmapHeaders headers, HeaderFields& fields) {
     std::uint8_t fileHeader[kFileHeaderBytes];
     if (!ReadExactly(file, fileHeader, sizeof fileHeader) || Little16(fileHeader) != kBitmapType)
         return kBitmapBadHeader;
@@ -81,7 +92,10 @@ int ReadHeaders(std::FILE* file, HeaderFields& fields) {
         fields.bitCount = Little16(core + 6);
         return kBitmapLoaded;
     }
-    if (fields.headerSize == kInfoHeaderSize) {
+    const bool laterVersion =
+        headers == BitmapHeaders::kWithLaterVersions && IsLaterVersionHeader(fields.headerSize);
+    if (fields.headerSize == kInfoHeaderSize || laterVersion) {
+        // A later header begins with the 40-byte one; only that part is read.
         std::uint8_t info[kInfoHeaderSize - 4];
         if (!ReadExactly(file, info, sizeof info))
             return kBitmapBadHeader;
@@ -91,6 +105,9 @@ int ReadHeaders(std::FILE* file, HeaderFields& fields) {
         fields.compression = Little32(info + 12);
         fields.coloursUsed = Little32(info + 28);
         fields.coloursImportant = Little32(info + 32);
+        // JPEG, PNG and alpha bit fields need more than the pack can carry.
+        if (laterVersion && fields.compression > kBitFields)
+            return kBitmapUnknownHeaderSize;
         return kBitmapLoaded;
     }
     return kBitmapUnknownHeaderSize;
@@ -110,12 +127,24 @@ bool ReadPalette(std::FILE* file, bool core, int entries, std::uint8_t* block) {
     return true;
 }
 
+// Where the palette starts: behind the whole header, except that the masks
+// of a bit-field image lie inside a later header, right behind its first 40
+// bytes, where a 40-byte header's masks would be too.
+std::uint32_t PaletteOffset(const HeaderFields& fields) {
+    const bool masks = fields.compression == kBitFields && (fields.bitCount == 16 || fields.bitCount == 32);
+    return kFileHeaderBytes + (masks ? kInfoHeaderSize : fields.headerSize);
+}
+
 // The smaller of what the file header places behind the bits offset and
-// what the dimensions need; may be negative.
+// what the dimensions need; may be negative. A run-length stream can be
+// longer than the raw rows it encodes, so for one the whole stream counts.
 std::int64_t PixelSize(const HeaderFields& fields) {
     const std::int64_t behindOffset = std::int64_t{fields.fileSize} - std::int64_t{fields.bitsOffset};
     const std::int64_t needed = bitmap_layout::SaturatingProduct(
         bitmap_layout::RowBytes(fields.width, fields.bitCount), fields.height);
+    const bool runLength = fields.compression == kRle8 || fields.compression == kRle4;
+    if (runLength && needed > 0)
+        return behindOffset;
     return needed < behindOffset ? needed : behindOffset;
 }
 
@@ -138,14 +167,15 @@ bool SeekFromStart(std::FILE* file, std::uint32_t offset) {
 
 }  // namespace
 
-int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc) {
+int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc,
+                   BitmapHeaders headers) {
     const OpenedFile opened(os::OpenForReading(path));
     std::FILE* const file = opened.get();
     if (!file)
         return kBitmapCannotOpen;
 
     HeaderFields fields;
-    const int headerResult = ReadHeaders(file, fields);
+    const int headerResult = ReadHeaders(file, headers, fields);
     if (headerResult != kBitmapLoaded)
         return headerResult;
     const bool core = fields.headerSize == kCoreHeaderSize;
@@ -156,7 +186,11 @@ int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, B
         paletteBlock.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(entries) * 4]);
         if (!paletteBlock)
             return kBitmapBadPixels;
-        if (!ReadPalette(file, core, entries, paletteBlock.get()))
+        // Reading stopped 40 bytes into a later header; its palette may lie
+        // behind the rest of it.
+        const bool laterVersion = fields.headerSize > kInfoHeaderSize;
+        if ((laterVersion && !SeekFromStart(file, PaletteOffset(fields))) ||
+            !ReadPalette(file, core, entries, paletteBlock.get()))
             return kBitmapBadHeader;
     }
 

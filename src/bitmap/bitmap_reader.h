@@ -1,5 +1,6 @@
-// Loads one BMP file (12-byte core or 40-byte information header) into its
-// palette block, its pixel block exactly as stored, and a BitmapDesc.
+// Loads one BMP file (12-byte core or 40-byte information header, and on
+// request the 108- and 124-byte headers of later versions) into its palette
+// block, its pixel block exactly as stored, and a BitmapDesc.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +29,20 @@ enum BitmapResult : int {
     kBitmapLoaded = 1,
     kBitmapCannotOpen = -1,
     kBitmapBadHeader = -2,         // short header or palette, or not "BM"
-    kBitmapUnknownHeaderSize = 2,  // neither 12 nor 40
+    kBitmapUnknownHeaderSize = 2,  // neither 12 nor 40 (nor an accepted later header)
     kBitmapBadPixels = -3,         // short pixel data, negative or over 2^31 - 1, no memory
 };
 
+// Which information headers the reader takes. The Windows program takes the
+// classic two only; the native packer also takes the 108-byte (version 4)
+// and 124-byte (version 5) headers that today's image editors write, read as
+// the 40-byte header they begin with, with compressions 0 to 3 only.
+enum class BitmapHeaders { kClassic, kWithLaterVersions };
+
 // On kBitmapLoaded stores the pixel block, the palette block (only when the
 // image has one) and fills `desc`; on any other result touches none of them.
-int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc);
+int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc,
+                   BitmapHeaders headers = BitmapHeaders::kClassic);
 
 // Palette entries to read (0 to 256): 2, 4, 16 or 256 for 1, 2, 4 or 8 bits,
 // 3 masks for 16 or 32 bits with compression 3, else none; a non-zero

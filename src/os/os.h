@@ -54,8 +54,9 @@ bool MoveFileOver(const wchar_t* from, const wchar_t* to);
 std::FILE* OpenForReading(const wchar_t* path);
 
 // Bare names of the non-directory entries of `directory` that match "*.bmp"
-// (letter case ignored). Natively sorted case-insensitively so that a pack
-// built from a directory is reproducible; on Windows in enumeration order.
+// (letter case ignored). Natively sorted as NTFS lists a directory, so that a
+// pack built from a directory is reproducible and matches the Windows
+// program's; on Windows in enumeration order.
 std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);
 
 // ---- reasons and directories -----------------------------------------------

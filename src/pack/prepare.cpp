@@ -52,13 +52,13 @@ ByteBlock JoinImageBytes(const ByteBlock& palette, const ByteBlock& pixels, cons
 }
 
 // Loads one file and turns it into `entry` (all but its offset) and `block`.
-ImageOutcome ConvertImage(const Str& directory, const Str& name, ResourceEntry& entry,
-                          DataBlock& block) {
+ImageOutcome ConvertImage(const Str& directory, const Str& name, BitmapHeaders headers,
+                          ResourceEntry& entry, DataBlock& block) {
     const Str path = directory + kSeparatorText + name;
     BitmapDesc desc;
     ByteBlock pixels;
     ByteBlock palette;
-    if (ReadBitmapFile(path, pixels, palette, desc) != kBitmapLoaded) {
+    if (ReadBitmapFile(path, pixels, palette, desc, headers) != kBitmapLoaded) {
         LogInfo(Str(L"!!!Error loading file ") + path);
         LogInfo(L"      ---Excluding from conversion ");
         return ImageOutcome::kLeftOut;
@@ -141,7 +141,7 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
         for (int i = 0; i < nameCount; ++i) {
             ResourceEntry entry;
             DataBlock block;
-            switch (ConvertImage(directory, names.GetAt(i), entry, block)) {
+            switch (ConvertImage(directory, names.GetAt(i), bitmapHeaders, entry, block)) {
             case ImageOutcome::kStored:
                 entry.offset = offset;
                 offset += entry.size;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/str.h"
+#include "bitmap/bitmap_reader.h"
 #include "os/os.h"
 #include "pack/pack_format.h"
 
@@ -22,6 +23,9 @@ public:
     // Settings.
     void SetOwnerWindow(os::WindowHandle window);
     void SetHiRes(std::uint16_t hiRes);
+    // The bitmap header kinds that preparation takes; the classic two unless
+    // a caller asks for more.
+    void SetBitmapHeaders(BitmapHeaders headers) { bitmapHeaders = headers; }
     // With a path, uses it (it must hold a path separator); with none, asks
     // in the save dialog. Forces ".res" and reports the path.
     bool SetOutputFile(const wchar_t* path = nullptr);
@@ -57,6 +61,7 @@ private:
     std::uint32_t count = 0;
     Str outputPath;
     std::unique_ptr<DataBlock[]> blocks;
+    BitmapHeaders bitmapHeaders = BitmapHeaders::kClassic;
     os::SaveDialogFunction saveDialog = &os::ShowSaveDialog;
     os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
 };

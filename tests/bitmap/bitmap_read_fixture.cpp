@@ -58,7 +58,7 @@ ReadOutcome BitmapReadTest::ReadPath(const std::filesystem::path& path) {
 
     const long descriptorsBefore = OpenDescriptorCount();
     const std::wstring text = PathText(path);
-    outcome.result = ReadBitmapFile(text.c_str(), outcome.pixels, outcome.palette, outcome.desc);
+    outcome.result = ReadBitmapFile(text.c_str(), outcome.pixels, outcome.palette, outcome.desc, headers);
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "the reader left a file open";
     // Exclusive creation fails on Windows while any handle to the file is open.
     const os::FileHandle rewritten = os::CreateForWriting(text.c_str());

@@ -37,6 +37,9 @@ protected:
     // A failure leaves out-parameters and description as the caller set them.
     static void ExpectUntouched(const ReadOutcome& outcome);
 
+    // The header kinds the reads take.
+    BitmapHeaders headers = BitmapHeaders::kClassic;
+
     TempDirectory folder{L"Скины тест"};
     const std::filesystem::path bitmapPath = folder.Child(L"кнопка 12.bmp");
 };

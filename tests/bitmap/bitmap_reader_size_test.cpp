@@ -1,6 +1,7 @@
 // How much pixel data the reader takes: the smaller of what the file header
-// places behind the bits offset and what the dimensions need, and never a
-// block larger than the file can fill.
+// places behind the bits offset and what the dimensions need (for a
+// run-length stream the whole of it), and never a block larger than the file
+// can fill.
 #include <limits>
 #include <string>
 
@@ -78,6 +79,60 @@ const SizeCase kSizeCases[] = {
          s.fileSizeField = std::numeric_limits<std::uint32_t>::max();
      }),
      kBitmapLoaded, 0},
+    // Noisy images encode longer than their raw rows: the whole stream counts.
+    {"Rle8StreamLongerThanTheRows",
+     With([](BmpSpec& s) {
+         s.bitCount = 8;
+         s.compression = kRle8;
+         s.pixels = Bytes(70, 0x01);  // raw rows: 16 bytes
+     }),
+     kBitmapLoaded, 70},
+    {"Rle4StreamLongerThanTheRows",
+     With([](BmpSpec& s) {
+         s.bitCount = 4;
+         s.compression = kRle4;
+         s.pixels = Bytes(33, 0x01);  // raw rows: 16 bytes
+     }),
+     kBitmapLoaded, 33},
+    {"RleStreamShorterThanTheRows",
+     With([](BmpSpec& s) {
+         s.bitCount = 8;
+         s.compression = kRle8;
+         s.pixels = Bytes(6, 0x01);
+     }),
+     kBitmapLoaded, 6},
+    {"RleFileSizeFieldBeyondTheFile",
+     With([](BmpSpec& s) {
+         s.bitCount = 8;
+         s.compression = kRle8;
+         s.pixels = Bytes(70, 0x01);
+         s.fileSizeField = 1u << 30;
+     }),
+     kBitmapBadPixels, 0},
+    {"RleFileSizeFieldBelowTheBitsOffset",
+     With([](BmpSpec& s) {
+         s.bitCount = 8;
+         s.compression = kRle8;
+         s.fileSizeField = 10;
+     }),
+     kBitmapBadPixels, 0},
+    // Without rows to encode, nothing is taken, as for raw pixels.
+    {"RleZeroWidth",
+     With([](BmpSpec& s) {
+         s.width = 0;
+         s.bitCount = 8;
+         s.compression = kRle8;
+         s.pixels = Bytes(8, 0x01);
+     }),
+     kBitmapLoaded, 0},
+    {"RleNegativeHeight",
+     With([](BmpSpec& s) {
+         s.height = -4;
+         s.bitCount = 4;
+         s.compression = kRle4;
+         s.pixels = Bytes(8, 0x01);
+     }),
+     kBitmapBadPixels, 0},
     {"BitsOffsetBeyondLongOffsets",
      With([](BmpSpec& s) {
          s.bitsOffsetField = 0xFFFFFF00u;
@@ -101,7 +156,8 @@ TEST_P(PixelSizeTest, TakesTheSmallerAmount) {
     EXPECT_EQ(outcome.desc.pixelBytes, c.pixelBytes);
     // The block is the file's bytes from the bits offset on.
     const Bytes file = BuildBmp(c.bmp);
-    const std::size_t from = c.bmp.bitsOffsetField.value_or(kBitsOffset);
+    const std::size_t from =
+        c.bmp.bitsOffsetField.value_or(PaletteOffset(c.bmp) + DefaultPalette(c.bmp).size());
     if (c.pixelBytes > 0) {
         EXPECT_EQ(outcome.PixelBytes(), Bytes(file.begin() + from, file.begin() + from + c.pixelBytes));
     }

@@ -32,7 +32,7 @@ TEST(ListBitmapNames, TakesFilesEndingInBmpInAnyCase) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ((Names{L".bmp", L"A.BMP", L"b.bmp", L"c.Bmp", L"Ж 1.bmp"}), names);
 #else
-    // Sorted without regard to letter case, the same on every machine.
+    // In the order NTFS lists them, the same on every machine.
     EXPECT_EQ((Names{L".bmp", L"A.BMP", L"b.bmp", L"c.Bmp", L"Ж 1.bmp"}), names);
 #endif
 }
@@ -49,6 +49,18 @@ TEST(ListBitmapNames, OrderIsTotalAndIgnoresCase) {
         Touch(directory, name);
     EXPECT_EQ((Names{L"a.BMP", L"a.bmp", L"B.bmp", L"b.bmp", L"C.bmp"}),
               os::ListBitmapNames(directory.Path().wstring().c_str()));
+}
+
+// NTFS compares the UTF-16 units of the upper-cased names: the signs between
+// the upper- and lower-case letters sort behind the letters, Cyrillic letters
+// are upper-cased too, and a character beyond U+FFFF counts as its surrogates.
+TEST(ListBitmapNames, OrderIsTheOneNtfsLists) {
+    const TempDirectory directory{L"vantrel list"};
+    const Names ntfsOrder = {L"1.bmp", L"a.bmp", L"Z.bmp", L"[.bmp", L"^.bmp", L"_1.bmp", L"`.bmp",
+                             L"{.bmp", L"ё.bmp", L"а.bmp", L"Я.bmp", L"\U0001F600.bmp", L"\uFF01.bmp"};
+    for (auto name = ntfsOrder.rbegin(); name != ntfsOrder.rend(); ++name)
+        Touch(directory, *name);
+    EXPECT_EQ(ntfsOrder, os::ListBitmapNames(directory.Path().wstring().c_str()));
 }
 
 // Links are followed as Windows would see the files they point to.

@@ -1,5 +1,6 @@
 #include "bmp_writer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -22,6 +23,10 @@ bool IsBitFieldImage(const BmpSpec& bmp) {
            (bmp.bitCount == 16 || bmp.bitCount == 32);
 }
 
+bool MasksInsideHeader(const BmpSpec& bmp) {
+    return bmp.headerSize >= kVersion4HeaderSize && IsBitFieldImage(bmp);
+}
+
 std::size_t DefaultEntryCount(const BmpSpec& bmp) {
     if (bmp.bitCount != 1 && bmp.bitCount != 2 && bmp.bitCount != 4 && bmp.bitCount != 8)
         return 0;
@@ -31,8 +36,8 @@ std::size_t DefaultEntryCount(const BmpSpec& bmp) {
 }
 
 // The information header proper: its size field, then the fields of its kind,
-// cut or zero-padded to the declared size.
-Bytes InformationHeader(const BmpSpec& bmp) {
+// cut or zero-padded to the declared size; a later header's masks inside it.
+Bytes InformationHeader(const BmpSpec& bmp, const Bytes& palette) {
     Bytes header;
     Put32(header, bmp.headerSize);
     if (bmp.headerSize == kCoreHeaderSize) {
@@ -53,6 +58,8 @@ Bytes InformationHeader(const BmpSpec& bmp) {
     Put32(header, bmp.coloursUsed);
     Put32(header, bmp.coloursImportant);
     header.resize(bmp.headerSize < 4 ? 4 : bmp.headerSize, 0);
+    if (MasksInsideHeader(bmp))
+        std::copy_n(palette.begin(), std::min<std::size_t>(palette.size(), 16), header.begin() + 40);
     return header;
 }
 
@@ -99,12 +106,13 @@ Bytes DefaultPixels(const BmpSpec& bmp) {
 }
 
 std::size_t PaletteOffset(const BmpSpec& bmp) {
-    return kFileHeaderBytes + InformationHeader(bmp).size();
+    return kFileHeaderBytes + (MasksInsideHeader(bmp) ? kInfoHeaderSize : InformationHeader(bmp, {}).size());
 }
 
 Bytes BuildBmp(const BmpSpec& bmp) {
-    const Bytes header = InformationHeader(bmp);
-    const Bytes palette = bmp.palette ? *bmp.palette : DefaultPalette(bmp);
+    const Bytes stated = bmp.palette ? *bmp.palette : DefaultPalette(bmp);
+    const Bytes header = InformationHeader(bmp, stated);
+    const Bytes palette = MasksInsideHeader(bmp) ? Bytes() : stated;
     const Bytes pixels = bmp.pixels ? *bmp.pixels : DefaultPixels(bmp);
     const std::size_t naturalBitsOffset = kFileHeaderBytes + header.size() + palette.size();
     const std::size_t naturalSize = naturalBitsOffset + pixels.size();

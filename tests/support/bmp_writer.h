@@ -13,6 +13,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kVersion4HeaderSize = 108;
+constexpr std::uint32_t kVersion5HeaderSize = 124;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
 
 struct BmpSpec {
@@ -31,6 +35,8 @@ struct BmpSpec {
     // The bytes directly behind the header, as stored (3 per entry for a core
     // header, 4 otherwise, or the three masks). Unset: a generated palette of
     // the entries the depth implies (colours used clamping), or default masks.
+    // A version 4 or 5 header holds a bit-field image's masks itself, right
+    // behind its first 40 bytes, as editors write them; nothing follows it.
     std::optional<Bytes> palette;
     // The bytes at the bits offset. Unset: |height| generated rows of the
     // padded row length.
@@ -54,7 +60,8 @@ Bytes DefaultPixels(const BmpSpec& bmp);
 // Three little-endian channel masks, as they follow a bit-field header.
 Bytes ChannelMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
 
-// Offset of the palette (behind the information header) in the built file.
+// Offset of the palette (behind the information header, or inside a later
+// header for its masks) in the built file.
 std::size_t PaletteOffset(const BmpSpec& bmp);
 
 Bytes BuildBmp(const BmpSpec& bmp);

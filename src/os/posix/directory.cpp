@@ -1,9 +1,13 @@
 // The bitmaps of a directory. Windows leaves the order to the file system;
-// here the names are sorted so that a pack built from a directory comes out
-// the same on every machine. Windows' search also matches 8.3 short names
-// (so "a.bmpx" can appear there); only real ".bmp" names match here.
+// here the names are sorted the way NTFS lists a directory (the UTF-16 units
+// of the upper-cased names, compared as numbers), so that a pack built here
+// comes out as the Windows program builds it from the same directory there.
+// Windows' search also matches 8.3 short names (so "a.bmpx" can appear
+// there); only real ".bmp" names match here.
 #include <dirent.h>
+#include <locale.h>
 #include <sys/stat.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cstring>
@@ -28,14 +32,54 @@ bool HasBitmapExtension(const char* name) {
                       [](char e, char c) { return FoldCase(static_cast<unsigned char>(c)) == e; });
 }
 
-// Case-insensitive order, then the exact name, so that the order is total.
-bool ComesBefore(const std::wstring& a, const std::wstring& b) {
-    const auto folded = [](wchar_t x, wchar_t y) { return FoldCase(x) < FoldCase(y); };
-    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded))
-        return true;
-    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded))
-        return false;
-    return a < b;
+// Upper case by Unicode's simple mapping, the same under every locale the
+// user may have set; ASCII only where the system lacks C.UTF-8.
+class UpperCase {
+public:
+    UpperCase() : locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {}
+    ~UpperCase() {
+        if (locale)
+            freelocale(locale);
+    }
+    UpperCase(const UpperCase&) = delete;
+    UpperCase& operator=(const UpperCase&) = delete;
+
+    char16_t operator()(char16_t unit) const {
+        if (locale)
+            return static_cast<char16_t>(towupper_l(unit, locale));
+        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
+    }
+
+private:
+    locale_t locale;
+};
+
+// A name as NTFS orders it: UTF-16 units, each upper-cased (surrogates stay).
+std::u16string CollationKey(const std::wstring& name, const UpperCase& upper) {
+    std::u16string key;
+    for (const wchar_t c : name) {
+        const std::uint32_t point = static_cast<std::uint32_t>(c);
+        if (point > 0xFFFF) {
+            key.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+            key.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
+        } else {
+            key.push_back(upper(static_cast<char16_t>(point)));
+        }
+    }
+    return key;
+}
+
+// NTFS order, then the exact name: two names that differ only in letter case
+// cannot share an NTFS directory, but they can share one here.
+void SortAsNtfsLists(std::vector<std::wstring>& names) {
+    const UpperCase upper;
+    std::vector<std::pair<std::u16string, std::wstring>> keyed;
+    keyed.reserve(names.size());
+    for (std::wstring& name : names)
+        keyed.emplace_back(CollationKey(name, upper), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[i].second);
 }
 
 // A file, or a link to one, as Windows would list it; not a directory.
@@ -58,7 +102,7 @@ std::vector<std::wstring> ListBitmapNames(const wchar_t* directory) {
             names.push_back(FromUtf8(found->d_name));
     }
     closedir(stream);
-    std::sort(names.begin(), names.end(), ComesBefore);
+    SortAsNtfsLists(names);
     return names;
 }
 
