@@ -1,6 +1,7 @@
 #include "tools/convert_command.h"
 
 #include "base/info_log.h"
+#include "pack/pack_writer.h"
 #include "pack/resource_builder.h"
 #include "tools/stream_log_target.h"
 #include "os/os.h"
@@ -48,7 +49,12 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     // Right after the failure, before anything else can change the reason.
     const std::string failure = os::LastFailureText();
 
-    if (outputSet && theBuilder.HasTable())
+    // A table too large for one pack is refused before any file is touched;
+    // the builder has said so.
+    if (outputSet && theBuilder.HasTable() && !FitsInOnePack(theBuilder.GetCount()))
+        std::fprintf(err, "vantrel-pack: %s was not written\n",
+                     os::ToUtf8(theBuilder.GetOutputFile().c_str()).c_str());
+    else if (outputSet && theBuilder.HasTable())
         std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
                      os::ToUtf8(theBuilder.GetOutputFile().c_str()).c_str(), failure.c_str());
     else if (prepared && !theBuilder.HasTable())

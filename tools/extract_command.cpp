@@ -41,7 +41,7 @@ private:
 bool WriteBitmap(os::FileHandle file, const std::uint8_t* block, const CheckedEntry& checked) {
     const ResourceEntry& entry = checked.entry;
     const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
-    const auto headers = BitmapHeaders(entry, pixelBytes);
+    const auto headers = ExtractedBitmapHeaders(entry, pixelBytes);
     if (!os::WriteBytes(file, headers.data(), headers.size()))
         return false;
     unsigned long long inflated = 0;

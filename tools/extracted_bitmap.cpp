@@ -19,8 +19,8 @@ void Put32(std::uint8_t* at, std::uint32_t value) {
 
 }  // namespace
 
-std::array<std::uint8_t, kBitmapHeadersBytes> BitmapHeaders(const ResourceEntry& entry,
-                                                            std::uint32_t pixelBytes) {
+std::array<std::uint8_t, kBitmapHeadersBytes> ExtractedBitmapHeaders(
+    const ResourceEntry& entry, std::uint32_t pixelBytes) {
     std::array<std::uint8_t, kBitmapHeadersBytes> headers{};
     std::uint8_t* const bytes = headers.data();
     const std::uint32_t bitsOffset = static_cast<std::uint32_t>(kBitmapHeadersBytes) + entry.paletteBytes;

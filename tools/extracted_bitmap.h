@@ -12,5 +12,5 @@
 constexpr std::size_t kBitmapHeadersBytes = 14 + 40;
 
 // `pixelBytes`: what the entry's block holds behind its palette.
-std::array<std::uint8_t, kBitmapHeadersBytes> BitmapHeaders(const ResourceEntry& entry,
-                                                            std::uint32_t pixelBytes);
+std::array<std::uint8_t, kBitmapHeadersBytes> ExtractedBitmapHeaders(
+    const ResourceEntry& entry, std::uint32_t pixelBytes);
