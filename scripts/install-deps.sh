@@ -7,6 +7,8 @@ packages=(
   # native build, tests, benchmarks, fuzzing
   cmake ninja-build g++ make zlib1g-dev googletest libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev python3 file
+  # the manual page's rendering check
+  man-db groff-base
   # Windows build
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   # running and driving the Windows program
