@@ -4,6 +4,7 @@ const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--classic-headers] -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--force] [--quiet] PACK DIR\n"
+    "       vantrel-pack --help | --version\n"
     "\n"
     "Converts every *.bmp file of DIR (in the order NTFS lists them) into the\n"
     "resource pack PACK; \".res\" is appended unless PACK ends in it. The file\n"
