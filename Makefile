@@ -5,6 +5,7 @@ SHELL := /bin/bash
 
 NATIVE   := build/native
 SANITIZE := build/native-sanitize
+TSAN     := build/native-tsan
 WINDOWS  := build/windows
 FUZZ_SECONDS ?= 60
 PREFIX   ?= /usr/local
@@ -13,7 +14,7 @@ DESTDIR  ?=
 CONFIGURE = cmake -G Ninja -S . -Wno-dev
 
 .PHONY: all deps build build-native build-windows test test-native test-sanitize \
-        test-windows test-parity fuzz run bench screenshots install clean
+        test-tsan test-windows test-parity fuzz run bench screenshots install clean
 
 all: build
 
@@ -32,7 +33,7 @@ build-windows:
 	cmake --build $(WINDOWS)
 	scripts/check-windows-exes.sh $(WINDOWS)
 
-test: build test-native test-sanitize test-windows test-parity
+test: build test-native test-sanitize test-tsan test-windows test-parity
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 	@echo "All tests passed."
 
@@ -46,6 +47,17 @@ test-sanitize:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE) --output-on-failure -j "$$(nproc)"
+
+# The test programs that run conversions (and so the worker threads), under
+# ThreadSanitizer: any data race fails the run.
+TSAN_TESTS := tests/convert/vantrel_convert_tests tests/app/vantrel_app_tests \
+              tests/tools/vantrel_tools_tests
+test-tsan:
+	$(CONFIGURE) -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON >/dev/null
+	cmake --build $(TSAN) --target $(notdir $(TSAN_TESTS))
+	for test in $(TSAN_TESTS); do \
+	  TSAN_OPTIONS=halt_on_error=1 $(TSAN)/$$test --gtest_brief=1; \
+	done
 
 test-windows:
 	scripts/run-windows-tests.sh $(WINDOWS)

@@ -1,62 +1,73 @@
-// Converts a generated high-resolution skin through the builder and compares
-// its time with zlib's compress2 alone over the same blocks, and its peak
-// memory with what the builder must hold.
+// Converts a generated high-resolution skin with vantrel-pack on one job and
+// on its default job count, and sets each against zlib's compress2 alone over
+// the same blocks on as many threads, measured in the same run; it also
+// measures the tool's peak resident memory against what a conversion may hold.
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_skin.h"
 #include "bench/peak_memory.h"
 #include "bitmap/bitmap_reader.h"
 #include "os/os.h"
-#include "pack/resource_builder.h"
+#include "pack/pack_format.h"
+#include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 
 namespace {
 
-constexpr int kImages = 120;
+constexpr int kImages = 150;
 constexpr std::int32_t kWidth = 480;
 constexpr std::int32_t kHeight = 640;
 constexpr int kRounds = 3;
 constexpr double kMiB = 1024.0 * 1024.0;
+constexpr std::uint64_t kSlack = 32 * 1024 * 1024;
 
 using Clock = std::chrono::steady_clock;
+using Block = std::vector<std::uint8_t>;
 
-double Seconds(Clock::duration duration) {
-    return std::chrono::duration<double>(duration).count();
-}
+// vantrel-pack itself, built beside the benchmark.
+const char kTool[] = VANTREL_PACK_PATH;
 
-struct BuilderRun {
-    bool written = false;
-    double seconds = 0;
+struct ToolFigures {
+    bool written = true;
+    double seconds = 0;          // best of the rounds
+    std::uint64_t peakBytes = 0;  // highest of the rounds
+    Bytes pack;
 };
 
-BuilderRun RunBuilder(const std::filesystem::path& skin, const std::filesystem::path& pack) {
-    const Clock::time_point start = Clock::now();
-    theBuilder.SetHiRes(1);
-    BuilderRun run;
-    run.written = theBuilder.PrepareFromDirectory(Str(skin.wstring().c_str())) &&
-                  theBuilder.SetOutputFile(pack.wstring().c_str()) && theBuilder.WritePack();
-    run.seconds = Seconds(Clock::now() - start);
-    return run;
+ToolFigures RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem::path& pack) {
+    ToolFigures figures;
+    for (int round = 0; round < kRounds; ++round) {
+        const MeasuredRun run = RunMeasured(
+            kTool, {"--quiet", "--hi-res", "--jobs", std::to_string(jobs), "-o", pack.string(),
+                    skin.string()});
+        figures.written = figures.written && run.started && run.exitStatus == 0;
+        figures.seconds = round == 0 ? run.seconds : std::min(figures.seconds, run.seconds);
+        figures.peakBytes = std::max(figures.peakBytes, run.peakBytes);
+    }
+    figures.pack = ReadWholeFile(pack);
+    return figures;
 }
 
-// The uncompressed blocks (palette, then pixels) of the skin, in the
-// builder's order, as the bitmap reader delivers them.
-std::vector<std::vector<std::uint8_t>> LoadBlocks(const std::filesystem::path& skin) {
-    std::vector<std::vector<std::uint8_t>> blocks;
+// The uncompressed blocks (palette, then pixels) of the skin, in the pack's
+// order, as the bitmap reader delivers them.
+std::vector<Block> LoadBlocks(const std::filesystem::path& skin) {
+    std::vector<Block> blocks;
     for (const std::wstring& name : os::ListBitmapNames(skin.wstring().c_str())) {
         ByteBlock pixels, palette;
         BitmapDesc desc;
         if (ReadBitmapFile((skin / name).wstring().c_str(), pixels, palette, desc) != kBitmapLoaded)
             continue;
-        std::vector<std::uint8_t> block(desc.paletteBytes + desc.pixelBytes);
+        Block block(desc.paletteBytes + desc.pixelBytes);
         if (palette)
             std::memcpy(block.data(), palette.get(), desc.paletteBytes);
         std::memcpy(block.data() + desc.paletteBytes, pixels.get(), desc.pixelBytes);
@@ -65,22 +76,47 @@ std::vector<std::vector<std::uint8_t>> LoadBlocks(const std::filesystem::path& s
     return blocks;
 }
 
-// Seconds that compress2 at level 9 alone takes over the blocks; the sizes
-// it produced go to `sizes`.
-double CompressAlone(const std::vector<std::vector<std::uint8_t>>& blocks,
-                     std::vector<uLongf>& sizes) {
-    sizes.clear();
-    std::vector<std::uint8_t> out;
-    Clock::duration total{};
-    for (const std::vector<std::uint8_t>& block : blocks) {
-        out.resize(compressBound(block.size()));
-        uLongf length = out.size();
-        const Clock::time_point start = Clock::now();
-        compress2(out.data(), &length, block.data(), block.size(), 9);
-        total += Clock::now() - start;
-        sizes.push_back(length);
-    }
-    return Seconds(total);
+// Wall time of compress2 at level 9 alone over the blocks held in memory, on
+// `threads` threads that take the next block as they come free; the streams'
+// lengths go to `sizes`.
+double CompressAlone(const std::vector<Block>& blocks, int threads, std::vector<uLongf>& sizes) {
+    sizes.assign(blocks.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        Block out;
+        for (std::size_t i = next++; i < blocks.size(); i = next++) {
+            out.resize(compressBound(blocks[i].size()));
+            uLongf length = out.size();
+            compress2(out.data(), &length, blocks[i].data(), blocks[i].size(), 9);
+            sizes[i] = length;
+        }
+    };
+    const Clock::time_point start = Clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double BestCompressAlone(const std::vector<Block>& blocks, int threads, std::vector<uLongf>& sizes) {
+    double best = CompressAlone(blocks, threads, sizes);
+    for (int round = 1; round < kRounds; ++round)
+        best = std::min(best, CompressAlone(blocks, threads, sizes));
+    return best;
+}
+
+// The entries' compressed sizes, read back from a written pack.
+std::vector<uLongf> PackSizes(const Bytes& pack) {
+    std::vector<uLongf> sizes;
+    if (pack.size() < kHeaderBytes)
+        return sizes;
+    const ResourceHeader header = DecodeHeader(pack.data());
+    for (std::size_t i = 0; i < header.count && kHeaderBytes + (i + 1) * kEntryBytes <= pack.size(); ++i)
+        sizes.push_back(DecodeEntry(pack.data() + kHeaderBytes + i * kEntryBytes).size);
+    return sizes;
 }
 
 const char* Verdict(bool met) {
@@ -92,63 +128,60 @@ const char* Verdict(bool met) {
 int main() {
     const TempDirectory root(L"vantrel bench");
     const std::filesystem::path skin = root.Child(L"skin");
-    const std::filesystem::path pack = root.Child(L"bench.res");
     std::filesystem::create_directories(skin);
     WriteBenchSkin(skin, kImages, kWidth, kHeight);
+    const int processors = os::UsableProcessorCount();
 
-    // The first run, in a process that holds nothing else yet, gives the peak.
-    const bool peakReset = ResetPeakMemory();
-    const std::uint64_t before = CurrentMemoryBytes();
-    BuilderRun run = RunBuilder(skin, pack);
-    const std::uint64_t peak = PeakMemoryBytes();
-    double builderSeconds = run.seconds;
-    for (int round = 1; round < kRounds && run.written; ++round) {
-        run = RunBuilder(skin, pack);
-        builderSeconds = std::min(builderSeconds, run.seconds);
-    }
-    if (!run.written) {
-        std::fprintf(stderr, "pack_bench: the builder did not write the pack\n");
+    const int jobCounts[] = {1, processors};
+    ToolFigures tool[2];
+    for (int k = 0; k < 2; ++k)
+        tool[k] = RunTool(jobCounts[k], skin, root.Child(L"jobs" + std::to_wstring(k) + L".res"));
+    if (!tool[0].written || !tool[1].written) {
+        std::fprintf(stderr, "pack_bench: vantrel-pack did not write the pack\n");
         return 1;
     }
-    std::uint64_t capacities = 0, compressed = 0;
-    for (std::uint32_t slot = 0; slot < theBuilder.GetCount(); ++slot) {
-        capacities += theBuilder.GetBlock(slot).capacity;
-        compressed += theBuilder.GetEntry(slot).size;
-    }
 
-    const std::vector<std::vector<std::uint8_t>> blocks = LoadBlocks(skin);
+    const std::vector<Block> blocks = LoadBlocks(skin);
     std::uint64_t uncompressed = 0, largest = 0;
-    for (const std::vector<std::uint8_t>& block : blocks) {
+    for (const Block& block : blocks) {
         uncompressed += block.size();
         largest = std::max<std::uint64_t>(largest, block.size());
     }
     std::vector<uLongf> sizes;
-    double aloneSeconds = CompressAlone(blocks, sizes);
-    for (int round = 1; round < kRounds; ++round)
-        aloneSeconds = std::min(aloneSeconds, CompressAlone(blocks, sizes));
-    bool sameStreams = sizes.size() == theBuilder.GetCount();
-    for (std::size_t i = 0; sameStreams && i < sizes.size(); ++i)
-        sameStreams = sizes[i] == theBuilder.GetEntry(static_cast<std::uint32_t>(i)).size;
+    double alone[2];
+    alone[0] = BestCompressAlone(blocks, 1, sizes);
+    alone[1] = BestCompressAlone(blocks, processors, sizes);
+    const bool samePacks = tool[0].pack == tool[1].pack;
+    const bool sameStreams = PackSizes(tool[0].pack) == sizes;
+    const std::uint64_t compressed = tool[0].pack.size();
 
-    const double ratio = builderSeconds / aloneSeconds;
-    const std::uint64_t slack = 8 * 1024 * 1024;
-    const std::uint64_t budget = capacities + 3 * largest + slack;
-    std::printf("images:               %u of %d x %d (depths 24, 8, 16 bit fields, 32, 4, 16)\n",
-                theBuilder.GetCount(), kWidth, kHeight);
-    std::printf("uncompressed blocks:  %.1f MiB, compressed %.1f MiB%s\n", uncompressed / kMiB,
-                compressed / kMiB, sameStreams ? "" : " (sizes differ from compress2 alone!)");
-    std::printf("builder, prepare + write:  %.3f s (best of %d)\n", builderSeconds, kRounds);
-    std::printf("compress2 level 9 alone:   %.3f s (best of %d)\n", aloneSeconds, kRounds);
-    std::printf("time ratio:                %.3f (target <= 1.05: %s)\n", ratio, Verdict(ratio <= 1.05));
-    if (peakReset && peak > 0) {
-        std::printf("peak memory of the builder run: %.1f MiB (resident before it: %.1f MiB)\n",
-                    peak / kMiB, before / kMiB);
-        std::printf("block capacities %.1f MiB + 3 x largest image %.1f MiB + %.0f MiB = %.1f MiB "
-                    "(%s)\n",
-                    capacities / kMiB, largest / kMiB, slack / kMiB, budget / kMiB,
-                    Verdict(peak <= budget));
-    } else {
-        std::printf("peak memory: not measurable on this system\n");
+    std::printf("machine: %d usable processors, %u hardware threads\n", processors,
+                std::thread::hardware_concurrency());
+    std::printf("skin: %zu images of %d x %d (depths 24, 8, 16 bit fields, 32, 4, 16)\n",
+                blocks.size(), kWidth, kHeight);
+    std::printf("uncompressed blocks %.1f MiB (largest %.2f MiB), pack %.1f MiB%s%s\n",
+                uncompressed / kMiB, largest / kMiB, compressed / kMiB,
+                samePacks ? ", identical for both job counts" : " (PACKS DIFFER between job counts!)",
+                sameStreams ? "" : " (sizes differ from compress2 alone!)");
+    std::printf("time, best of %d:   vantrel-pack   zlib level 9 alone   ratio  target\n", kRounds);
+    const double targets[2] = {1.05, 1.25};
+    bool allMet = samePacks && sameStreams;
+    for (int k = 0; k < 2; ++k) {
+        const double ratio = tool[k].seconds / alone[k];
+        allMet = allMet && ratio <= targets[k];
+        std::printf("  %2d job%s%-10s %8.3f s   %8.3f s on %2d thread%s  %5.3f  <= %.2f %s\n",
+                    jobCounts[k], jobCounts[k] == 1 ? " " : "s", k == 0 ? "" : " (default)",
+                    tool[k].seconds, alone[k], jobCounts[k], jobCounts[k] == 1 ? " " : "s", ratio,
+                    targets[k], Verdict(ratio <= targets[k]));
     }
-    return sameStreams ? 0 : 1;
+    std::printf("peak resident memory: pack + 3 x jobs x largest image + 32 MiB\n");
+    for (int k = 0; k < 2; ++k) {
+        const std::uint64_t budget = compressed + 3 * jobCounts[k] * largest + kSlack;
+        const bool met = tool[k].peakBytes > 0 && tool[k].peakBytes <= budget;
+        allMet = allMet && met;
+        std::printf("  %2d job%s  %6.1f MiB of %.1f + 3 x %d x %.2f + 32 = %6.1f MiB  %s\n",
+                    jobCounts[k], jobCounts[k] == 1 ? " " : "s", tool[k].peakBytes / kMiB,
+                    compressed / kMiB, jobCounts[k], largest / kMiB, budget / kMiB, Verdict(met));
+    }
+    return samePacks && sameStreams ? 0 : 1;
 }

@@ -1,34 +1,36 @@
 #include "bench/peak_memory.h"
 
-#include <fstream>
-#include <string>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
-namespace {
+#include <cerrno>
+#include <chrono>
 
-// A "Name:   1234 kB" line of /proc/self/status.
-std::uint64_t StatusKilobytes(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, name.size() + 1, name + ":") == 0)
-            return std::stoull(line.substr(name.size() + 1)) * 1024;
-    }
-    return 0;
-}
+extern char** environ;
 
-}  // namespace
+MeasuredRun RunMeasured(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
 
-bool ResetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";  // resets the peak resident size
-    clear.flush();
-    return static_cast<bool>(clear);
-}
-
-std::uint64_t PeakMemoryBytes() {
-    return StatusKilobytes("VmHWM");
-}
-
-std::uint64_t CurrentMemoryBytes() {
-    return StatusKilobytes("VmRSS");
+    MeasuredRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    run.started = true;
+    int status = 0;
+    rusage usage{};
+    pid_t ended;
+    do {
+        ended = wait4(child, &status, 0, &usage);
+    } while (ended < 0 && errno == EINTR);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (ended == child && WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    run.peakBytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+    return run;
 }

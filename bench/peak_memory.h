@@ -1,14 +1,17 @@
-// The process's peak resident memory, which the benchmark resets before the
-// run it measures (Linux: /proc/self/clear_refs and VmHWM).
+// One run of a program in a process of its own, with its wall time and its
+// peak resident memory as the system counted them (Linux: wait4's rusage).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// Starts a new peak at the current resident size; false when the system
-// does not allow it.
-bool ResetPeakMemory();
+struct MeasuredRun {
+    bool started = false;
+    int exitStatus = -1;      // -1 unless it exited normally
+    double seconds = 0;       // from start to its end
+    std::uint64_t peakBytes = 0;  // peak resident size of the process
+};
 
-// Bytes of the peak resident size since the last reset (or start), and of
-// the current one; 0 when unknown.
-std::uint64_t PeakMemoryBytes();
-std::uint64_t CurrentMemoryBytes();
+// Runs `program` with `arguments` (argv[1]...), standard streams inherited.
+MeasuredRun RunMeasured(const std::string& program, const std::vector<std::string>& arguments);

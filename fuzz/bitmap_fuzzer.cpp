@@ -1,6 +1,7 @@
-// Any bytes as a bitmap file: the reader must return one of its results,
-// leave everything alone unless it succeeds, and on success hand back blocks
-// that are exactly the file's bytes, in the sizes the header implies.
+// Any bytes as a bitmap file, read with the classic headers and with the
+// later ones too: the reader must return one of its results, leave
+// everything alone unless it succeeds, and on success hand back blocks that
+// are exactly the file's bytes, in the sizes the header implies.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,12 +46,24 @@ __int128 NeededBytes(const BitmapDesc& desc) {
     return words * 4 * desc.height;
 }
 
-void CheckLoaded(const std::uint8_t* data, std::size_t size, const ByteBlock& pixels,
-                 const ByteBlock& palette, const BitmapDesc& desc) {
+bool IsLaterHeader(std::uint32_t headerSize) {
+    return headerSize == 108 || headerSize == 124;
+}
+
+// Whether a header kind is taken at all, before its compression is known.
+bool IsAcceptedHeader(std::uint32_t headerSize, BitmapHeaders headers) {
+    return headerSize == 12 || headerSize == 40 ||
+           (headers == BitmapHeaders::kWithLaterVersions && IsLaterHeader(headerSize));
+}
+
+void CheckLoaded(const std::uint8_t* data, std::size_t size, BitmapHeaders headers,
+                 const ByteBlock& pixels, const ByteBlock& palette, const BitmapDesc& desc) {
     Require(size >= 26);
     const std::uint32_t headerSize = Field32(data, 14);
-    Require(headerSize == 12 || headerSize == 40);
+    Require(IsAcceptedHeader(headerSize, headers));
     const bool core = headerSize == 12;
+    if (IsLaterHeader(headerSize))
+        Require(desc.compression <= 3);
 
     const BitmapDesc sentinel = SentinelDesc();
     Require(desc.planes == sentinel.planes);
@@ -63,9 +76,11 @@ void CheckLoaded(const std::uint8_t* data, std::size_t size, const ByteBlock& pi
     Require(desc.paletteBytes == static_cast<std::uint32_t>(entries) * 4);
     Require(desc.paletteBytes <= 1024);
     Require((palette != nullptr) == (entries > 0));
-    const std::size_t paletteAt = 14 + headerSize;
+    // Bit-field masks sit behind the first 40 bytes of any header.
+    const bool masks = desc.compression == 3 && (desc.bitCount == 16 || desc.bitCount == 32);
+    const std::size_t paletteAt = 14 + (masks ? 40 : headerSize);
     const std::size_t storedEntryBytes = core ? 3 : 4;
-    Require(paletteAt + entries * storedEntryBytes <= size);
+    Require(entries == 0 || paletteAt + entries * storedEntryBytes <= size);
     for (int entry = 0; entry < entries; ++entry) {
         const std::uint8_t* got = palette.get() + entry * 4;
         const std::uint8_t* stored = data + paletteAt + entry * storedEntryBytes;
@@ -77,7 +92,11 @@ void CheckLoaded(const std::uint8_t* data, std::size_t size, const ByteBlock& pi
     Require(pixels != nullptr);
     const std::int64_t behindOffset = std::int64_t{Field32(data, 2)} - Field32(data, 10);
     const __int128 needed = NeededBytes(desc);
-    Require(desc.pixelBytes == (needed < behindOffset ? needed : behindOffset));
+    const bool runLength = desc.compression == 1 || desc.compression == 2;
+    if (runLength && needed > 0)
+        Require(desc.pixelBytes == behindOffset);
+    else
+        Require(desc.pixelBytes == (needed < behindOffset ? needed : behindOffset));
     if (desc.pixelBytes > 0) {
         const std::size_t bitsOffset = Field32(data, 10);
         Require(bitsOffset + desc.pixelBytes <= size);
@@ -93,18 +112,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::wstring path = PathText(file);
     Require(WriteFileBytes(file, Bytes(data, data + size)));
 
-    ByteBlock pixels;
-    ByteBlock palette;
-    BitmapDesc desc = SentinelDesc();
-    const int result = ReadBitmapFile(path.c_str(), pixels, palette, desc);
-    if (result == kBitmapLoaded) {
-        CheckLoaded(data, size, pixels, palette, desc);
-        return 0;
+    for (const BitmapHeaders headers : {BitmapHeaders::kClassic, BitmapHeaders::kWithLaterVersions}) {
+        ByteBlock pixels;
+        ByteBlock palette;
+        BitmapDesc desc = SentinelDesc();
+        const int result = ReadBitmapFile(path.c_str(), pixels, palette, desc, headers);
+        if (result == kBitmapLoaded) {
+            CheckLoaded(data, size, headers, pixels, palette, desc);
+            continue;
+        }
+        Require(result == kBitmapBadHeader || result == kBitmapUnknownHeaderSize ||
+                result == kBitmapBadPixels);
+        if (result == kBitmapUnknownHeaderSize) {
+            Require(size >= 18);
+            const std::uint32_t headerSize = Field32(data, 14);
+            // A later header is refused for its kind or, read in full, its compression.
+            Require(!IsAcceptedHeader(headerSize, headers) ||
+                    (IsLaterHeader(headerSize) && size >= 54 && Field32(data, 30) > 3));
+        }
+        Require(!pixels && !palette);
+        Require(SameDesc(desc, SentinelDesc()));
     }
-    Require(result == kBitmapBadHeader || result == kBitmapUnknownHeaderSize || result == kBitmapBadPixels);
-    if (result == kBitmapUnknownHeaderSize)
-        Require(size >= 18 && Field32(data, 14) != 12 && Field32(data, 14) != 40);
-    Require(!pixels && !palette);
-    Require(SameDesc(desc, SentinelDesc()));
     return 0;
 }

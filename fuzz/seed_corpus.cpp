@@ -1,6 +1,7 @@
 // Writes the seed bitmaps of the fuzz targets into the directory named on
-// the command line: every depth the reader accepts with both header kinds,
-// bit fields, run-length data, and a few files that lie about themselves.
+// the command line: every depth the reader accepts with both classic header
+// kinds, the later ones, bit fields, run-length data, and a few files that
+// lie about themselves.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,7 +67,12 @@ int main(int argc, char** argv) {
     BmpSpec cutRows = Image(kCoreHeaderSize, 8);
     cutRows.truncateTo = 26 + 256 * 3 + 7;
     written &= Write(directory, "core_8_rows_cut", cutRows);
-    BmpSpec laterHeader = Image(124, 32);
-    written &= Write(directory, "header_124", laterHeader);
+    written &= Write(directory, "header_124", Image(kVersion5HeaderSize, 32));
+    written &= Write(directory, "header_124_8", Image(kVersion5HeaderSize, 8));
+    written &= Write(directory, "header_124_32_bitfields", Image(kVersion5HeaderSize, 32, kBitFields));
+    written &= Write(directory, "header_108_4", Image(kVersion4HeaderSize, 4));
+    BmpSpec laterRunLength = runLength8;
+    laterRunLength.headerSize = kVersion5HeaderSize;
+    written &= Write(directory, "header_124_8_rle", laterRunLength);
     return written ? 0 : 1;
 }

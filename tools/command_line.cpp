@@ -1,7 +1,11 @@
 #include "tools/command_line.h"
 
+#include <algorithm>
+#include <limits>
+
 const char* const kToolUsage =
-    "Usage: vantrel-pack [--hi-res] [--quiet] [--classic-headers] -o PACK DIR\n"
+    "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
+    "                    -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--force] [--quiet] PACK DIR\n"
     "       vantrel-pack --help | --version\n"
@@ -14,6 +18,7 @@ const char* const kToolUsage =
     "  -o, --output PACK  the pack to write\n"
     "      --hi-res       build for the high resolution (VGA); default qVGA\n"
     "  -q, --quiet        do not print the progress lines\n"
+    "  -j, --jobs N       compress on N threads; default: one per usable processor\n"
     "      --classic-headers\n"
     "                     take only the 12- and 40-byte headers, exactly as the\n"
     "                     Windows program does\n"
@@ -53,6 +58,25 @@ bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index,
     return true;
 }
 
+// A positive whole number of threads, digits only.
+bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
+    constexpr long long kMost = std::numeric_limits<int>::max();
+    long long number = 0;
+    bool valid = !value.empty();
+    for (const wchar_t digit : value) {
+        valid = valid && digit >= L'0' && digit <= L'9';
+        if (!valid)
+            break;
+        number = std::min(number * 10 + (digit - L'0'), kMost + 1);
+    }
+    if (!valid || number < 1 || number > kMost) {
+        error = L"--jobs needs a positive whole number, not " + value;
+        return false;
+    }
+    jobs = static_cast<int>(number);
+    return true;
+}
+
 bool CheckCombination(const PackToolOptions& options, bool listed, bool extracted,
                       std::size_t operandCount, std::wstring& error) {
     if (options.action == PackToolOptions::Action::kHelp ||
@@ -67,8 +91,8 @@ bool CheckCombination(const PackToolOptions& options, bool listed, bool extracte
         return false;
     }
     if (extracted) {
-        if (!options.output.empty() || options.hiRes || options.classicHeaders) {
-            error = L"--extract takes no -o, --hi-res or --classic-headers";
+        if (!options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0) {
+            error = L"--extract takes no -o, --hi-res, --jobs or --classic-headers";
             return false;
         }
         if (operandCount != 2) {
@@ -115,6 +139,11 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
             optionsEnded = true;
         } else if (name == L"-o" || name == L"--output") {
             if (!TakeValue(arguments, i, inlineValue, hasInlineValue, options.output, error))
+                return false;
+        } else if (name == L"-j" || name == L"--jobs") {
+            std::wstring value;
+            if (!TakeValue(arguments, i, inlineValue, hasInlineValue, value, error) ||
+                !ParseJobs(value, options.jobs, error))
                 return false;
         } else if (hasInlineValue) {
             error = L"option " + name + L" takes no value";

@@ -42,6 +42,7 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
                                                        : BitmapHeaders::kWithLaterVersions);
+    theBuilder.SetJobs(options.jobs);
     const bool prepared = theBuilder.PrepareFromDirectory(Str(options.operand.c_str()));
     const bool outputSet = prepared && theBuilder.SetOutputFile(output.c_str());
     if (outputSet && theBuilder.WritePack())

@@ -98,6 +98,19 @@ void LowerCaseInPlace(wchar_t* text);
 // code page's substitute (UTF-8 natively).
 std::string ToAnsi(const wchar_t* text);
 
+// ---- processors --------------------------------------------------------------
+
+// How many processors this process may run on (its affinity mask), at least 1.
+int UsableProcessorCount();
+
+// ---- memory ------------------------------------------------------------------
+
+// Makes the heap give every large block pages of its own, returned to the
+// system when the block is freed. A conversion keeps one output buffer per
+// image of which the stream fills only a part: carved from a freed block, the
+// whole buffer would stay resident. Called before a conversion; idempotent.
+void KeepLargeBlocksApart();
+
 // ---- time ------------------------------------------------------------------
 
 struct LocalTime {

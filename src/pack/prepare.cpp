@@ -1,21 +1,16 @@
-// Preparation: collecting the input bitmaps and converting each into one
-// entry and one compressed block of the builder.
+// Preparation: collecting the input bitmaps; conversion.cpp turns them into
+// the builder's entries and compressed blocks.
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/info_log.h"
 #include "base/str_list.h"
-#include "bitmap/bitmap_reader.h"
-#include "pack/block_compression.h"
-#include "pack/element_id.h"
 #include "pack/file_dialog_settings.h"
 #include "pack/resource_builder.h"
 
 namespace {
 
 constexpr int kOpenFilesBufferChars = 1024;
-constexpr wchar_t kSeparatorText[] = {os::kPathSeparator, L'\0'};
 constexpr wchar_t kOpenTitle[] = L"Открыть";
 constexpr wchar_t kImageFilter[] = L"Файлы изображений (*.*)\0*.*\0";
 
@@ -38,49 +33,6 @@ void AppendFollowingNames(const wchar_t* buffer, int directoryLength, StrList& n
         names.Append(name);
         next += name.GetLength() + 1;
     }
-}
-
-enum class ImageOutcome { kStored, kLeftOut, kBadName };
-
-// Palette bytes, then pixel bytes: the block that the pack compresses.
-ByteBlock JoinImageBytes(const ByteBlock& palette, const ByteBlock& pixels, const BitmapDesc& desc) {
-    ByteBlock joined(new std::uint8_t[desc.paletteBytes + desc.pixelBytes]);
-    if (palette)
-        std::memcpy(joined.get(), palette.get(), desc.paletteBytes);
-    std::memcpy(joined.get() + desc.paletteBytes, pixels.get(), desc.pixelBytes);
-    return joined;
-}
-
-// Loads one file and turns it into `entry` (all but its offset) and `block`.
-ImageOutcome ConvertImage(const Str& directory, const Str& name, BitmapHeaders headers,
-                          ResourceEntry& entry, DataBlock& block) {
-    const Str path = directory + kSeparatorText + name;
-    BitmapDesc desc;
-    ByteBlock pixels;
-    ByteBlock palette;
-    if (ReadBitmapFile(path, pixels, palette, desc, headers) != kBitmapLoaded) {
-        LogInfo(Str(L"!!!Error loading file ") + path);
-        LogInfo(L"      ---Excluding from conversion ");
-        return ImageOutcome::kLeftOut;
-    }
-    if (!ParseElementId(name, entry.id)) {
-        LogInfo(L"Incorrect filename of bitmap!");
-        return ImageOutcome::kBadName;
-    }
-    entry.width = desc.width;
-    entry.height = desc.height;
-    entry.bitCount = desc.bitCount;
-    entry.paletteBytes = desc.paletteBytes;
-    entry.coloursUsed = desc.coloursUsed;
-    entry.compression = desc.compression;
-
-    const std::uint32_t size = desc.paletteBytes + desc.pixelBytes;
-    const ByteBlock joined = JoinImageBytes(palette, pixels, desc);
-    pixels.reset();
-    palette.reset();
-    // Only a zlib failure for want of memory leaves an image out here.
-    return CompressImageBlock(joined.get(), size, block, entry.size) ? ImageOutcome::kStored
-                                                                      : ImageOutcome::kLeftOut;
 }
 
 }  // namespace
@@ -127,37 +79,5 @@ bool ResourceBuilder::ChooseOpenFiles(wchar_t* directory, StrList& names) {
     if (!CopyDirectory(first.Left(separator), directory))
         return false;
     names.Append(first.Right(first.GetLength() - separator - 1));
-    return true;
-}
-
-bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
-    bool anyLeftOut = false;
-    const int nameCount = names.GetSize();
-    if (nameCount > 0) {
-        entries = std::make_unique<ResourceEntry[]>(nameCount);
-        blocks = std::make_unique<DataBlock[]>(nameCount);
-        count = 0;
-        std::uint32_t offset = 0;
-        for (int i = 0; i < nameCount; ++i) {
-            ResourceEntry entry;
-            DataBlock block;
-            switch (ConvertImage(directory, names.GetAt(i), bitmapHeaders, entry, block)) {
-            case ImageOutcome::kStored:
-                entry.offset = offset;
-                offset += entry.size;
-                entries[count] = entry;
-                blocks[count] = std::move(block);
-                ++count;
-                break;
-            case ImageOutcome::kLeftOut:
-                anyLeftOut = true;
-                break;
-            case ImageOutcome::kBadName:
-                // The images stored so far stay complete and counted.
-                return false;
-            }
-        }
-    }
-    LogInfo(anyLeftOut ? L"Data prepared with some errors..." : L"Data prepared successfull...");
     return true;
 }

@@ -1,5 +1,5 @@
 // The builder's settings and the writing of the pack. Preparation lives in
-// prepare.cpp.
+// prepare.cpp and conversion.cpp.
 #include "pack/resource_builder.h"
 
 #include <cwchar>

@@ -30,6 +30,10 @@ public:
     // in the save dialog. Forces ".res" and reports the path.
     bool SetOutputFile(const wchar_t* path = nullptr);
     Str GetOutputFile() const;
+    // How many threads compress a conversion's images: 0 (the default) for
+    // as many as the process may run on, 1 for the calling thread alone.
+    void SetJobs(int jobCount) { jobs = jobCount > 0 ? jobCount : 0; }
+    int GetJobs() const;
 
     // Preparation: releases the previous table, converts, reports.
     bool PrepareFromFiles();
@@ -64,6 +68,7 @@ private:
     BitmapHeaders bitmapHeaders = BitmapHeaders::kClassic;
     os::SaveDialogFunction saveDialog = &os::ShowSaveDialog;
     os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
+    int jobs = 0;
 };
 
 // The program's one builder.

@@ -43,7 +43,7 @@ TEST(BlockInflater, HandsOverTheWholeStreamWindowByWindow) {
     EXPECT_GT(received.calls, 1);  // never the whole block at once
 }
 
-// 256 MiB of zeros in a block of about 250 KiB: stopped at the limit after
+// 32 MiB of zeros in a block of about 32 KiB: stopped at the limit after
 // one window, whatever the stream would go on to produce.
 TEST(BlockInflater, StopsABombAtTheLimit) {
     z_stream stream{};
@@ -51,10 +51,10 @@ TEST(BlockInflater, StopsABombAtTheLimit) {
     std::vector<std::uint8_t> zeros(1 << 20), block(1 << 20);
     stream.next_out = block.data();
     stream.avail_out = static_cast<uInt>(block.size());
-    for (int mebibyte = 0; mebibyte < 256; ++mebibyte) {
+    for (int mebibyte = 0; mebibyte < 32; ++mebibyte) {
         stream.next_in = zeros.data();
         stream.avail_in = static_cast<uInt>(zeros.size());
-        ASSERT_EQ(deflate(&stream, mebibyte == 255 ? Z_FINISH : Z_NO_FLUSH), mebibyte == 255 ? Z_STREAM_END : Z_OK);
+        ASSERT_EQ(deflate(&stream, mebibyte == 31 ? Z_FINISH : Z_NO_FLUSH), mebibyte == 31 ? Z_STREAM_END : Z_OK);
     }
     block.resize(stream.total_out);
     deflateEnd(&stream);

@@ -22,6 +22,7 @@ struct Accepted {
     bool quiet;
     std::wstring output;
     std::wstring operand;
+    int jobs = 0;
     bool force = false;
     std::wstring directory = L"";
 };
@@ -36,10 +37,16 @@ const Accepted kAccepted[] = {
     {{L"skin.res", L"--list"}, Action::kList, false, false, L"", L"skin.res"},
     {{L"--help"}, Action::kHelp, false, false, L"", L""},
     {{L"-o", L"x", L"-h", L"extra", L"operands"}, Action::kHelp, false, false, L"x", L"operands"},
-    {{L"--extract", L"skin.res", L"out"}, Action::kExtract, false, false, L"", L"skin.res", false, L"out"},
+    {{L"-j", L"4", L"-o", L"x", L"dir"}, Action::kConvert, false, false, L"x", L"dir", 4},
+    {{L"--jobs", L"1", L"-o", L"x", L"dir"}, Action::kConvert, false, false, L"x", L"dir", 1},
+    {{L"--jobs=016", L"-o", L"x", L"dir"}, Action::kConvert, false, false, L"x", L"dir", 16},
+    {{L"-o", L"x", L"dir", L"-j", L"2147483647"}, Action::kConvert, false, false, L"x", L"dir",
+     2147483647},
+    {{L"--extract", L"skin.res", L"out"}, Action::kExtract, false, false, L"", L"skin.res", 0, false, L"out"},
     {{L"skin.res", L"--force", L"a/b", L"--extract", L"-q"}, Action::kExtract, false, true, L"",
-     L"skin.res", true, L"a/b"},
-    {{L"--extract", L"--", L"-p.res", L"-d"}, Action::kExtract, false, false, L"", L"-p.res", false, L"-d"},
+     L"skin.res", 0, true, L"a/b"},
+    {{L"--extract", L"--", L"-p.res", L"-d"}, Action::kExtract, false, false, L"", L"-p.res", 0, false,
+     L"-d"},
     {{L"--version"}, Action::kVersion, false, false, L"", L""},
     {{L"--version", L"--help"}, Action::kHelp, false, false, L"", L""},
 };
@@ -56,6 +63,7 @@ TEST(ToolArguments, AcceptsTheDocumentedForms) {
         EXPECT_EQ(options.quiet, expected.quiet);
         EXPECT_EQ(options.output, expected.output);
         EXPECT_EQ(options.operand, expected.operand);
+        EXPECT_EQ(options.jobs, expected.jobs);
         EXPECT_EQ(options.force, expected.force);
         EXPECT_EQ(options.directory, expected.directory);
     }
@@ -76,10 +84,20 @@ const std::vector<std::wstring> kRefused[] = {
     {L"--list", L"a.res", L"b.res"},
     {L"--list", L"-o", L"x", L"a.res"},
     {L"--list", L"--hi-res", L"a.res"},
+    // --jobs takes a positive whole number and nothing else.
+    {L"-j", L"0", L"-o", L"x", L"dir"},
+    {L"--jobs=-2", L"-o", L"x", L"dir"},
+    {L"--jobs", L"+3", L"-o", L"x", L"dir"},
+    {L"--jobs", L"2x", L"-o", L"x", L"dir"},
+    {L"--jobs", L" 2", L"-o", L"x", L"dir"},
+    {L"--jobs", L"2147483648", L"-o", L"x", L"dir"},
+    {L"--jobs=", L"-o", L"x", L"dir"},
+    {L"-o", L"x", L"dir", L"-j"},
     {L"--extract", L"a.res"},                  // no directory
     {L"--extract", L"a.res", L"d", L"e"},
     {L"--extract", L"-o", L"x", L"a.res", L"d"},
     {L"--extract", L"--hi-res", L"a.res", L"d"},
+    {L"--extract", L"-j", L"2", L"a.res", L"d"},
     {L"--extract", L"--list", L"a.res", L"d"},
     {L"--force", L"-o", L"x", L"dir"},         // --force without --extract
     {L"--force=yes", L"--extract", L"a.res", L"d"},

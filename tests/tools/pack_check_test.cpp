@@ -168,6 +168,27 @@ TEST(PackCheck, CountsWithoutKeepingTheBlocks) {
     }
 }
 
+// A run-length stream may encode its rows in more bytes than they hold raw;
+// an empty image has no rows to encode, whatever its compression.
+TEST(PackCheck, AllowsRunLengthStreamsLongerThanTheRawRows) {
+    HandBuiltImage rle8 = MakeImage(1, 4, 4, 8, 0);
+    rle8.entry.compression = 1;
+    rle8.bytes.resize(rle8.bytes.size() + 100, 0x01);
+    HandBuiltImage rle4 = MakeImage(2, 4, 4, 4, 0);
+    rle4.entry.compression = 2;
+    rle4.bytes.resize(rle4.bytes.size() + 100, 0x01);
+    HandBuiltImage emptyRle = MakeImage(3, 0, 4, 8, 0);
+    emptyRle.entry.compression = 1;
+    emptyRle.bytes.push_back(0);
+
+    const CheckedPack pack = CheckPack(BuildPack({rle8, rle4, emptyRle}));
+    ASSERT_EQ(pack.problems.size(), 1u);
+    EXPECT_EQ(pack.problems[0].fault, PackFault::kMorePixelsThanImage);
+    EXPECT_EQ(pack.problems[0].entry, 2);
+    EXPECT_EQ(pack.entries[0].bytes, rle8.bytes);
+    EXPECT_EQ(pack.entries[1].bytes, rle4.bytes);
+}
+
 TEST(PackCheck, RefusesABlockThatIsNoZlibStream) {
     std::vector<std::uint8_t> file = BuildPack({MakeImage(1, 4, 4, 24, 0)});
     const std::size_t block = kEntryAt(1, 0);

@@ -70,6 +70,14 @@ expect 0 "--version" "$tool" --version
 check "--version names the program" grep -qx 'vantrel-pack [0-9][0-9.]*' "$scratch/out"
 expect 1 "--list of a file that does not exist" "$tool" --list "$scratch/missing.res"
 
+expect 0 "--jobs 1" "$tool" -q --jobs 1 -o "$scratch/one.res" "$skin"
+expect 0 "-j 3" "$tool" -q -j 3 -o "$scratch/three.res" "$skin"
+check "one job writes the same pack as the default" cmp -s "$scratch/one.res" "$scratch/sample.res"
+check "three jobs write the same pack as one" cmp -s "$scratch/one.res" "$scratch/three.res"
+expect 2 "--jobs 0" "$tool" --jobs 0 -o "$scratch/zero.res" "$skin"
+check "a bad job count is named" grep -q -- '--jobs needs a positive whole number' "$scratch/err"
+check "no pack is written for a bad job count" test ! -e "$scratch/zero.res"
+
 head -c 100 "$scratch/sample.res" >"$scratch/cut.res"
 expect 1 "--list of a cut pack" "$tool" --list "$scratch/cut.res"
 check "the problem is named" grep -q 'ends inside the table' "$scratch/err"

@@ -1,0 +1,8 @@
+#include "os/os.h"
+
+namespace os {
+
+// The Windows heap already gives large blocks regions of their own.
+void KeepLargeBlocksApart() {}
+
+}  // namespace os

@@ -1,0 +1,168 @@
+// The conversion: every named file is read, checked and named on the calling
+// thread in list order, so the log lines keep their order; the compression of
+// its block, which is where the time goes, runs on a pool of workers (or on
+// the calling thread for one job). Each block is compressed on its own, so
+// the pack does not depend on the number of jobs.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "base/info_log.h"
+#include "base/str_list.h"
+#include "bitmap/bitmap_reader.h"
+#include "pack/block_compression.h"
+#include "pack/element_id.h"
+#include "pack/resource_builder.h"
+#include "pack/worker_pool.h"
+
+namespace {
+
+constexpr wchar_t kSeparatorText[] = {os::kPathSeparator, L'\0'};
+
+enum class ImageOutcome { kRead, kLeftOut, kBadName };
+
+// Palette bytes, then pixel bytes: the block that the pack compresses.
+ByteBlock JoinImageBytes(const ByteBlock& palette, const ByteBlock& pixels, const BitmapDesc& desc) {
+    ByteBlock joined(new std::uint8_t[desc.paletteBytes + desc.pixelBytes]);
+    if (palette)
+        std::memcpy(joined.get(), palette.get(), desc.paletteBytes);
+    std::memcpy(joined.get() + desc.paletteBytes, pixels.get(), desc.pixelBytes);
+    return joined;
+}
+
+// Loads one file and turns it into `entry` (all but its size and offset) and
+// its uncompressed block of `size` bytes; the reader's blocks are released.
+ImageOutcome ReadImage(const Str& directory, const Str& name, BitmapHeaders headers,
+                       ResourceEntry& entry, ByteBlock& joined, std::uint32_t& size) {
+    const Str path = directory + kSeparatorText + name;
+    BitmapDesc desc;
+    ByteBlock pixels;
+    ByteBlock palette;
+    if (ReadBitmapFile(path, pixels, palette, desc, headers) != kBitmapLoaded) {
+        LogInfo(Str(L"!!!Error loading file ") + path);
+        LogInfo(L"      ---Excluding from conversion ");
+        return ImageOutcome::kLeftOut;
+    }
+    if (!ParseElementId(name, entry.id)) {
+        LogInfo(L"Incorrect filename of bitmap!");
+        return ImageOutcome::kBadName;
+    }
+    entry.width = desc.width;
+    entry.height = desc.height;
+    entry.bitCount = desc.bitCount;
+    entry.paletteBytes = desc.paletteBytes;
+    entry.coloursUsed = desc.coloursUsed;
+    entry.compression = desc.compression;
+    size = desc.paletteBytes + desc.pixelBytes;
+    joined = JoinImageBytes(palette, pixels, desc);
+    return ImageOutcome::kRead;
+}
+
+// Where the blocks are compressed. With several jobs, at most one block per
+// worker waits in the queue besides the ones being compressed, which bounds
+// the uncompressed images in flight to about two per worker.
+class BlockCompressor {
+public:
+    explicit BlockCompressor(int jobs) {
+        if (jobs > 1)
+            pool = std::make_unique<WorkerPool>(jobs, static_cast<std::size_t>(jobs));
+    }
+
+    // Compresses `size` bytes into `block`; `compressedSize` and `stored`
+    // are set once it is done (only a zlib failure for want of memory leaves
+    // `stored` false). The three stay untouched by the caller until Finish.
+    void Compress(ByteBlock bytes, std::uint32_t size, DataBlock& block,
+                  std::uint32_t& compressedSize, bool& stored) {
+        if (!pool) {
+            stored = CompressImageBlock(bytes.get(), size, block, compressedSize);
+            return;
+        }
+        // std::function needs a copyable task; the block is freed as soon as
+        // the worker is done with it.
+        std::shared_ptr<std::uint8_t[]> shared(bytes.release());
+        pool->Submit([shared = std::move(shared), size, &block, &compressedSize, &stored] {
+            stored = CompressImageBlock(shared.get(), size, block, compressedSize);
+        });
+    }
+
+    // Waits for every block handed over so far.
+    void Finish() {
+        if (pool)
+            pool->Wait();
+    }
+
+private:
+    std::unique_ptr<WorkerPool> pool;
+};
+
+}  // namespace
+
+int ResourceBuilder::GetJobs() const {
+    return jobs > 0 ? jobs : os::UsableProcessorCount();
+}
+
+bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
+    bool anyLeftOut = false;
+    bool badName = false;
+    const int nameCount = names.GetSize();
+    if (nameCount > 0) {
+        os::KeepLargeBlocksApart();
+        entries = std::make_unique<ResourceEntry[]>(nameCount);
+        blocks = std::make_unique<DataBlock[]>(nameCount);
+        count = 0;
+        const std::unique_ptr<bool[]> stored = std::make_unique<bool[]>(nameCount);
+        std::uint32_t taken = 0;
+        {
+            // Declared in this scope so that, whatever happens, the workers
+            // are done with the slots before they are compacted or released.
+            // More workers than images would only wait.
+            BlockCompressor compressor(std::min(GetJobs(), nameCount));
+            for (int i = 0; i < nameCount && !badName; ++i) {
+                ResourceEntry& entry = entries[taken];
+                ByteBlock joined;
+                std::uint32_t size = 0;
+                switch (ReadImage(directory, names.GetAt(i), bitmapHeaders, entry, joined, size)) {
+                case ImageOutcome::kRead:
+                    compressor.Compress(std::move(joined), size, blocks[taken], entry.size,
+                                        stored[taken]);
+                    ++taken;
+                    break;
+                case ImageOutcome::kLeftOut:
+                    anyLeftOut = true;
+                    break;
+                case ImageOutcome::kBadName:
+                    // The images taken so far stay complete and counted.
+                    entry = ResourceEntry();
+                    badName = true;
+                    break;
+                }
+            }
+            compressor.Finish();
+        }
+        // Chain the offsets in slot order; an image that zlib could not
+        // compress gives up its slot to the ones behind it.
+        std::uint32_t offset = 0;
+        for (std::uint32_t slot = 0; slot < taken; ++slot) {
+            if (!stored[slot]) {
+                anyLeftOut = true;
+                continue;
+            }
+            entries[slot].offset = offset;
+            offset += entries[slot].size;
+            if (slot != count) {
+                entries[count] = entries[slot];
+                blocks[count] = std::move(blocks[slot]);
+            }
+            ++count;
+        }
+        for (std::uint32_t slot = count; slot < taken; ++slot) {
+            entries[slot] = ResourceEntry();
+            blocks[slot] = DataBlock();
+        }
+    }
+    if (badName)
+        return false;
+    LogInfo(anyLeftOut ? L"Data prepared with some errors..." : L"Data prepared successfull...");
+    return true;
+}

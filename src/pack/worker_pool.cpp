@@ -1,0 +1,67 @@
+#include "pack/worker_pool.h"
+
+#include <algorithm>
+#include <utility>
+
+WorkerPool::WorkerPool(int workers, std::size_t queueLimit)
+    : queueLimit(std::max<std::size_t>(queueLimit, 1)) {
+    const int threadCount = std::max(workers, 1);
+    threads.reserve(static_cast<std::size_t>(threadCount));
+    for (int i = 0; i < threadCount; ++i)
+        threads.emplace_back(&WorkerPool::Work, this);
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        roomOrIdle.wait(lock, [this] { return queue.empty() && running == 0; });
+        ending = true;
+    }
+    taskQueued.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+void WorkerPool::Submit(std::function<void()> task) {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        roomOrIdle.wait(lock, [this] { return queue.size() < queueLimit; });
+        queue.push_back(std::move(task));
+    }
+    taskQueued.notify_one();
+}
+
+void WorkerPool::Wait() {
+    std::unique_lock<std::mutex> lock(mutex);
+    roomOrIdle.wait(lock, [this] { return queue.empty() && running == 0; });
+    if (failure)
+        std::rethrow_exception(std::exchange(failure, nullptr));
+}
+
+void WorkerPool::Work() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        taskQueued.wait(lock, [this] { return ending || !queue.empty(); });
+        if (queue.empty())
+            return;  // ending, and nothing is left to do
+        std::function<void()> task = std::move(queue.front());
+        queue.pop_front();
+        ++running;
+        lock.unlock();
+        // A queue slot is free: a submitter may go on.
+        roomOrIdle.notify_all();
+        std::exception_ptr thrown;
+        try {
+            task();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        task = nullptr;  // what the task held goes before the next one starts
+        lock.lock();
+        if (thrown && !failure)
+            failure = thrown;
+        --running;
+        if (queue.empty() && running == 0)
+            roomOrIdle.notify_all();
+    }
+}

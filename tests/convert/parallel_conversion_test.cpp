@@ -1,0 +1,159 @@
+// The conversion on several workers gives exactly what one thread gives: the
+// same result, the same lines in the same order and the same pack bytes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+struct ConversionOutcome {
+    bool prepared = false;
+    Lines lines;
+    std::uint32_t count = 0;
+    std::vector<std::uint32_t> capacities;
+    Bytes pack;
+};
+
+// Every kind of image the reader takes, in sizes that take the workers
+// unequal times, so that later images are often done before earlier ones.
+BmpSpec SkinImage(int index) {
+    static const struct {
+        std::uint32_t headerSize;
+        std::uint16_t bitCount;
+        std::uint32_t compression;
+        std::uint32_t coloursUsed;
+    } kinds[] = {
+        {kInfoHeaderSize, 24, 0, 0},          {kInfoHeaderSize, 8, 0, 0},
+        {kInfoHeaderSize, 8, 0, 16},          {kInfoHeaderSize, 16, kBitFields, 0},
+        {kInfoHeaderSize, 32, kBitFields, 0}, {kCoreHeaderSize, 1, 0, 0},
+        {kCoreHeaderSize, 8, 0, 0},           {kInfoHeaderSize, 4, 0, 0},
+        {kInfoHeaderSize, 16, 0, 0},          {kInfoHeaderSize, 32, 0, 0},
+    };
+    const auto& kind = kinds[index % std::size(kinds)];
+    BmpSpec bmp;
+    bmp.headerSize = kind.headerSize;
+    bmp.bitCount = kind.bitCount;
+    bmp.compression = kind.compression;
+    bmp.coloursUsed = kind.coloursUsed;
+    bmp.width = 1 + (index * 53) % 180;
+    bmp.height = index % 61 + 1;
+    return bmp;
+}
+
+class ParallelConversionTest : public ConvertTest {
+protected:
+    // Writes the skin and returns its names in the order the dialog gives
+    // them: images, files that fail to load, a tiny one and an empty one
+    // (which need the worst-case buffer), and, when `stop` is set, a loaded
+    // file without "." three quarters of the way through.
+    std::vector<std::wstring> WriteSkin(bool stop) {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < 48; ++i) {
+            const std::wstring name = std::to_wstring(i) + L".bmp";
+            if (i % 11 == 5)
+                WriteJunk(name);
+            else
+                WriteImage(name, SkinImage(i));
+            names.push_back(name);
+            if (stop && i == 36) {
+                WriteImage(L"stop", SkinImage(i));
+                names.push_back(L"stop");
+            }
+        }
+        names.insert(names.begin() + 20, L"missing");
+        BmpSpec tiny;
+        tiny.width = 1;
+        tiny.height = 1;
+        WriteImage(L"90.bmp", tiny);
+        BmpSpec empty;
+        empty.width = 0;
+        WriteImage(L"91.bmp", empty);
+        names.insert(names.begin() + 7, L"90.bmp");
+        names.insert(names.begin() + 30, L"91.bmp");
+        return names;
+    }
+
+    void Choose(const std::vector<std::wstring>& names) {
+        std::wstring answer = Directory() + L'\0';
+        for (const std::wstring& name : names)
+            answer += name + L'\0';
+        theScriptedDialog.answer = answer + L'\0';
+        theScriptedDialog.extensionPosition = 0;
+    }
+
+    ConversionOutcome Convert(int jobs) {
+        ResourceBuilder converter;
+        converter.SetOpenFilesDialog(&ShowScriptedOpenDialog);
+        converter.SetJobs(jobs);
+        log.lines.clear();
+        ConversionOutcome outcome;
+        outcome.prepared = converter.PrepareFromFiles();
+        outcome.lines = log.lines;
+        outcome.count = converter.GetCount();
+        for (std::uint32_t slot = 0; slot < converter.GetCount(); ++slot)
+            outcome.capacities.push_back(converter.GetBlock(slot).capacity);
+        ExpectPackInvariants(converter);
+        const std::filesystem::path pack = packs.Child(L"jobs" + std::to_wstring(jobs) + L".res");
+        EXPECT_TRUE(converter.SetOutputFile(pack.wstring().c_str()));
+        EXPECT_TRUE(converter.WritePack());
+        outcome.pack = ReadWholeFile(pack);
+        return outcome;
+    }
+
+    TempDirectory packs{L"vantrel parallel packs"};
+};
+
+TEST_F(ParallelConversionTest, PacksAndLinesDoNotDependOnTheJobCount) {
+    const struct {
+        bool stop;
+        bool prepared;
+        std::uint32_t count;  // images stored by one thread
+    } cases[] = {
+        // 48 numbered names, 4 of them junk, plus the tiny and the empty one.
+        {false, true, 46},
+        // Stopping after 0 to 36: 37 names, 3 of them junk, plus the two.
+        {true, false, 36},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop ? "with a stopping name" : "without a stopping name");
+        for (const auto& entry : std::filesystem::directory_iterator(images.Path()))
+            std::filesystem::remove(entry.path());
+        Choose(WriteSkin(c.stop));
+
+        const ConversionOutcome one = Convert(1);
+        EXPECT_EQ(c.prepared, one.prepared);
+        EXPECT_EQ(c.count, one.count);
+        ASSERT_FALSE(one.lines.empty());
+        EXPECT_EQ(c.stop ? L"Incorrect filename of bitmap!" : L"Data prepared with some errors...",
+                  one.lines.back());
+        for (const int jobs : {2, 3, 8, 0}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            const ConversionOutcome many = Convert(jobs);
+            EXPECT_EQ(one.prepared, many.prepared);
+            EXPECT_EQ(one.lines, many.lines);
+            EXPECT_EQ(one.count, many.count);
+            EXPECT_EQ(one.capacities, many.capacities);
+            EXPECT_TRUE(one.pack == many.pack) << "the packs differ";
+        }
+    }
+}
+
+TEST(ConversionJobs, DefaultIsTheUsableProcessorCount) {
+    ResourceBuilder builder;
+    EXPECT_EQ(os::UsableProcessorCount(), builder.GetJobs());
+    EXPECT_GE(builder.GetJobs(), 1);
+    const struct {
+        int set;
+        int expected;
+    } cases[] = {{1, 1}, {5, 5}, {0, os::UsableProcessorCount()}, {-3, os::UsableProcessorCount()}};
+    for (const auto& c : cases) {
+        builder.SetJobs(c.set);
+        EXPECT_EQ(c.expected, builder.GetJobs()) << "set " << c.set;
+    }
+}
+
+}  // namespace
