@@ -51,12 +51,20 @@ void CheckHeader(const ResourceHeader& header, ProblemList& problems) {
 // An RLE stream may be longer than the raw pixels it encodes, so for
 // compression 1 and 2 with a positive product only the reader's own limit on
 // a pixel block holds.
+long long RawPixelBytes(const ResourceEntry& entry) {
+    return bitmap_layout::SaturatingProduct(bitmap_layout::RowBytes(entry.width, entry.bitCount),
+                                            entry.height);
+}
+
+bool TakesWholeStream(const ResourceEntry& entry) {
+    const bool runLength = entry.compression == kRunLength8 || entry.compression == kRunLength4;
+    return runLength && RawPixelBytes(entry) > 0;
+}
+
 unsigned long long LargestBlock(const ResourceEntry& entry) {
     constexpr long long kMostPixelBytes = std::numeric_limits<std::int32_t>::max();
-    const long long pixels = bitmap_layout::SaturatingProduct(
-        bitmap_layout::RowBytes(entry.width, entry.bitCount), entry.height);
-    const bool runLength = entry.compression == kRunLength8 || entry.compression == kRunLength4;
-    const long long most = pixels <= 0 ? 0 : runLength ? kMostPixelBytes : std::min(pixels, kMostPixelBytes);
+    const long long pixels = RawPixelBytes(entry);
+    const long long most = TakesWholeStream(entry) ? kMostPixelBytes : std::clamp(pixels, 0LL, kMostPixelBytes);
     return entry.paletteBytes + static_cast<unsigned long long>(most);
 }
 
@@ -99,8 +107,12 @@ void CheckBlock(const std::uint8_t* block, CheckedEntry& checked, BlockBytes kee
         break;
     case InflateOutcome::kTooLarge:
         problems.Add(PackFault::kMorePixelsThanImage, index,
-                     Format("block inflates to more than the %llu bytes that palette and "
-                            "width x height allow", limit));
+                     Format(TakesWholeStream(entry)
+                                ? "block inflates to more than the %llu bytes that palette and "
+                                  "the largest run-length stream allow"
+                                : "block inflates to more than the %llu bytes that palette and "
+                                  "width x height allow",
+                            limit));
         break;
     }
     checked.inflatedBytes = 0;
