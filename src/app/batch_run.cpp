@@ -1,10 +1,10 @@
 #include "app/batch_run.h"
 
-void RunBatch(const CommandLineSwitches& line, ResourceBuilder& builder) {
+bool RunBatch(const CommandLineSwitches& line, ResourceBuilder& builder) {
     builder.SetHiRes(line.hiRes ? 1 : 0);
     if (!builder.PrepareFromDirectory(line.inputDir))
-        return;
+        return false;
     if (!builder.SetOutputFile(line.outputFile))
-        return;
-    builder.WritePack();
+        return false;
+    return builder.WritePack();
 }

@@ -3,10 +3,20 @@
 namespace {
 
 constexpr wchar_t kValueEnd = L'/';
+constexpr wchar_t kQuote = L'"';
+
+// Shortcuts, cmd's completion and "start" put paths with blanks in double
+// quotes. A Windows path never holds one, so one enclosing pair is dropped.
+void RemoveEnclosingQuotes(Str& value) {
+    const int length = value.GetLength();
+    if (length >= 2 && value.GetAt(0) == kQuote && value.GetAt(length - 1) == kQuote)
+        value = value.Mid(1, length - 2);
+}
 
 // The text after the switch found at `position` in `search`, up to the next
-// "/" or the end, cut from `original` and trimmed. Lower-casing keeps every
-// character in its place, so positions in one copy are positions in the other.
+// "/" or the end, cut from `original`, trimmed and unquoted. Lower-casing
+// keeps every character in its place, so positions in one copy are positions
+// in the other.
 Str ValueAfter(const Str& search, const Str& original, int position, int switchLength) {
     int end = search.Find(kValueEnd, position + 1);
     if (end < 0)
@@ -14,6 +24,7 @@ Str ValueAfter(const Str& search, const Str& original, int position, int switchL
     const int first = position + switchLength;
     Str value = original.Mid(first, end - first);
     value.Trim();
+    RemoveEnclosingQuotes(value);
     return value;
 }
 

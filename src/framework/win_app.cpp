@@ -28,9 +28,9 @@ int CWinApp::Run(HINSTANCE instance, const wchar_t* commandLineTail) {
     this->instance = instance;
     commandLine = commandLineTail ? commandLineTail : L"";
     // There is no message loop to go on to: the program ends after
-    // InitInstance, with status 0 whether it asked to go on or to end.
+    // InitInstance, with the status that it set.
     InitInstance();
-    return 0;
+    return exitCode;
 }
 
 CWinApp* GetApp() {

@@ -29,7 +29,11 @@ public:
     CDialog* GetMainWindow() const { return mainWindow; }
     void SetMainWindow(CDialog* window) { mainWindow = window; }
 
+    // The process's exit status once InitInstance has returned; 0 unless set.
+    void SetExitCode(int code) { exitCode = code; }
+
     // What the entry routine does; tests call it with their own values.
+    // Returns the exit status.
     int Run(HINSTANCE instance, const wchar_t* commandLineTail);
 
 private:
@@ -38,6 +42,7 @@ private:
     HINSTANCE instance = nullptr;
     const wchar_t* commandLine = L"";
     CDialog* mainWindow = nullptr;
+    int exitCode = 0;
 };
 
 // The program's application object.

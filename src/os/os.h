@@ -137,21 +137,35 @@ void RegisterCommonControls();
 // Natively the text goes to standard error.
 void ShowMessage(const wchar_t* text);
 
-// The platform's save-file dialog. `filter` holds description/pattern pairs,
-// each zero-terminated, with an extra zero at the end. On confirmation the
-// chosen path is copied into `path` (room for `capacity` characters) and true
-// is returned; on cancel or failure `path` is left alone.
+// The window that a chooser opened for `window`'s program belongs to: the
+// pop-up of `window` that was active last (a modal dialog running over it),
+// or `window` itself. A chooser owned by a window that another modal dialog
+// disabled would enable that window again when it closes. Null stays null.
+WindowHandle ActivePopupOf(WindowHandle window);
+
+// The platform's save-file dialog: a new name in an existing folder, or an
+// existing file, is accepted; a folder that does not exist is refused in the
+// dialog. `filter` holds description/pattern pairs, each zero-terminated,
+// with an extra zero at the end. On confirmation the chosen path is copied
+// into `path` (room for `capacity` characters) and true is returned; on
+// cancel or failure `path` is left alone.
 // Natively there is no dialog: it returns false.
 bool ShowSaveDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
                     const wchar_t* filter, wchar_t* path, int capacity);
 
-// The platform's multi-select open-file dialog. On confirmation `buffer`
+enum class OpenFilesAnswer {
+    kChosen,
+    kCancelled,       // or failed for any other reason
+    kBufferTooSmall,  // the chosen names did not fit into the buffer
+};
+
+// The platform's multi-select open-file dialog. On kChosen `buffer`
 // (`capacity` characters) holds what the dialog returned and
 // `extensionPosition` its extension offset (0 when several names follow the
-// directory). Natively there is no dialog: it returns false.
-bool ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
-                         const wchar_t* filter, wchar_t* buffer, int capacity,
-                         int* extensionPosition);
+// directory). Natively there is no dialog: it cancels.
+OpenFilesAnswer ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title,
+                                    const wchar_t* initialDirectory, const wchar_t* filter,
+                                    wchar_t* buffer, int capacity, int* extensionPosition);
 
 using SaveDialogFunction = decltype(&ShowSaveDialog);
 using OpenFilesDialogFunction = decltype(&ShowOpenFilesDialog);

@@ -1,16 +1,23 @@
 // Preparation: collecting the input bitmaps; conversion.cpp turns them into
 // the builder's entries and compressed blocks.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/info_log.h"
 #include "base/str_list.h"
 #include "pack/file_dialog_settings.h"
 #include "pack/resource_builder.h"
 
 namespace {
 
-constexpr int kOpenFilesBufferChars = 1024;
+// Room for the largest selection a pack can take: 65535 names of up to 31
+// characters, each ended by a zero, behind a directory of classic length.
+// It lives on the heap: a few megabytes are too many for the stack.
+constexpr int kMostImages = 65535;
+constexpr int kOrdinaryNameChars = 32;
+constexpr int kOpenFilesBufferChars = kPathChars + kMostImages * kOrdinaryNameChars + 1;
 constexpr wchar_t kOpenTitle[] = L"Открыть";
 constexpr wchar_t kImageFilter[] = L"Файлы изображений (*.*)\0*.*\0";
 
@@ -23,10 +30,12 @@ bool CopyDirectory(const Str& text, wchar_t* directory) {
     return true;
 }
 
-// The names that follow the directory in a multi-select result, each ended
-// by a zero, up to the empty string; the first one is always taken.
-void AppendFollowingNames(const wchar_t* buffer, int directoryLength, StrList& names) {
-    const wchar_t* const end = buffer + kOpenFilesBufferChars;
+// The names that follow the directory in a multi-select result of
+// `bufferChars` characters, each ended by a zero, up to the empty string;
+// the first one is always taken. The buffer ends in a zero.
+void AppendFollowingNames(const wchar_t* buffer, int bufferChars, int directoryLength,
+                          StrList& names) {
+    const wchar_t* const end = buffer + bufferChars;
     const wchar_t* next = buffer + directoryLength + 1;
     for (bool first = true; next < end && (first || *next != L'\0'); first = false) {
         const Str name = next;
@@ -38,11 +47,12 @@ void AppendFollowingNames(const wchar_t* buffer, int directoryLength, StrList& n
 }  // namespace
 
 bool ResourceBuilder::PrepareFromFiles() {
-    ReleaseData();
     wchar_t directory[kPathChars] = {};
     StrList names;
     if (!ChooseOpenFiles(directory, names))
         return false;
+    // Only a confirmed choice replaces the images: a cancel keeps them.
+    ReleaseData();
     return Convert(directory, names);
 }
 
@@ -57,19 +67,26 @@ bool ResourceBuilder::PrepareFromDirectory(const Str& directory) {
 }
 
 bool ResourceBuilder::ChooseOpenFiles(wchar_t* directory, StrList& names) {
-    wchar_t buffer[kOpenFilesBufferChars] = {};
+    const std::unique_ptr<wchar_t[]> buffer(new wchar_t[kOpenFilesBufferChars]());
     int extensionPosition = 0;
-    if (!openFilesDialog(ownerWindow, kOpenTitle, kCurrentDirectory, kImageFilter, buffer,
-                         kOpenFilesBufferChars, &extensionPosition))
+    switch (openFilesDialog(ChooserOwner(), kOpenTitle, kCurrentDirectory, kImageFilter,
+                            buffer.get(), kOpenFilesBufferChars, &extensionPosition)) {
+    case os::OpenFilesAnswer::kChosen:
+        break;
+    case os::OpenFilesAnswer::kBufferTooSmall:
+        LogInfo(L"Too many files chosen at once! Choose fewer, or the whole directory.");
         return false;
+    case os::OpenFilesAnswer::kCancelled:
+        return false;
+    }
     buffer[kOpenFilesBufferChars - 1] = L'\0';  // the last string ends inside the buffer
-    const Str first = buffer;
+    const Str first = buffer.get();
 
     if (extensionPosition == 0) {
         // The directory, then the chosen names.
         if (!CopyDirectory(first, directory))
             return false;
-        AppendFollowingNames(buffer, first.GetLength(), names);
+        AppendFollowingNames(buffer.get(), kOpenFilesBufferChars, first.GetLength(), names);
         return true;
     }
     // The full path of one file.

@@ -68,7 +68,7 @@ bool ResourceBuilder::SetOutputFile(const wchar_t* path) {
 }
 
 bool ResourceBuilder::ChooseSaveFile(wchar_t* path) {
-    return saveDialog(ownerWindow, kSaveTitle, kCurrentDirectory, kPackFilter, path, kPathChars);
+    return saveDialog(ChooserOwner(), kSaveTitle, kCurrentDirectory, kPackFilter, path, kPathChars);
 }
 
 Str ResourceBuilder::GetOutputFile() const {

@@ -22,6 +22,11 @@ public:
 
     // Settings.
     void SetOwnerWindow(os::WindowHandle window);
+    // What every chooser opened for the builder belongs to: the window that
+    // is active over the owner window (the build dialog while it runs), so
+    // that the chooser disables that window and the modal order holds. Null
+    // without an owner window (the batch run).
+    os::WindowHandle ChooserOwner() const { return os::ActivePopupOf(ownerWindow); }
     void SetHiRes(std::uint16_t hiRes);
     // The bitmap header kinds that preparation takes; the classic two unless
     // a caller asks for more.
@@ -35,7 +40,8 @@ public:
     void SetJobs(int jobCount) { jobs = jobCount > 0 ? jobCount : 0; }
     int GetJobs() const;
 
-    // Preparation: releases the previous table, converts, reports.
+    // Preparation: converts and reports; the previous table is released once
+    // the new choice is known (a cancelled open dialog keeps it).
     bool PrepareFromFiles();
     bool PrepareFromDirectory(const Str& directory);
     void ReleaseData();

@@ -24,9 +24,10 @@ void SetFolderBrowser(FolderBrowserFunction browser) {
     folderBrowser = browser;
 }
 
-bool ChooseDirectory(Str& directory) {
+bool ChooseDirectory(HWND owner, Str& directory) {
     wchar_t path[MAX_PATH] = {};
     BROWSEINFOW browse{};
+    browse.hwndOwner = owner;
     browse.pszDisplayName = path;
     browse.lpszTitle = L"Select Directory";
     browse.ulFlags = BIF_VALIDATE;

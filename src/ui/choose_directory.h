@@ -10,8 +10,8 @@
 using FolderBrowserFunction = PIDLIST_ABSOLUTE(WINAPI*)(LPBROWSEINFOW);
 void SetFolderBrowser(FolderBrowserFunction browser);
 
-// The older browser from the desktop, with no owner, no edit box and any
-// item selectable; the chosen item's file-system path goes to `directory`
-// (empty for an item that has none). False, with `directory` untouched, when
-// the user cancelled.
-bool ChooseDirectory(Str& directory);
+// The older browser from the desktop, owned by `owner` (which it disables
+// while it is open), with no edit box and any item selectable; the chosen
+// item's file-system path goes to `directory` (empty for an item that has
+// none). False, with `directory` untouched, when the user cancelled.
+bool ChooseDirectory(HWND owner, Str& directory);

@@ -46,7 +46,9 @@ void SkinBuildDlg::OnInputFiles() {
 
 void SkinBuildDlg::OnInputDirectory() {
     Str directory;
-    if (!ChooseDirectory(directory)) return;
+    // Owned like the builder's own choosers, by the window active over the
+    // main window: this dialog.
+    if (!ChooseDirectory(static_cast<HWND>(theBuilder.ChooserOwner()), directory)) return;
     if (!theBuilder.PrepareFromDirectory(directory)) return;
     SetDlgItemTextW(GetSafeHwnd(), IDC_BUILD_INPUT_DIRECTORY_LABEL, directory);
     SetLabelFromStringTable(IDC_BUILD_INPUT_FILES_LABEL, IDS_FILES_NOT_SET);

@@ -49,7 +49,7 @@ class BatchRunResolution : public BatchRun, public testing::WithParamInterface<s
 TEST_P(BatchRunResolution, WritesTheDirectoryAsOnePackMarkedWithIt) {
     const std::uint8_t hiRes = GetParam();
     theBuilder.SetHiRes(hiRes ? 0 : 1);  // the opposite of what the line asks
-    RunBatch(Line(ToStr(input), ToStr(output / "pack.res"), hiRes), theBuilder);
+    EXPECT_TRUE(RunBatch(Line(ToStr(input), ToStr(output / "pack.res"), hiRes), theBuilder));
     ExpectCompleteSkinPack(output / "pack.res", hiRes);
 }
 
@@ -59,16 +59,23 @@ INSTANTIATE_TEST_SUITE_P(Packs, BatchRunResolution, testing::Values(0, 1),
                          });
 
 TEST_F(BatchRun, RefusedOutputFileStopsBeforeWriting) {
-    RunBatch(Line(ToStr(input), L"pack.res", 0), theBuilder);
+    EXPECT_FALSE(RunBatch(Line(ToStr(input), L"pack.res", 0), theBuilder));
     EXPECT_TRUE(theBuilder.HasTable()) << "the directory was prepared";
     EXPECT_STREQ(theBuilder.GetOutputFile(), ToStr(earlier)) << "the refused name was not taken";
     EXPECT_FALSE(fs::exists(earlier)) << "no pack was written to the earlier output file";
     EXPECT_TRUE(fs::is_empty(output));
 }
 
+TEST_F(BatchRun, PackThatCannotBeCreatedCountsAsNoPack) {
+    const fs::path missingFolder = output / "missing" / "pack.res";
+    EXPECT_FALSE(RunBatch(Line(ToStr(input), ToStr(missingFolder), 0), theBuilder));
+    EXPECT_STREQ(theBuilder.GetOutputFile(), ToStr(missingFolder)) << "the name was taken";
+    EXPECT_TRUE(fs::is_empty(output));
+}
+
 TEST_F(BatchRun, FailedPreparationStopsBeforeTheOutputFile) {
     theBuilder.SetHiRes(0);
-    RunBatch(Line(L"", ToStr(output / "pack.res"), 1), theBuilder);
+    EXPECT_FALSE(RunBatch(Line(L"", ToStr(output / "pack.res"), 1), theBuilder));
     EXPECT_EQ(theBuilder.GetHiRes(), 1) << "the resolution is set first";
     EXPECT_STREQ(theBuilder.GetOutputFile(), ToStr(earlier));
     EXPECT_FALSE(fs::exists(earlier));

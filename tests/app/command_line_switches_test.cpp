@@ -55,7 +55,20 @@ const LineCase kLineCases[] = {
     {L"/s /in C:\\bmp /out C:\\x /hi-res", 0, L"C:\\bmp", L"C:\\x", 1, 0, 0, true},
     // Batch lines.
     {L"/s /in C:\\My Images /out C:\\My Packs\\a.res", 1, L"C:\\My Images", L"C:\\My Packs\\a.res", 1, 0, 1, false},
-    {L"/s /in \"C:\\My Images\" /out C:\\a.res", 1, L"\"C:\\My Images\"", L"C:\\a.res", 1, 0, 1, false},
+    // Quoted values, as shortcuts and cmd's completion give them: one
+    // enclosing pair goes after trimming, then the one trailing separator.
+    {L"/s /in \"C:\\My Images\" /out C:\\a.res", 1, L"C:\\My Images", L"C:\\a.res", 1, 0, 1, false},
+    {L"/s /in \"C:\\My Skins\\\" /out \"C:\\My Packs\\a.res\"", 1,
+     kBackslashIsSeparator ? L"C:\\My Skins" : L"C:\\My Skins\\", L"C:\\My Packs\\a.res", 1, 0, 1, false},
+    {L"/s /in   \"C:\\bmp\"\t /out\t\"C:\\x.res\"  /hi-res", 1, L"C:\\bmp", L"C:\\x.res", 1, 1, 1, false},
+    {L"/s /in \"\"C:\\bmp\"\" /out C:\\x.res", 1, L"\"C:\\bmp\"", L"C:\\x.res", 1, 0, 1, false},
+    {L"/s /in \"C:\\bmp /out C:\\x.res\"", 1, L"\"C:\\bmp", L"C:\\x.res\"", 1, 0, 1, false},
+    {L"/s /in \" /out C:\\x.res", 1, L"\"", L"C:\\x.res", 1, 0, 1, false},
+    {L"/s /in \"C:\\My \"Images\" /out C:\\x.res", 1, L"C:\\My \"Images", L"C:\\x.res", 1, 0, 1, false},
+    {L"/s /in \"\" /out C:\\x.res", 0, L"", L"C:\\x.res", 1, 0, 0, false},
+    // The "." test looks at the unquoted value.
+    {L"/s /in C:\\bmp /out \"C:\\My Packs\\skin\"", 0, L"C:\\bmp", L"C:\\My Packs\\skin", 1, 0, 0, true},
+    {L"/s /in C:\\bmp /out \"\"", 0, L"C:\\bmp", L"", 1, 0, 0, true},
     {L"/out C:\\out\\a.res /s /in C:\\bmp", 1, L"C:\\bmp", L"C:\\out\\a.res", 1, 0, 1, false},
     {L"/s /in C:\\a /in C:\\b /out C:\\x.res", 1, L"C:\\a", L"C:\\x.res", 1, 0, 1, false},
     {L"/silent /in C:\\bmp /out C:\\x.res", 1, L"C:\\bmp", L"C:\\x.res", 1, 0, 1, false},

@@ -53,7 +53,7 @@ public:
     std::wstring seenTail;
 };
 
-TEST(WinApp, RunHandsInstanceAndLineToInitInstanceAndEndsWithZero) {
+TEST(WinApp, RunHandsInstanceAndLineToInitInstanceAndEndsWithZeroUnlessToldOtherwise) {
     {
         RecordingApp app;
         EXPECT_EQ(GetApp(), &app);
@@ -64,6 +64,9 @@ TEST(WinApp, RunHandsInstanceAndLineToInitInstanceAndEndsWithZero) {
 
         EXPECT_EQ(app.Run(instance, nullptr), 0);
         EXPECT_EQ(app.seenTail, L"");
+
+        app.SetExitCode(2);
+        EXPECT_EQ(app.Run(instance, L""), 2) << "the status that InitInstance leaves";
     }
     EXPECT_EQ(GetApp(), nullptr);
 }

@@ -152,12 +152,17 @@ bool SettingsKeyExists() {
 }
 
 enum class Outcome {
-    kEndsAtOnce,      // no window, no message, nothing written
-    kRefusesOutput,   // the message box, then the end; nothing written
-    kMainWindow,      // the main window until it is closed; nothing written
-    kWritesPack,      // no window; the pack of the input directory
-    kWritesNothing,   // no window; the run stops before a pack exists
+    kEndsAtOnce,      // no window, no message, nothing written; status 2
+    kRefusesOutput,   // the message box, then the end; nothing written; status 2
+    kMainWindow,      // the main window until it is closed; nothing written; status 0
+    kWritesPack,      // no window; the pack of the input directory; status 0
+    kWritesNothing,   // no window; the run stops before a pack exists; status 1
 };
+
+// What a script that started the program is told.
+constexpr DWORD kStatusDone = 0;
+constexpr DWORD kStatusNoPack = 1;
+constexpr DWORD kStatusRejected = 2;
 
 struct ProgramCase {
     const char* name;
@@ -187,8 +192,12 @@ const ProgramCase kProgramCases[] = {
     {"BatchUpperCaseTrailingBackslashHiRes", L"/S /IN {in}\\ /OUT {out}\\pack.res /HI-RES", Outcome::kWritesPack, 1},
     {"BatchAnyOrderSilentInsideWord", L"/out {out}\\pack.res /hi-res /silent /in {in}", Outcome::kWritesPack, 1},
     {"BatchFirstInputCounts", L"/s /in {in} /in {out} /out {out}\\pack.res", Outcome::kWritesPack, 0},
-    {"BatchQuotedInput", L"/s /in \"{in}\" /out {out}\\pack.res", Outcome::kWritesNothing, 0},
+    {"BatchQuotedInput", L"/s /in \"{in}\" /out {out}\\pack.res", Outcome::kWritesPack, 0},
+    {"BatchQuotedWithTrailingBackslash", L"/s /in \"{in}\\\" /out \"{out}\\pack.res\" /hi-res", Outcome::kWritesPack, 1},
+    {"BatchQuotedOutputWithoutDot", L"/s /in \"{in}\" /out \"{out}\\skin\"", Outcome::kRefusesOutput, 0},
     {"BatchOutputWithoutBackslash", L"/s /in {in} /out pack.res", Outcome::kWritesNothing, 0},
+    {"BatchOutputFolderMissing", L"/s /in {in} /out {out}\\missing\\pack.res", Outcome::kWritesNothing, 0},
+    {"BatchDirectoryWithoutImages", L"/s /in {out} /out {out}\\pack.res", Outcome::kWritesNothing, 0},
 };
 
 std::wstring Replace(std::wstring text, const std::wstring& placeholder, const std::wstring& value) {
@@ -233,7 +242,7 @@ TEST_P(ProgramCases, ShowsWritesAndEndsAsTheLineAsks) {
     case Outcome::kEndsAtOnce:
     case Outcome::kWritesNothing:
         EXPECT_TRUE(run.windows.empty());
-        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.exitCode, c.outcome == Outcome::kEndsAtOnce ? kStatusRejected : kStatusNoPack);
         EXPECT_TRUE(NothingWritten());
         break;
     case Outcome::kRefusesOutput:
@@ -241,17 +250,18 @@ TEST_P(ProgramCases, ShowsWritesAndEndsAsTheLineAsks) {
         EXPECT_TRUE(IsRefusalBox(run.windows[0]));
         EXPECT_EQ(run.windows[0].caption, L"Error") << "the platform's default caption";
         EXPECT_EQ(run.windows[0].buttonIds, std::vector<int>{IDOK}) << "OK only";
-        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.exitCode, kStatusRejected);
         EXPECT_TRUE(NothingWritten());
         break;
     case Outcome::kMainWindow:
         EXPECT_TRUE(std::any_of(run.windows.begin(), run.windows.end(), IsMainWindow));
+        EXPECT_EQ(run.exitCode, kStatusDone);
         EXPECT_TRUE(NothingWritten());
         EXPECT_FALSE(SettingsKeyExists()) << "the settings key is named, never written";
         break;
     case Outcome::kWritesPack:
         EXPECT_TRUE(run.windows.empty());
-        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.exitCode, kStatusDone);
         ExpectCompleteSkinPack(output / "pack.res", c.hiRes);
         break;
     }

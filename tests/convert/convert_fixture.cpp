@@ -6,9 +6,9 @@
 
 ScriptedOpenDialog theScriptedDialog;
 
-bool ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
-                            const wchar_t* initialDirectory, const wchar_t* filter,
-                            wchar_t* buffer, int capacity, int* extensionPosition) {
+os::OpenFilesAnswer ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
+                                           const wchar_t* initialDirectory, const wchar_t* filter,
+                                           wchar_t* buffer, int capacity, int* extensionPosition) {
     ScriptedOpenDialog& dialog = theScriptedDialog;
     ++dialog.calls;
     dialog.owner = owner;
@@ -20,11 +20,11 @@ bool ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
     dialog.filter.assign(filter, end + 1);
     dialog.capacity = capacity;
     if (!dialog.confirm)
-        return false;
+        return dialog.refusal;
     EXPECT_LE(dialog.answer.size(), static_cast<std::size_t>(capacity));
     dialog.answer.copy(buffer, static_cast<std::size_t>(capacity));
     *extensionPosition = dialog.extensionPosition;
-    return true;
+    return os::OpenFilesAnswer::kChosen;
 }
 
 std::wstring MultiSelectAnswer(const std::wstring& directory,

@@ -19,6 +19,7 @@
 // The open dialog's answer and what the builder passed to it.
 struct ScriptedOpenDialog {
     bool confirm = true;
+    os::OpenFilesAnswer refusal = os::OpenFilesAnswer::kCancelled;  // when not confirming
     std::wstring answer;  // the buffer's content, zeros included
     int extensionPosition = 0;
 
@@ -32,9 +33,9 @@ struct ScriptedOpenDialog {
 
 extern ScriptedOpenDialog theScriptedDialog;
 
-bool ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
-                            const wchar_t* initialDirectory, const wchar_t* filter,
-                            wchar_t* buffer, int capacity, int* extensionPosition);
+os::OpenFilesAnswer ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
+                                           const wchar_t* initialDirectory, const wchar_t* filter,
+                                           wchar_t* buffer, int capacity, int* extensionPosition);
 
 // A multi-select answer: the directory, then each name, each ended by a zero,
 // and the closing empty string.

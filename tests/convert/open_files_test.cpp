@@ -1,6 +1,9 @@
 // Preparation from the files chosen in the open dialog: what the dialog is
 // asked, and how its answer becomes a directory and names.
+#include <cwchar>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "convert_fixture.h"
 
@@ -29,8 +32,31 @@ TEST_F(OpenFilesTest, AsksTheDialogForImageFiles) {
     EXPECT_EQ(L"Открыть", theScriptedDialog.title);
     EXPECT_EQ(L"." + Separator(), theScriptedDialog.initialDirectory);
     EXPECT_EQ(std::wstring(L"Файлы изображений (*.*)\0*.*\0", 29), theScriptedDialog.filter);
-    EXPECT_EQ(1024, theScriptedDialog.capacity);
+    // Any selection a pack can take: the directory, then 65535 names of
+    // ordinary length, each ended by a zero, and the closing empty string.
+    const int ordinaryName = static_cast<int>(std::wcslen(L"12345_background.bmp")) + 1;
+    EXPECT_GE(theScriptedDialog.capacity, 260 + 65535 * ordinaryName + 1);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// More names than the dialog's buffer used to hold.
+TEST_F(OpenFilesTest, LargeSelectionIsTakenWhole) {
+    std::vector<std::wstring> names;
+    for (int id = 1; id <= 300; ++id) {
+        names.push_back(std::to_wstring(id) + L".bmp");
+        WriteImage(names.back(), 1 + id % 7);
+    }
+    theScriptedDialog.answer = Directory() + L'\0';
+    for (const std::wstring& name : names)
+        theScriptedDialog.answer += name + L'\0';
+    ASSERT_GT(theScriptedDialog.answer.size(), 1024u);
+
+    ASSERT_TRUE(builder.PrepareFromFiles());
+    ASSERT_EQ(300u, builder.GetCount());
+    for (std::uint32_t slot = 0; slot < 300; ++slot)
+        EXPECT_EQ(static_cast<int>(slot) + 1, builder.GetEntry(slot).id);
+    EXPECT_EQ(Lines{kSuccess}, log.lines);
+    ExpectPackInvariants(builder);
 }
 
 TEST_F(OpenFilesTest, SingleFileIsReadFromWhereItWasChosen) {
@@ -104,25 +130,34 @@ TEST_F(OpenFilesTest, OverlongDirectoryIsRefused) {
     EXPECT_TRUE(log.lines.empty());
 }
 
-TEST_F(OpenFilesTest, CancelAfterAPreparationLeavesNoTable) {
+// A cancelled dialog, or one whose buffer was too small, is no new choice:
+// the images of the last one stay and are written.
+TEST_F(OpenFilesTest, RefusedChoiceKeepsTheEarlierImages) {
+    const struct {
+        const char* what;
+        os::OpenFilesAnswer refusal;
+        Lines lines;
+    } cases[] = {
+        {"cancelled", os::OpenFilesAnswer::kCancelled, {}},
+        {"buffer too small", os::OpenFilesAnswer::kBufferTooSmall,
+         {L"Too many files chosen at once! Choose fewer, or the whole directory."}},
+    };
     WriteImage(L"1.bmp", 1);
-    ChooseImages({L"1.bmp"});
-    ASSERT_TRUE(builder.PrepareFromFiles());
-    ASSERT_TRUE(builder.HasTable());
-    const TempDirectory output{L"vantrel convert out"};
-    const std::wstring packPath = output.Child(L"skin.res").wstring();
-    ASSERT_TRUE(builder.SetOutputFile(packPath.c_str()));
-    log.lines.clear();
+    WriteImage(L"7.bmp", 3);
+    for (const auto& c : cases) {
+        theScriptedDialog.confirm = true;
+        ChooseImages({L"1.bmp", L"7.bmp"});
+        ASSERT_TRUE(builder.PrepareFromFiles()) << c.what;
+        log.lines.clear();
 
-    theScriptedDialog.confirm = false;
-    EXPECT_FALSE(builder.PrepareFromFiles());
-    EXPECT_FALSE(builder.HasTable());
-    EXPECT_EQ(0u, builder.GetCount());
-    EXPECT_TRUE(log.lines.empty());
-
-    EXPECT_FALSE(builder.WritePack());
-    EXPECT_EQ(Lines{L"Internal data structure is empty! There is something wrong..."}, log.lines);
-    EXPECT_FALSE(std::filesystem::exists(packPath));
+        theScriptedDialog.confirm = false;
+        theScriptedDialog.refusal = c.refusal;
+        EXPECT_FALSE(builder.PrepareFromFiles()) << c.what;
+        EXPECT_EQ(c.lines, log.lines) << c.what;
+        ASSERT_EQ(2u, builder.GetCount()) << c.what;
+        EXPECT_EQ(7, builder.GetEntry(1).id) << c.what;
+        ExpectWrittenPackHoldsTheTable();
+    }
 }
 
 }  // namespace

@@ -23,13 +23,16 @@ const wchar_t kFilter[] = L"Все (*.*)\0*.*\0";
 // What the stand-in user does once the dialog shows: type `fileName` and
 // confirm, or cancel when it is empty.
 std::wstring fileName;
+// Set when the dialog refused the name with a message box, which the
+// stand-in then dismisses before cancelling the dialog.
+bool refusedWithMessage = false;
 
 // The dialog with the test's title among this thread's windows: tests run
 // side by side, each with a dialog of the same title.
 BOOL CALLBACK KeepIfTestDialog(HWND window, LPARAM found) {
     wchar_t title[64] = {};
     GetWindowTextW(window, title, 64);
-    if (std::wcscmp(title, kTitle) != 0)
+    if (std::wcscmp(title, kTitle) != 0 || GetWindow(window, GW_OWNER) != nullptr)
         return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
@@ -39,6 +42,42 @@ HWND FindTestDialog() {
     HWND found = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), KeepIfTestDialog, reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+// A message box that the dialog shows over itself.
+HWND FindMessageOver(HWND dialog) {
+    struct Search {
+        HWND dialog;
+        HWND found = nullptr;
+    } search{dialog};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != s->dialog)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void CALLBACK WatchForRefusal(HWND, UINT, UINT_PTR timer, DWORD) {
+    const HWND dialog = FindTestDialog();
+    if (dialog == nullptr) {
+        KillTimer(nullptr, timer);  // the dialog took the name
+        return;
+    }
+    if (const HWND message = FindMessageOver(dialog)) {
+        refusedWithMessage = true;
+        PostMessageW(message, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    if (refusedWithMessage) {
+        KillTimer(nullptr, timer);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
 }
 
 void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -54,12 +93,14 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     const int nameControl = GetDlgItem(dialog, cmb13) != nullptr ? cmb13 : edt1;
     SetDlgItemTextW(dialog, nameControl, fileName.c_str());
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    SetTimer(nullptr, 0, 50, WatchForRefusal);
 }
 
 class FileDialogTest : public ::testing::Test {
 protected:
     void Answer(const std::wstring& name) {
         fileName = name;
+        refusedWithMessage = false;
         SetTimer(nullptr, 0, 50, ActOnDialog);
     }
     std::wstring Directory() const { return ToStr(scratch.Path()).c_str(); }
@@ -67,14 +108,28 @@ protected:
     TempDirectory scratch;
 };
 
-TEST_F(FileDialogTest, SaveDialogCopiesTheConfirmedPath) {
-    // The dialog insists on a file that exists.
+TEST_F(FileDialogTest, SaveDialogTakesANewOrAnExistingName) {
     ASSERT_TRUE(WriteFileBytes(scratch.Child(L"old.res"), {'x'}));
-    const std::wstring chosen = ToStr(scratch.Child(L"old.res")).c_str();
-    Answer(chosen);
+    for (const wchar_t* name : {L"new.res", L"old.res", L"no extension"}) {
+        const std::wstring chosen = ToStr(scratch.Child(name)).c_str();
+        Answer(chosen);
+        wchar_t path[260] = L"before";
+        ASSERT_TRUE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path, 260))
+            << std::filesystem::path(chosen).string();
+        EXPECT_EQ(_wcsicmp(path, chosen.c_str()), 0) << std::filesystem::path(path).string();
+        EXPECT_FALSE(refusedWithMessage);
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.Child(L"new.res"))) << "the dialog only names the file";
+}
+
+// A folder that does not exist is refused in the dialog itself, which then
+// stays open until the user cancels.
+TEST_F(FileDialogTest, SaveDialogRefusesAFolderThatDoesNotExist) {
+    Answer(ToStr(scratch.Child(L"missing") / L"a.res").c_str());
     wchar_t path[260] = L"before";
-    ASSERT_TRUE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path, 260));
-    EXPECT_EQ(_wcsicmp(path, chosen.c_str()), 0) << std::filesystem::path(path).string();
+    EXPECT_FALSE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path, 260));
+    EXPECT_TRUE(refusedWithMessage);
+    EXPECT_STREQ(path, L"before");
 }
 
 TEST_F(FileDialogTest, CancelledSaveDialogLeavesTheBufferAlone) {
@@ -90,8 +145,9 @@ TEST_F(FileDialogTest, OpenDialogGivesTheDirectoryAndEachChosenName) {
     Answer(L"\"1.bmp\" \"2.bmp\"");
     wchar_t buffer[1024];
     int extensionPosition = -1;
-    ASSERT_TRUE(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                        &extensionPosition));
+    ASSERT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
+                                      &extensionPosition),
+              os::OpenFilesAnswer::kChosen);
     EXPECT_EQ(extensionPosition, 0);
     const wchar_t* directory = buffer;
     const wchar_t* first = directory + std::wcslen(directory) + 1;
@@ -108,8 +164,9 @@ TEST_F(FileDialogTest, OpenDialogWithOneFileGivesItsFullPathAndExtension) {
     Answer(chosen);
     wchar_t buffer[1024] = L"stale";
     int extensionPosition = 0;
-    ASSERT_TRUE(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                        &extensionPosition));
+    ASSERT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
+                                      &extensionPosition),
+              os::OpenFilesAnswer::kChosen);
     EXPECT_EQ(_wcsicmp(buffer, chosen.c_str()), 0);
     EXPECT_EQ(extensionPosition, static_cast<int>(chosen.size()) - 3);
 }
@@ -118,8 +175,9 @@ TEST_F(FileDialogTest, CancelledOpenDialogReportsNoChoice) {
     Answer(L"");
     wchar_t buffer[1024];
     int extensionPosition = -1;
-    EXPECT_FALSE(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                         &extensionPosition));
+    EXPECT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
+                                      &extensionPosition),
+              os::OpenFilesAnswer::kCancelled);
     EXPECT_EQ(extensionPosition, -1);
 }
 

@@ -121,17 +121,35 @@ TEST_F(BuildDialogTest, LabelsShowTheLatestSourceOfImages) {
     }));
 }
 
-TEST_F(BuildDialogTest, FolderBrowserIsAskedWithTitleAndValidationOnly) {
-    ASSERT_TRUE(RunBuildDialog([&](HWND build) { ChooseImageDirectory(build); }));
+TEST_F(BuildDialogTest, FolderBrowserIsAskedWithOwnerTitleAndValidationOnly) {
+    HWND buildWindow = nullptr;
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        buildWindow = build;
+        ChooseImageDirectory(build);
+    }));
     const FolderBrowserRequest& request = LastFolderBrowserRequest();
     EXPECT_EQ(request.calls, 1);
-    EXPECT_EQ(request.owner, nullptr);
+    EXPECT_EQ(request.owner, buildWindow);
     EXPECT_EQ(request.root, nullptr);
     EXPECT_TRUE(request.hasDisplayNameBuffer);
     EXPECT_EQ(request.title, L"Select Directory");
     EXPECT_EQ(request.flags, static_cast<UINT>(BIF_VALIDATE));
     EXPECT_EQ(request.callback, nullptr);
     EXPECT_EQ(request.callbackParameter, 0);
+}
+
+// The choosers belong to the build dialog, not to the main window that it
+// disabled: closing one must not enable the main window again.
+TEST_F(BuildDialogTest, SaveAndOpenDialogsAreOwnedByTheBuildDialog) {
+    HWND buildWindow = nullptr;
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        buildWindow = build;
+        ChooseFiles(build);
+        ChooseOutput(build, L"owned.res");
+        CancelOpenFilesDialog();
+        Click(build, IDC_BUILD_INPUT_FILES);
+    }));
+    EXPECT_EQ(SaveAndOpenDialogOwners(), (std::vector<HWND>{buildWindow, buildWindow, buildWindow}));
 }
 
 TEST_F(BuildDialogTest, CancelledChoosersChangeNoLabel) {
@@ -158,18 +176,21 @@ TEST_F(BuildDialogTest, CancelledChoosersChangeNoLabel) {
     }));
 }
 
-TEST_F(BuildDialogTest, CreateAfterACancelledOpenDialogReportsTheEmptyTable) {
+TEST_F(BuildDialogTest, CreateAfterACancelledOpenDialogWritesTheEarlierChoice) {
     ASSERT_TRUE(RunBuildDialog([&](HWND build) {
         ChooseFiles(build);
         ChooseOutput(build, L"pack.res");
         CancelOpenFilesDialog();
         Click(build, IDC_BUILD_INPUT_FILES);
         EXPECT_EQ(ControlText(build, IDC_BUILD_INPUT_FILES_LABEL), kFilesSet);
+        EXPECT_EQ(theBuilder.GetCount(), 2u);
         Click(build, IDC_BUILD_CREATE_PACK);
-        EXPECT_EQ(LastInfoLine(), L"Internal data structure is empty! There is something wrong...");
+        EXPECT_EQ(LastInfoLine(), L"Conversion successfull!...");
         EXPECT_TRUE(IsWindowVisible(build));
     }));
-    EXPECT_FALSE(std::filesystem::exists(ScratchFile(L"pack.res")));
+    std::vector<std::uint8_t> bytes = ReadWholeFile(ScratchFile(L"pack.res"));
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes[8] | bytes[9] << 8, 2) << "both images";
 }
 
 TEST_F(BuildDialogTest, WritesAHighResolutionPackAndShowsTheForcedExtension) {

@@ -12,21 +12,26 @@ bool openFilesAnswers = false;
 std::wstring openFilesResult;  // directory and names, each ended by a zero
 std::wstring folder;
 FolderBrowserRequest folderRequest;
+std::vector<HWND> chooserOwners;
 
-bool StandInSaveDialog(os::WindowHandle, const wchar_t*, const wchar_t*, const wchar_t*, wchar_t* path,
+bool StandInSaveDialog(os::WindowHandle owner, const wchar_t*, const wchar_t*, const wchar_t*, wchar_t* path,
                        int capacity) {
+    chooserOwners.push_back(static_cast<HWND>(owner));
     if (savePath.empty()) return false;
     std::wcsncpy(path, savePath.c_str(), capacity - 1);
     path[capacity - 1] = L'\0';
     return true;
 }
 
-bool StandInOpenFilesDialog(os::WindowHandle, const wchar_t*, const wchar_t*, const wchar_t*,
-                            wchar_t* buffer, int capacity, int* extensionPosition) {
-    if (!openFilesAnswers || static_cast<int>(openFilesResult.size()) + 1 > capacity) return false;
+os::OpenFilesAnswer StandInOpenFilesDialog(os::WindowHandle owner, const wchar_t*, const wchar_t*,
+                                           const wchar_t*, wchar_t* buffer, int capacity,
+                                           int* extensionPosition) {
+    chooserOwners.push_back(static_cast<HWND>(owner));
+    if (!openFilesAnswers) return os::OpenFilesAnswer::kCancelled;
+    if (static_cast<int>(openFilesResult.size()) + 1 > capacity) return os::OpenFilesAnswer::kBufferTooSmall;
     std::wmemcpy(buffer, openFilesResult.c_str(), openFilesResult.size() + 1);
     *extensionPosition = 0;
-    return true;
+    return os::OpenFilesAnswer::kChosen;
 }
 
 PIDLIST_ABSOLUTE WINAPI StandInFolderBrowser(LPBROWSEINFOW browse) {
@@ -51,6 +56,7 @@ void InstallChooserStubs() {
     CancelOpenFilesDialog();
     AnswerFolderBrowser(L"");
     folderRequest = FolderBrowserRequest{};
+    chooserOwners.clear();
     theBuilder.SetSaveDialog(&StandInSaveDialog);
     theBuilder.SetOpenFilesDialog(&StandInOpenFilesDialog);
     SetFolderBrowser(&StandInFolderBrowser);
@@ -76,4 +82,8 @@ void AnswerFolderBrowser(const std::wstring& directory) {
 
 const FolderBrowserRequest& LastFolderBrowserRequest() {
     return folderRequest;
+}
+
+const std::vector<HWND>& SaveAndOpenDialogOwners() {
+    return chooserOwners;
 }

@@ -30,3 +30,6 @@ struct FolderBrowserRequest {
     LPARAM callbackParameter = 0;
 };
 const FolderBrowserRequest& LastFolderBrowserRequest();
+
+// The owner windows that the save and open dialogs were asked with, in turn.
+const std::vector<HWND>& SaveAndOpenDialogOwners();

@@ -1,5 +1,6 @@
 #include "modal_driver.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+// A dialog that a step ended is hidden until its loop returns: cancelling it
+// then would overwrite the result it ended with.
 void Cancel(HWND dialog) {
-    if (IsWindow(dialog)) SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (IsWindow(dialog) && IsWindowVisible(dialog))
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 struct StepChain {
@@ -77,7 +81,7 @@ namespace {
 // dialog is shown; then runs the step and cancels the dialog.
 struct OpenedDialogStep {
     HWND sender;
-    const wchar_t* caption;
+    std::function<HWND()> find;
     const DialogStep& step;
     bool found = false;
     int attemptsLeft = 300;  // 10 ms each
@@ -88,7 +92,7 @@ struct OpenedDialogStep {
     }
 
     void Run() {
-        HWND dialog = FindThreadWindow(caption);
+        HWND dialog = find();
         if (dialog == nullptr && --attemptsLeft > 0) {
             Schedule();
             return;
@@ -106,19 +110,34 @@ struct OpenedDialogStep {
     }
 };
 
-}  // namespace
-
-bool SendIntoDialog(HWND window, UINT message, WPARAM wParam, const wchar_t* caption,
+bool SendIntoWindow(HWND window, UINT message, WPARAM wParam, std::function<HWND()> find,
                     const DialogStep& step) {
-    OpenedDialogStep opened{window, caption, step};
+    OpenedDialogStep opened{window, std::move(find), step};
     opened.Schedule();
     SendMessageW(window, message, wParam, 0);
     Unschedule(opened.pending);  // when nothing modal ran
     return opened.found;
 }
 
+}  // namespace
+
+bool SendIntoDialog(HWND window, UINT message, WPARAM wParam, const wchar_t* caption,
+                    const DialogStep& step) {
+    return SendIntoWindow(window, message, wParam, [caption] { return FindThreadWindow(caption); }, step);
+}
+
 bool ClickIntoDialog(HWND button, const wchar_t* caption, const DialogStep& step) {
     return SendIntoDialog(button, BM_CLICK, 0, caption, step);
+}
+
+bool ClickIntoNewWindow(HWND button, const DialogStep& step) {
+    const std::vector<HWND> before = VisibleThreadWindows();
+    auto find = [before]() -> HWND {
+        for (HWND window : VisibleThreadWindows())
+            if (std::find(before.begin(), before.end(), window) == before.end()) return window;
+        return nullptr;
+    };
+    return SendIntoWindow(button, BM_CLICK, 0, find, step);
 }
 
 namespace {
@@ -146,6 +165,18 @@ WindowSearch SearchThreadWindows(const wchar_t* caption) {
 }
 
 }  // namespace
+
+std::vector<HWND> VisibleThreadWindows() {
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list) -> BOOL {
+            if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
 
 HWND FindThreadWindow(const wchar_t* caption) {
     return SearchThreadWindows(caption).found;

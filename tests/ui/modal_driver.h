@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "os/win32/windows_api.h"
 
@@ -23,7 +24,11 @@ INT_PTR RunModal(CDialog& dialog, std::initializer_list<DialogStep> steps);
 bool SendIntoDialog(HWND window, UINT message, WPARAM wParam, const wchar_t* caption,
                     const DialogStep& step);
 bool ClickIntoDialog(HWND button, const wchar_t* caption, const DialogStep& step);
+// The same for whatever visible window of this thread the click brings up
+// first, whatever its caption or owner.
+bool ClickIntoNewWindow(HWND button, const DialogStep& step);
 
 // A visible top-level window of this thread with that caption, or none.
 HWND FindThreadWindow(const wchar_t* caption);
 int CountVisibleThreadWindows();
+std::vector<HWND> VisibleThreadWindows();

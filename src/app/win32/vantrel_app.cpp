@@ -11,12 +11,16 @@ bool CVantrelApp::InitInstance() {
     CWinApp::InitInstance();
     SetResourceModule(GetInstance());
 
-    if (!ParseCommandLine(GetCommandLineTail()))
+    if (!ParseCommandLine(GetCommandLineTail())) {
+        SetExitCode(kExitLineRejected);
         return false;
-    if (batchReady && silent)
-        RunBatch(*this, theBuilder);
-    else
+    }
+    if (batchReady && silent) {
+        SetExitCode(RunBatch(*this, theBuilder) ? kExitDone : kExitNoPack);
+    } else {
         RunMainWindow();
+        SetExitCode(kExitDone);
+    }
     return false;
 }
 

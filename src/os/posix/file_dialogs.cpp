@@ -4,13 +4,17 @@
 
 namespace os {
 
+WindowHandle ActivePopupOf(WindowHandle window) {
+    return window;
+}
+
 bool ShowSaveDialog(WindowHandle, const wchar_t*, const wchar_t*, const wchar_t*, wchar_t*, int) {
     return false;
 }
 
-bool ShowOpenFilesDialog(WindowHandle, const wchar_t*, const wchar_t*, const wchar_t*, wchar_t*,
-                         int, int*) {
-    return false;
+OpenFilesAnswer ShowOpenFilesDialog(WindowHandle, const wchar_t*, const wchar_t*, const wchar_t*,
+                                    wchar_t*, int, int*) {
+    return OpenFilesAnswer::kCancelled;
 }
 
 }  // namespace os

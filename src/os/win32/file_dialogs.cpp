@@ -1,8 +1,10 @@
-// The common file dialogs, asked exactly as the program always asked them.
+// The common file dialogs.
 #include <cwchar>
 
 #include "os/os.h"
 #include "os/win32/windows_api.h"
+
+#include <cderr.h>
 
 namespace os {
 
@@ -28,11 +30,18 @@ OPENFILENAMEW DescribeDialog(WindowHandle owner, const wchar_t* title,
 
 }  // namespace
 
+WindowHandle ActivePopupOf(WindowHandle window) {
+    if (window == nullptr)
+        return nullptr;
+    HWND popup = GetLastActivePopup(static_cast<HWND>(window));
+    return popup != nullptr ? popup : window;
+}
+
 bool ShowSaveDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
                     const wchar_t* filter, wchar_t* path, int capacity) {
     wchar_t fileName[kSaveNameChars] = {};
     OPENFILENAMEW dialog = DescribeDialog(owner, title, initialDirectory, filter, fileName,
-                                          kSaveNameChars, OFN_EXPLORER | OFN_FILEMUSTEXIST);
+                                          kSaveNameChars, OFN_EXPLORER | OFN_PATHMUSTEXIST);
     if (!GetSaveFileNameW(&dialog))
         return false;
     std::wcsncpy(path, fileName, capacity - 1);
@@ -40,17 +49,19 @@ bool ShowSaveDialog(WindowHandle owner, const wchar_t* title, const wchar_t* ini
     return true;
 }
 
-bool ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
-                         const wchar_t* filter, wchar_t* buffer, int capacity,
-                         int* extensionPosition) {
+OpenFilesAnswer ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title,
+                                    const wchar_t* initialDirectory, const wchar_t* filter,
+                                    wchar_t* buffer, int capacity, int* extensionPosition) {
     buffer[0] = L'\0';
     OPENFILENAMEW dialog =
         DescribeDialog(owner, title, initialDirectory, filter, buffer, static_cast<DWORD>(capacity),
                        OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT);
-    if (!GetOpenFileNameW(&dialog))
-        return false;
+    if (!GetOpenFileNameW(&dialog)) {
+        return CommDlgExtendedError() == FNERR_BUFFERTOOSMALL ? OpenFilesAnswer::kBufferTooSmall
+                                                              : OpenFilesAnswer::kCancelled;
+    }
     *extensionPosition = dialog.nFileExtension;
-    return true;
+    return OpenFilesAnswer::kChosen;
 }
 
 }  // namespace os
