@@ -8,11 +8,13 @@ SANITIZE := build/native-sanitize
 TSAN     := build/native-tsan
 WINDOWS  := build/windows
 FUZZ_SECONDS ?= 60
+PREFIX   ?= /usr/local
+DESTDIR  ?=
 
 CONFIGURE = cmake -G Ninja -S . -Wno-dev
 
 .PHONY: all deps build build-native build-windows test test-native test-sanitize \
-        test-tsan test-windows test-parity fuzz run bench screenshots clean
+        test-tsan test-windows test-parity fuzz run bench screenshots install clean
 
 all: build
 
@@ -74,6 +76,12 @@ bench: deps
 
 screenshots: deps build-windows
 	scripts/screenshots.sh $(WINDOWS)
+
+# vantrel-pack and its manual page, as a Unix tool is installed.
+install: build-native
+	install -d "$(DESTDIR)$(PREFIX)/bin" "$(DESTDIR)$(PREFIX)/share/man/man1"
+	install -m 755 $(NATIVE)/vantrel-pack "$(DESTDIR)$(PREFIX)/bin/vantrel-pack"
+	install -m 644 tools/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"
 
 clean:
 	rm -rf build out

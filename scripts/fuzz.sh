@@ -13,7 +13,7 @@ build="$root/build/fuzz"
 
 cmake -G Ninja -S "$root" -B "$build" -DVANTREL_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz/all
+cmake --build "$build" --target fuzz/all vantrel-pack
 
 # The targets write each input to a scratch file: keep those in memory.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -32,6 +32,10 @@ for target in "$build"/fuzz/fuzz_*; do
   log="$build/logs/$name.log"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   "$build/fuzz/seed_corpus" "$corpus"
+  # The pack reader starts from a pack of the seed bitmaps.
+  if [ "$name" = fuzz_extract ]; then
+    "$build/vantrel-pack" --quiet -o "$corpus/seeds.res" "$corpus"
+  fi
   echo "== $name: $seconds s, corpus $corpus"
   # A single allocation above 128 MB counts as a finding: no input is that large.
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

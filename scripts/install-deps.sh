@@ -10,6 +10,8 @@ packages=(
   libbenchmark-dev clang libclang-rt-14-dev python3 file
   # unpacking Debian's zlib sources for the Windows build
   dpkg-dev
+  # the manual page's rendering check
+  man-db groff-base
   # Windows build
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   # running and driving the Windows program

@@ -7,6 +7,8 @@ const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
     "                    -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
+    "       vantrel-pack --extract [--force] [--quiet] PACK DIR\n"
+    "       vantrel-pack --help | --version\n"
     "\n"
     "Converts every *.bmp file of DIR (in the order NTFS lists them) into the\n"
     "resource pack PACK; \".res\" is appended unless PACK ends in it. The file\n"
@@ -15,16 +17,24 @@ const char* const kToolUsage =
     "\n"
     "  -o, --output PACK  the pack to write\n"
     "      --hi-res       build for the high resolution (VGA); default qVGA\n"
-    "  -q, --quiet        do not print the conversion's progress lines\n"
+    "  -q, --quiet        do not print the progress lines\n"
     "  -j, --jobs N       compress on N threads; default: one per usable processor\n"
     "      --classic-headers\n"
     "                     take only the 12- and 40-byte headers, exactly as the\n"
     "                     Windows program does\n"
     "      --list PACK    print the header and the entries of PACK and check it\n"
+    "      --extract PACK DIR\n"
+    "                     write one BMP file per entry of PACK into DIR (created\n"
+    "                     if missing): 12.bmp, and 12.1.bmp for a repeated 12\n"
+    "      --force        let --extract replace files that exist\n"
     "  -h, --help         print this text\n"
+    "      --version      print the program's version\n"
     "\n"
     "Progress lines go to standard error. Exit status: 0 success, 1 the pack\n"
-    "was not written (or --list found a problem), 2 usage error.\n";
+    "was not written (or --list found a problem, or --extract did not write\n"
+    "every file), 2 usage error.\n";
+
+const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
 namespace {
 
@@ -67,10 +77,30 @@ bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
     return true;
 }
 
-bool CheckCombination(const PackToolOptions& options, bool listed, std::size_t operandCount,
-                      std::wstring& error) {
-    if (options.action == PackToolOptions::Action::kHelp)
+bool CheckCombination(const PackToolOptions& options, bool listed, bool extracted,
+                      std::size_t operandCount, std::wstring& error) {
+    if (options.action == PackToolOptions::Action::kHelp ||
+        options.action == PackToolOptions::Action::kVersion)
         return true;
+    if (listed && extracted) {
+        error = L"--list and --extract exclude each other";
+        return false;
+    }
+    if (options.force && !extracted) {
+        error = L"--force goes only with --extract";
+        return false;
+    }
+    if (extracted) {
+        if (!options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0) {
+            error = L"--extract takes no -o, --hi-res, --jobs or --classic-headers";
+            return false;
+        }
+        if (operandCount != 2) {
+            error = L"--extract needs a pack and a directory";
+            return false;
+        }
+        return true;
+    }
     if (listed && (!options.output.empty() || options.hiRes || options.classicHeaders)) {
         error = L"--list takes no -o, --hi-res or --classic-headers";
         return false;
@@ -92,13 +122,13 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
                         std::wstring& error) {
     options = PackToolOptions();
     bool listed = false;
+    bool extracted = false;
     bool optionsEnded = false;
-    std::size_t operandCount = 0;
+    std::vector<std::wstring> operands;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::wstring& argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != L'-') {
-            options.operand = argument;
-            ++operandCount;
+            operands.push_back(argument);
             continue;
         }
         const std::size_t equals = argument.find(L'=');
@@ -126,16 +156,29 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
             options.classicHeaders = true;
         } else if (name == L"--list") {
             listed = true;
+        } else if (name == L"--extract") {
+            extracted = true;
+        } else if (name == L"--force") {
+            options.force = true;
         } else if (name == L"-h" || name == L"--help") {
             options.action = PackToolOptions::Action::kHelp;
+        } else if (name == L"--version") {
+            if (options.action != PackToolOptions::Action::kHelp)
+                options.action = PackToolOptions::Action::kVersion;
         } else {
             error = L"unknown option " + argument;
             return false;
         }
     }
-    if (!CheckCombination(options, listed, operandCount, error))
+    if (!operands.empty())
+        options.operand = extracted ? operands.front() : operands.back();
+    if (extracted && operands.size() > 1)
+        options.directory = operands[1];
+    if (!CheckCombination(options, listed, extracted, operands.size(), error))
         return false;
-    if (listed && options.action != PackToolOptions::Action::kHelp)
+    if (options.action == PackToolOptions::Action::kConvert && listed)
         options.action = PackToolOptions::Action::kList;
+    if (options.action == PackToolOptions::Action::kConvert && extracted)
+        options.action = PackToolOptions::Action::kExtract;
     return true;
 }

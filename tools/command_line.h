@@ -5,14 +5,16 @@
 #include <vector>
 
 struct PackToolOptions {
-    enum class Action { kConvert, kList, kHelp };
+    enum class Action { kConvert, kList, kExtract, kHelp, kVersion };
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;
     bool classicHeaders = false;  // only the 12- and 40-byte headers, as the Windows program
-    int jobs = 0;          // compressing threads (-j); 0: one per usable processor
-    std::wstring output;   // the pack to write (-o)
-    std::wstring operand;  // the directory to convert, or the pack to list
+    int jobs = 0;                 // compressing threads (-j); 0: one per usable processor
+    bool force = false;           // --extract may replace existing files
+    std::wstring output;          // the pack to write (-o)
+    std::wstring operand;         // the directory to convert, or the pack to list or extract
+    std::wstring directory;       // where --extract writes
 };
 
 // `arguments` excludes the program's name. False, with `error` saying why,
@@ -22,3 +24,6 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
 
 // What --help prints.
 extern const char* const kToolUsage;
+
+// What --version prints.
+extern const char* const kToolVersion;

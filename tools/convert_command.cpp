@@ -1,8 +1,10 @@
 #include "tools/convert_command.h"
 
 #include "base/info_log.h"
+#include "pack/pack_writer.h"
 #include "pack/resource_builder.h"
 #include "tools/stream_log_target.h"
+#include "os/os.h"
 #include "os/posix/utf8.h"
 
 namespace {
@@ -26,6 +28,14 @@ public:
 }  // namespace
 
 int RunConversion(const PackToolOptions& options, std::FILE* err) {
+    // The builder takes a directory it cannot list for an empty one; say why
+    // instead, before it reports a preparation.
+    std::string reason;
+    if (!os::CanListDirectory(options.operand.c_str(), reason)) {
+        std::fprintf(err, "vantrel-pack: cannot read directory %s: %s\n",
+                     os::ToUtf8(options.operand.c_str()).c_str(), reason.c_str());
+        return 1;
+    }
     StreamLogTarget target(err);
     AttachedLog log(options.quiet ? nullptr : &target);
     const std::wstring output = OutputPath(options.output);
@@ -37,8 +47,18 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     const bool outputSet = prepared && theBuilder.SetOutputFile(output.c_str());
     if (outputSet && theBuilder.WritePack())
         return 0;
+    // Right after the failure, before anything else can change the reason.
+    const std::string failure = os::LastFailureText();
 
-    if (prepared && !theBuilder.HasTable())
+    // A table too large for one pack is refused before any file is touched;
+    // the builder has said so.
+    if (outputSet && theBuilder.HasTable() && !FitsInOnePack(theBuilder.GetCount()))
+        std::fprintf(err, "vantrel-pack: %s was not written\n",
+                     os::ToUtf8(theBuilder.GetOutputFile().c_str()).c_str());
+    else if (outputSet && theBuilder.HasTable())
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
+                     os::ToUtf8(theBuilder.GetOutputFile().c_str()).c_str(), failure.c_str());
+    else if (prepared && !theBuilder.HasTable())
         std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
                      os::ToUtf8(options.operand.c_str()).c_str());
     else

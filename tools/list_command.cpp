@@ -4,6 +4,7 @@
 
 #include "tools/file_bytes.h"
 #include "tools/pack_check.h"
+#include "os/os.h"
 #include "os/posix/utf8.h"
 
 namespace {
@@ -35,7 +36,7 @@ void PrintEntries(const CheckedPack& pack, std::FILE* out) {
         const ResourceEntry& e = checked.entry;
         char inflated[24] = "-";
         if (checked.inflated)
-            std::snprintf(inflated, sizeof inflated, "%zu", checked.bytes.size());
+            std::snprintf(inflated, sizeof inflated, "%llu", checked.inflatedBytes);
         std::fprintf(out, "%11d %10u %10u %6d %6d %4u %7u %7u %u %-13s %10s\n",
                      static_cast<int>(e.id), static_cast<unsigned>(e.size),
                      static_cast<unsigned>(e.offset), static_cast<int>(e.width),
@@ -51,10 +52,10 @@ int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
     const std::string name = os::ToUtf8(path.c_str());
     std::vector<std::uint8_t> bytes;
     if (!ReadFileBytes(path.c_str(), bytes)) {
-        std::fprintf(err, "vantrel-pack: cannot read %s\n", name.c_str());
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), os::LastFailureText().c_str());
         return 1;
     }
-    const CheckedPack pack = CheckPack(bytes);
+    const CheckedPack pack = CheckPack(bytes, BlockBytes::kCount);
     std::fprintf(out, "%s: ", name.c_str());
     if (pack.hasHeader)
         PrintHeader(pack, bytes.size(), out);
@@ -66,6 +67,11 @@ int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
         std::fprintf(out, "%s: all checks passed\n", name.c_str());
         return 0;
     }
+    ReportProblems(name, pack, err);
+    return 1;
+}
+
+void ReportProblems(const std::string& name, const CheckedPack& pack, std::FILE* err) {
     for (const PackProblem& problem : pack.problems) {
         if (problem.entry < 0)
             std::fprintf(err, "vantrel-pack: %s: %s\n", name.c_str(), problem.text.c_str());
@@ -75,5 +81,4 @@ int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
     }
     std::fprintf(err, "vantrel-pack: %s: %zu problem%s found\n", name.c_str(),
                  pack.problems.size(), pack.problems.size() == 1 ? "" : "s");
-    return 1;
 }

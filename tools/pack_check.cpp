@@ -1,16 +1,17 @@
 #include "tools/pack_check.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
+#include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
+#include "tools/block_inflater.h"
 
 namespace {
 
-constexpr std::size_t kInflateChunk = 64 * 1024;
+constexpr std::uint32_t kRunLength8 = 1;
+constexpr std::uint32_t kRunLength4 = 2;
 
 std::string Format(const char* format, unsigned long long first, unsigned long long second = 0) {
     char text[160];
@@ -46,27 +47,25 @@ void CheckHeader(const ResourceHeader& header, ProblemList& problems) {
 }
 
 // The most bytes the reader can deliver for the entry: its palette and at
-// most stride × height pixel bytes (a whole run-length stream), none when
-// that product is negative.
-// Where width × bit count or the product leaves the signed 32-bit range the
-// reader's own arithmetic decides, so only a pixel block's 32-bit size bounds it.
+// most stride × height pixel bytes, none when that product is not positive.
+// An RLE stream may be longer than the raw pixels it encodes, so for
+// compression 1 and 2 with a positive product only the reader's own limit on
+// a pixel block holds.
+long long RawPixelBytes(const ResourceEntry& entry) {
+    return bitmap_layout::SaturatingProduct(bitmap_layout::RowBytes(entry.width, entry.bitCount),
+                                            entry.height);
+}
+
+bool TakesWholeStream(const ResourceEntry& entry) {
+    const bool runLength = entry.compression == kRunLength8 || entry.compression == kRunLength4;
+    return runLength && RawPixelBytes(entry) > 0;
+}
+
 unsigned long long LargestBlock(const ResourceEntry& entry) {
-    constexpr long long kLeast32 = std::numeric_limits<std::int32_t>::min();
-    constexpr long long kMost32 = std::numeric_limits<std::int32_t>::max();
-    constexpr unsigned long long kMostPixelBytes = std::numeric_limits<std::uint32_t>::max();
-    const long long bits = static_cast<long long>(entry.width) * entry.bitCount + 31;
-    if (bits < kLeast32 || bits > kMost32)
-        return entry.paletteBytes + kMostPixelBytes;
-    const long long stride = 4 * (bits >= 0 ? bits / 32 : -((-bits + 31) / 32));  // floor division
-    const long long pixels = stride * entry.height;
-    if (pixels < kLeast32 || pixels > kMost32)
-        return entry.paletteBytes + kMostPixelBytes;
-    // A run-length stream may be longer than the rows it encodes: the reader
-    // takes it whole, up to its own limit.
-    const bool runLength = entry.compression == 1 || entry.compression == 2;
-    if (runLength && pixels > 0)
-        return entry.paletteBytes + static_cast<unsigned long long>(kMost32);
-    return entry.paletteBytes + static_cast<unsigned long long>(std::max(pixels, 0LL));
+    constexpr long long kMostPixelBytes = std::numeric_limits<std::int32_t>::max();
+    const long long pixels = RawPixelBytes(entry);
+    const long long most = TakesWholeStream(entry) ? kMostPixelBytes : std::clamp(pixels, 0LL, kMostPixelBytes);
+    return entry.paletteBytes + static_cast<unsigned long long>(most);
 }
 
 void CheckDescription(const ResourceEntry& entry, int index, ProblemList& problems) {
@@ -80,48 +79,25 @@ void CheckDescription(const ResourceEntry& entry, int index, ProblemList& proble
                      Format("palette bytes are %llu, not %llu", entry.paletteBytes, paletteBytes));
 }
 
-enum class InflateOutcome { kComplete, kBroken, kBytesAfterStream, kTooLarge };
-
-// Inflates one block, stopping once the output would exceed `limit` bytes.
-InflateOutcome Inflate(const std::uint8_t* block, std::uint32_t size, unsigned long long limit,
-                       std::vector<std::uint8_t>& out) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return InflateOutcome::kBroken;
-    stream.next_in = const_cast<std::uint8_t*>(block);
-    stream.avail_in = size;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        const std::size_t used = out.size();
-        if (used > limit)
-            break;
-        out.resize(used + kInflateChunk);
-        stream.next_out = out.data() + used;
-        stream.avail_out = kInflateChunk;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.resize(used + (kInflateChunk - stream.avail_out));
-        if (result == Z_BUF_ERROR && stream.avail_in == 0)
-            break;  // the input ended inside the stream
-    }
-    const uInt leftOver = stream.avail_in;
-    inflateEnd(&stream);
-    if (result == Z_STREAM_END && out.size() <= limit)
-        return leftOver == 0 ? InflateOutcome::kComplete : InflateOutcome::kBytesAfterStream;
-    return out.size() > limit ? InflateOutcome::kTooLarge : InflateOutcome::kBroken;
-}
-
-void CheckBlock(const std::uint8_t* block, CheckedEntry& checked, int index, ProblemList& problems) {
+void CheckBlock(const std::uint8_t* block, CheckedEntry& checked, BlockBytes keep, int index,
+                ProblemList& problems) {
     const ResourceEntry& entry = checked.entry;
     const unsigned long long limit = LargestBlock(entry);
-    switch (Inflate(block, entry.size, limit, checked.bytes)) {
+    const auto sink = [&checked, keep](const std::uint8_t* bytes, std::size_t count) {
+        if (keep == BlockBytes::kKeep)
+            checked.bytes.insert(checked.bytes.end(), bytes, bytes + count);
+        return true;
+    };
+    switch (InflateBlock(block, entry.size, limit, sink, checked.inflatedBytes)) {
     case InflateOutcome::kComplete:
         checked.inflated = true;
-        if (checked.bytes.size() < entry.paletteBytes)
+        if (checked.inflatedBytes < entry.paletteBytes)
             problems.Add(PackFault::kShorterThanPalette, index,
                          Format("block inflates to %llu bytes, fewer than its %llu palette bytes",
-                                checked.bytes.size(), entry.paletteBytes));
+                                checked.inflatedBytes, entry.paletteBytes));
         return;
     case InflateOutcome::kBroken:
+    case InflateOutcome::kSinkFailed:
         problems.Add(PackFault::kBrokenStream, index,
                      Format("block of %llu bytes is not a complete zlib stream", entry.size));
         break;
@@ -131,16 +107,21 @@ void CheckBlock(const std::uint8_t* block, CheckedEntry& checked, int index, Pro
         break;
     case InflateOutcome::kTooLarge:
         problems.Add(PackFault::kMorePixelsThanImage, index,
-                     Format("block inflates to more than the %llu bytes that palette and "
-                            "width x height allow", limit));
+                     Format(TakesWholeStream(entry)
+                                ? "block inflates to more than the %llu bytes that palette and "
+                                  "the largest run-length stream allow"
+                                : "block inflates to more than the %llu bytes that palette and "
+                                  "width x height allow",
+                            limit));
         break;
     }
+    checked.inflatedBytes = 0;
     checked.bytes.clear();
 }
 
 }  // namespace
 
-CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size) {
+CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes keep) {
     CheckedPack pack;
     ProblemList problems(pack.problems);
     if (size < kHeaderBytes) {
@@ -180,7 +161,7 @@ CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size) {
                          Format("block ends at byte %llu, behind the end of the file (%llu)",
                                 blockEnd, size));
         else
-            CheckBlock(bytes + tableEnd + position, checked, index, problems);
+            CheckBlock(bytes + tableEnd + position, checked, keep, index, problems);
         position += checked.entry.size;
     }
     const unsigned long long expectedSize = tableEnd + position;

@@ -24,7 +24,7 @@ enum class PackFault {
     kBytesAfterStream,       // the stream ends before its block does
     kShorterThanPalette,     // inflates to fewer bytes than its palette
     kBadPaletteBytes,        // not what bit count, compression and colours used give
-    kMorePixelsThanImage,    // more pixel bytes than width × height need
+    kMorePixelsThanImage,    // more pixel bytes than width × height need (RLE: than 2^31 - 1)
 };
 
 struct PackProblem {
@@ -35,9 +35,14 @@ struct PackProblem {
 
 struct CheckedEntry {
     ResourceEntry entry;
-    bool inflated = false;            // the block is a complete zlib stream
-    std::vector<std::uint8_t> bytes;  // what it inflates to: palette, then pixels
+    bool inflated = false;                 // the block is a complete zlib stream
+    unsigned long long inflatedBytes = 0;  // how many bytes it inflates to
+    std::vector<std::uint8_t> bytes;       // those bytes, palette then pixels, when kept
 };
+
+// Whether the check keeps what each block inflates to, or only counts it
+// (memory then stays at the size of the pack whatever the blocks hold).
+enum class BlockBytes { kKeep, kCount };
 
 struct CheckedPack {
     bool hasHeader = false;
@@ -48,7 +53,7 @@ struct CheckedPack {
     bool IsSound() const { return problems.empty(); }
 };
 
-CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size);
-inline CheckedPack CheckPack(const std::vector<std::uint8_t>& file) {
-    return CheckPack(file.data(), file.size());
+CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes keep = BlockBytes::kKeep);
+inline CheckedPack CheckPack(const std::vector<std::uint8_t>& file, BlockBytes keep = BlockBytes::kKeep) {
+    return CheckPack(file.data(), file.size(), keep);
 }

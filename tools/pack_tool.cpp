@@ -2,6 +2,7 @@
 
 #include "tools/command_line.h"
 #include "tools/convert_command.h"
+#include "tools/extract_command.h"
 #include "tools/list_command.h"
 #include "os/posix/utf8.h"
 
@@ -17,8 +18,13 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
     case PackToolOptions::Action::kHelp:
         std::fputs(kToolUsage, out);
         return 0;
+    case PackToolOptions::Action::kVersion:
+        std::fputs(kToolVersion, out);
+        return 0;
     case PackToolOptions::Action::kList:
         return RunListing(options.operand, out, err);
+    case PackToolOptions::Action::kExtract:
+        return RunExtraction(options, err);
     case PackToolOptions::Action::kConvert:
         break;
     }

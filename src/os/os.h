@@ -59,6 +59,28 @@ std::FILE* OpenForReading(const wchar_t* path);
 // program's; on Windows in enumeration order.
 std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);
 
+// ---- reasons and directories -----------------------------------------------
+
+// The reason of the last failed call of this seam on this thread, as the
+// system words it ("No such file or directory"). Meaningful only right after
+// a call that reported failure.
+std::string LastFailureText();
+
+// Whether `directory` can be listed; false with the system's reason when it
+// does not exist, is no directory or cannot be read.
+bool CanListDirectory(const wchar_t* directory, std::string& reason);
+
+// Whether anything (file, directory, link) carries the name `path`.
+bool PathExists(const wchar_t* path);
+
+// Creates `directory` and every missing parent; true when it exists
+// afterwards as a directory. On failure LastFailureText() says why.
+bool CreateDirectories(const wchar_t* directory);
+
+// Moves `from` to `to` only when no file carries the name `to`, durably;
+// false (the reason: the name is taken) when one does.
+bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
+
 // ---- text ------------------------------------------------------------------
 
 // The executable's own module handle.

@@ -31,7 +31,8 @@ Str FreeTemporaryName(const Str& target) {
 }  // namespace
 
 ReplaceOutcome ReplaceFileContent(const Str& target,
-                                  const std::function<bool(os::FileHandle)>& write) {
+                                  const std::function<bool(os::FileHandle)>& write,
+                                  ExistingFile existing) {
     const Str temporary = FreeTemporaryName(target);
     if (temporary.IsEmpty())
         return ReplaceOutcome::kNotCreated;
@@ -40,7 +41,8 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
         return ReplaceOutcome::kNotCreated;
     const bool written = write(file);
     os::CloseFile(file);
-    if (written && os::MoveFileOver(temporary, target))
+    const auto move = existing == ExistingFile::kReplace ? os::MoveFileOver : os::MoveFileNoReplace;
+    if (written && move(temporary, target))
         return ReplaceOutcome::kReplaced;
     os::RemoveFile(temporary);
     return ReplaceOutcome::kFailed;

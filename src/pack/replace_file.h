@@ -14,8 +14,12 @@ enum class ReplaceOutcome {
     kReplaced,
 };
 
+enum class ExistingFile { kReplace, kKeep };
+
 // Writes the content through `write`, which returns false when a write
-// failed, and moves it over `target`. The temporary file never outlives the
-// call.
+// failed, and moves it over `target`; with ExistingFile::kKeep a file that
+// carries the name by then is left alone and the outcome is kFailed. The
+// temporary file never outlives the call.
 ReplaceOutcome ReplaceFileContent(const Str& target,
-                                  const std::function<bool(os::FileHandle)>& write);
+                                  const std::function<bool(os::FileHandle)>& write,
+                                  ExistingFile existing = ExistingFile::kReplace);

@@ -23,6 +23,8 @@ struct Accepted {
     std::wstring output;
     std::wstring operand;
     int jobs = 0;
+    bool force = false;
+    std::wstring directory = L"";
 };
 
 const Accepted kAccepted[] = {
@@ -40,6 +42,13 @@ const Accepted kAccepted[] = {
     {{L"--jobs=016", L"-o", L"x", L"dir"}, Action::kConvert, false, false, L"x", L"dir", 16},
     {{L"-o", L"x", L"dir", L"-j", L"2147483647"}, Action::kConvert, false, false, L"x", L"dir",
      2147483647},
+    {{L"--extract", L"skin.res", L"out"}, Action::kExtract, false, false, L"", L"skin.res", 0, false, L"out"},
+    {{L"skin.res", L"--force", L"a/b", L"--extract", L"-q"}, Action::kExtract, false, true, L"",
+     L"skin.res", 0, true, L"a/b"},
+    {{L"--extract", L"--", L"-p.res", L"-d"}, Action::kExtract, false, false, L"", L"-p.res", 0, false,
+     L"-d"},
+    {{L"--version"}, Action::kVersion, false, false, L"", L""},
+    {{L"--version", L"--help"}, Action::kHelp, false, false, L"", L""},
 };
 
 TEST(ToolArguments, AcceptsTheDocumentedForms) {
@@ -55,6 +64,8 @@ TEST(ToolArguments, AcceptsTheDocumentedForms) {
         EXPECT_EQ(options.output, expected.output);
         EXPECT_EQ(options.operand, expected.operand);
         EXPECT_EQ(options.jobs, expected.jobs);
+        EXPECT_EQ(options.force, expected.force);
+        EXPECT_EQ(options.directory, expected.directory);
     }
 }
 
@@ -82,6 +93,14 @@ const std::vector<std::wstring> kRefused[] = {
     {L"--jobs", L"2147483648", L"-o", L"x", L"dir"},
     {L"--jobs=", L"-o", L"x", L"dir"},
     {L"-o", L"x", L"dir", L"-j"},
+    {L"--extract", L"a.res"},                  // no directory
+    {L"--extract", L"a.res", L"d", L"e"},
+    {L"--extract", L"-o", L"x", L"a.res", L"d"},
+    {L"--extract", L"--hi-res", L"a.res", L"d"},
+    {L"--extract", L"-j", L"2", L"a.res", L"d"},
+    {L"--extract", L"--list", L"a.res", L"d"},
+    {L"--force", L"-o", L"x", L"dir"},         // --force without --extract
+    {L"--force=yes", L"--extract", L"a.res", L"d"},
 };
 
 TEST(ToolArguments, RefusesWhatItCannotRun) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bitmap/bitmap_reader.h"
 #include "hand_built_pack.h"
 
 namespace {
@@ -125,6 +126,48 @@ TEST(PackCheck, ComparesTheInflatedLengthWithTheDescription) {
     EXPECT_FALSE(pack.entries[2].inflated);
 }
 
+// An RLE stream may be longer than the raw rows it encodes; raw rows may not.
+TEST(PackCheck, AllowsLongerPixelBlocksForRunLengthEntriesOnly) {
+    std::vector<HandBuiltImage> images;
+    for (const std::uint32_t compression : {1u, 2u, 0u, 3u}) {
+        HandBuiltImage image = MakeImage(static_cast<std::int32_t>(compression), 6, 2, 8, 0);
+        image.entry.compression = compression;
+        image.entry.paletteBytes = 4 * PaletteEntryCount(8, compression, 0);
+        image.bytes.resize(image.entry.paletteBytes + 3 * RowStride(6, 8) * 2, 0x11);
+        images.push_back(image);
+    }
+    HandBuiltImage noRows = MakeImage(9, 6, 0, 8, 0);  // height 0: no pixel byte at all
+    noRows.entry.compression = 1;
+    noRows.bytes.push_back(0);
+    images.push_back(noRows);
+
+    const CheckedPack pack = CheckPack(BuildPack(images));
+    ASSERT_EQ(pack.problems.size(), 3u) << Describe(pack);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pack.problems[i].fault, PackFault::kMorePixelsThanImage);
+        EXPECT_EQ(pack.problems[i].entry, static_cast<int>(i + 2));
+    }
+    EXPECT_EQ(pack.entries[0].bytes, images[0].bytes);
+    EXPECT_EQ(pack.entries[1].bytes, images[1].bytes);
+}
+
+// Counting instead of keeping: the same verdicts and lengths, no bytes held.
+TEST(PackCheck, CountsWithoutKeepingTheBlocks) {
+    HandBuiltImage tooLong = MakeImage(3, 4, 2, 24, 0);
+    tooLong.bytes.push_back(0);
+    const std::vector<std::uint8_t> file = BuildPack({MakeImage(1, 5, 3, 8, 1), MakeImage(2, 4, 4, 24, 2), tooLong});
+    const CheckedPack kept = CheckPack(file);
+    const CheckedPack counted = CheckPack(file, BlockBytes::kCount);
+    ASSERT_EQ(counted.entries.size(), 3u);
+    ASSERT_EQ(counted.problems.size(), 1u);
+    EXPECT_EQ(counted.problems[0].fault, kept.problems.at(0).fault);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(counted.entries[i].inflated, kept.entries[i].inflated);
+        EXPECT_EQ(counted.entries[i].inflatedBytes, kept.entries[i].bytes.size());
+        EXPECT_TRUE(counted.entries[i].bytes.empty());
+    }
+}
+
 // A run-length stream may encode its rows in more bytes than they hold raw;
 // an empty image has no rows to encode, whatever its compression.
 TEST(PackCheck, AllowsRunLengthStreamsLongerThanTheRawRows) {
@@ -156,6 +199,7 @@ TEST(PackCheck, RefusesABlockThatIsNoZlibStream) {
     EXPECT_EQ(pack.problems[0].fault, PackFault::kBrokenStream);
     EXPECT_FALSE(pack.entries[0].inflated);
     EXPECT_TRUE(pack.entries[0].bytes.empty());
+    EXPECT_EQ(pack.entries[0].inflatedBytes, 0u);
 }
 
 }  // namespace

@@ -8,46 +8,14 @@
 #include <string>
 
 #include "hand_built_pack.h"
+#include "os/posix/utf8.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
+#include "tool_run.h"
 #include "tools/file_bytes.h"
 #include "tools/pack_check.h"
 
 namespace {
-
-// A C stream whose text can be read back.
-class CapturedStream {
-public:
-    CapturedStream() : stream(std::tmpfile()) {}
-    ~CapturedStream() { std::fclose(stream); }
-    CapturedStream(const CapturedStream&) = delete;
-    CapturedStream& operator=(const CapturedStream&) = delete;
-
-    std::FILE* Get() const { return stream; }
-    std::string Text() const {
-        std::fflush(stream);
-        std::rewind(stream);
-        std::string text;
-        for (int c; (c = std::fgetc(stream)) != EOF;)
-            text.push_back(static_cast<char>(c));
-        return text;
-    }
-
-private:
-    std::FILE* stream;
-};
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const std::vector<std::wstring>& arguments) {
-    CapturedStream out, err;
-    const int status = RunPackTool(arguments, out.Get(), err.Get());
-    return {status, out.Text(), err.Text()};
-}
 
 ToolRun ListPack(const std::vector<std::uint8_t>& pack) {
     TempDirectory scratch;
@@ -85,13 +53,31 @@ TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
     const ToolRun unwritable =
         RunTool({L"-q", L"-o", scratch.Child(L"missing").wstring() + L"/x.res", scratch.Path().wstring()});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("x.res was not written"), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("cannot create "), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("x.res: No such file or directory\n"), std::string::npos)
+        << unwritable.err;
+}
 
-    const ToolRun empty = RunTool({L"-o", scratch.Child(L"x.res").wstring(), scratch.Child(L"1.bmp").wstring()});
-    EXPECT_EQ(empty.status, 1);
-    EXPECT_NE(empty.err.find("Internal data structure is empty! There is something wrong..."),
-              std::string::npos) << empty.err;
-    EXPECT_FALSE(std::filesystem::exists(scratch.Child(L"x.res")));
+// A directory operand that cannot be listed is named with the reason, and
+// the builder is not started: no "Data prepared" line, no pack.
+TEST(PackToolConvert, SaysWhyADirectoryCannotBeRead) {
+    TempDirectory scratch;
+    ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"1.bmp"), 4, 4, 24));
+    const struct {
+        std::wstring directory;
+        const char* reason;
+    } cases[] = {
+        {scratch.Child(L"missing").wstring(), "No such file or directory"},
+        {scratch.Child(L"1.bmp").wstring(), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool({L"-o", scratch.Child(L"x.res").wstring(), c.directory});
+        EXPECT_EQ(run.status, 1);
+        const std::string expected = "vantrel-pack: cannot read directory " +
+                                     os::ToUtf8(c.directory.c_str()) + ": " + c.reason + "\n";
+        EXPECT_EQ(run.err, expected);
+        EXPECT_FALSE(std::filesystem::exists(scratch.Child(L"x.res")));
+    }
 }
 
 std::vector<std::uint8_t> GoodPack() {

@@ -62,6 +62,12 @@ expect 1 "a directory without bitmaps" "$tool" -o "$scratch/none.res" "$scratch/
 check "no pack is written for it" test ! -e "$scratch/none.res"
 check "the reason is given" grep -q 'no \*.bmp file found' "$scratch/err"
 expect 1 "an output directory that does not exist" "$tool" -o "$scratch/missing/x.res" "$skin"
+check "the system's reason is given" grep -q "^vantrel-pack: cannot create $scratch/missing/x.res: No such file or directory\$" "$scratch/err"
+expect 1 "a directory operand that does not exist" "$tool" -o "$scratch/none.res" "$scratch/missing"
+check "it is named with the reason" grep -qx "vantrel-pack: cannot read directory $scratch/missing: No such file or directory" "$scratch/err"
+check "no preparation is reported for it" test "$(wc -l <"$scratch/err")" -eq 1
+expect 0 "--version" "$tool" --version
+check "--version names the program" grep -qx 'vantrel-pack [0-9][0-9.]*' "$scratch/out"
 expect 1 "--list of a file that does not exist" "$tool" --list "$scratch/missing.res"
 
 expect 0 "--jobs 1" "$tool" -q --jobs 1 -o "$scratch/one.res" "$skin"
@@ -75,6 +81,40 @@ check "no pack is written for a bad job count" test ! -e "$scratch/zero.res"
 head -c 100 "$scratch/sample.res" >"$scratch/cut.res"
 expect 1 "--list of a cut pack" "$tool" --list "$scratch/cut.res"
 check "the problem is named" grep -q 'ends inside the table' "$scratch/err"
+
+# Extraction: the sample pack comes back byte for byte, files that exist
+# stay unless --force is given, a damaged pack leaves nothing behind.
+expect 0 "--extract of the sample pack" "$tool" --extract "$scratch/sample.res" "$scratch/x/skin"
+check "one file per image" test "$(ls "$scratch/x/skin" | wc -l)" -eq "$(ls "$skin"/*.bmp | wc -l)"
+check "the files are named after the images" test -f "$scratch/x/skin/1.bmp"
+check "the last line counts the files" grep -q "files written to $scratch/x/skin (a low-resolution pack)\$" "$scratch/err"
+expect 0 "packing the extracted files again" "$tool" -q -o "$scratch/again.res" "$scratch/x/skin"
+check "the pack comes back byte for byte" cmp -s "$scratch/sample.res" "$scratch/again.res"
+cp "$scratch/x/skin/1.bmp" "$scratch/first-1.bmp"
+printf 'mine' >"$scratch/x/skin/1.bmp"
+expect 1 "--extract over existing files" "$tool" --extract "$scratch/sample.res" "$scratch/x/skin"
+check "an existing file is named" grep -q "1.bmp exists; not replaced" "$scratch/err"
+check "an existing file is kept" test "$(cat "$scratch/x/skin/1.bmp")" = mine
+expect 0 "--extract --force" "$tool" --extract --force -q "$scratch/sample.res" "$scratch/x/skin"
+check "--force replaces it" cmp -s "$scratch/x/skin/1.bmp" "$scratch/first-1.bmp"
+check "--quiet prints nothing" test ! -s "$scratch/err"
+check "no temporary file is left" test -z "$(ls "$scratch/x/skin" | grep -v '^[0-9]*\.bmp$')"
+expect 1 "--extract of a cut pack" "$tool" --extract "$scratch/cut.res" "$scratch/y/skin"
+check "a cut pack leaves no directory" test ! -e "$scratch/y"
+check "the problem is named" grep -q 'ends inside the table' "$scratch/err"
+
+# An RLE8 image as ImageMagick writes it, whose stream is longer than its raw
+# pixels, goes through pack and extraction with the same pixels.
+mkdir "$scratch/rle"
+convert-im6.q16 -seed 1 -size 240x320 plasma:fractal -colors 256 -type Palette -compress RLE \
+  "BMP3:$scratch/rle/1.bmp"
+expect 0 "packing an RLE8 image" "$tool" -q -o "$scratch/rle.res" "$scratch/rle"
+expect 0 "extracting it" "$tool" -q --extract "$scratch/rle.res" "$scratch/rle-back"
+pixels() { convert-im6.q16 "$1" rgba:- | od -An -tx1 | md5sum; }
+check "the extracted RLE8 image decodes to the same pixels" \
+  test "$(pixels "$scratch/rle/1.bmp")" = "$(pixels "$scratch/rle-back/1.bmp")"
+check "the stream is longer than the raw pixels" \
+  test "$(stat -c %s "$scratch/rle/1.bmp")" -gt $((1078 + 240 * 320))
 
 [ "$failures" -eq 0 ] && echo "all vantrel-pack command-line checks passed"
 exit $((failures > 0))

@@ -1,0 +1,117 @@
+#include "tools/extract_command.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/str.h"
+#include "os/os.h"
+#include "os/posix/utf8.h"
+#include "pack/replace_file.h"
+#include "tools/block_inflater.h"
+#include "tools/extracted_bitmap.h"
+#include "tools/file_bytes.h"
+#include "tools/list_command.h"
+#include "tools/pack_check.h"
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    return os::ToUtf8(text.c_str());
+}
+
+// "12.bmp" for the first entry with identifier 12, "12.1.bmp" for the
+// second, and so on: every name still starts with the identifier.
+class FileNames {
+public:
+    std::wstring Next(std::int32_t id) {
+        const int earlier = seen[id]++;
+        std::wstring name = std::to_wstring(id);
+        if (earlier > 0)
+            name += L"." + std::to_wstring(earlier);
+        return name + L".bmp";
+    }
+
+private:
+    std::map<std::int32_t, int> seen;
+};
+
+// Headers, palette and pixels; the block is inflated again, window by
+// window, straight into the file.
+bool WriteBitmap(os::FileHandle file, const std::uint8_t* block, const CheckedEntry& checked) {
+    const ResourceEntry& entry = checked.entry;
+    const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
+    const auto headers = ExtractedBitmapHeaders(entry, pixelBytes);
+    if (!os::WriteBytes(file, headers.data(), headers.size()))
+        return false;
+    unsigned long long inflated = 0;
+    const auto sink = [file](const std::uint8_t* bytes, std::size_t count) {
+        return os::WriteBytes(file, bytes, count);
+    };
+    return InflateBlock(block, entry.size, checked.inflatedBytes, sink, inflated) ==
+               InflateOutcome::kComplete &&
+           inflated == checked.inflatedBytes;
+}
+
+// Writes one entry's file; false, with the reason on `err`, when it is not
+// written.
+bool ExtractEntry(const std::wstring& path, const std::uint8_t* block, const CheckedEntry& checked,
+                  bool force, std::FILE* err) {
+    if (!force && os::PathExists(path.c_str())) {
+        std::fprintf(err, "vantrel-pack: %s exists; not replaced (--force replaces it)\n",
+                     Utf8(path).c_str());
+        return false;
+    }
+    const ReplaceOutcome outcome = ReplaceFileContent(
+        Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, block, checked); },
+        force ? ExistingFile::kReplace : ExistingFile::kKeep);
+    if (outcome == ReplaceOutcome::kReplaced)
+        return true;
+    std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", Utf8(path).c_str(),
+                 os::LastFailureText().c_str());
+    return false;
+}
+
+}  // namespace
+
+int RunExtraction(const PackToolOptions& options, std::FILE* err) {
+    const std::string packName = Utf8(options.operand);
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(options.operand.c_str(), bytes)) {
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", packName.c_str(),
+                     os::LastFailureText().c_str());
+        return 1;
+    }
+    // The whole pack is checked before anything is written, so that a
+    // damaged one leaves no trace, not even the directory.
+    const CheckedPack pack = CheckPack(bytes, BlockBytes::kCount);
+    if (!pack.IsSound()) {
+        ReportProblems(packName, pack, err);
+        std::fprintf(err, "vantrel-pack: %s is damaged; nothing extracted\n", packName.c_str());
+        return 1;
+    }
+    if (!os::CreateDirectories(options.directory.c_str())) {
+        std::fprintf(err, "vantrel-pack: cannot create directory %s: %s\n",
+                     Utf8(options.directory).c_str(), os::LastFailureText().c_str());
+        return 1;
+    }
+
+    FileNames names;
+    std::size_t written = 0;
+    for (const CheckedEntry& checked : pack.entries) {
+        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id);
+        const std::uint8_t* const block = bytes.data() + pack.header.dataOffset + checked.entry.offset;
+        if (!ExtractEntry(path, block, checked, options.force, err))
+            continue;
+        ++written;
+        if (!options.quiet)
+            std::fprintf(err, "%s\n", Utf8(path).c_str());
+    }
+    // The resolution flag has no place in a bitmap: say how to pack again.
+    if (!options.quiet || written < pack.entries.size())
+        std::fprintf(err, "vantrel-pack: %zu of %zu files written to %s (%s)\n", written,
+                     pack.entries.size(), Utf8(options.directory).c_str(),
+                     pack.header.hiRes != 0 ? "a high-resolution pack: pack them again with --hi-res"
+                                            : "a low-resolution pack");
+    return written == pack.entries.size() ? 0 : 1;
+}

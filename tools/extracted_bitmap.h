@@ -1,0 +1,16 @@
+// The headers of a BMP file rebuilt from one pack entry: the 14-byte file
+// header and the 40-byte information header, so that the entry's palette
+// and pixel bytes follow them unchanged and the reader takes the file back
+// into the same entry.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pack/pack_format.h"
+
+constexpr std::size_t kBitmapHeadersBytes = 14 + 40;
+
+// `pixelBytes`: what the entry's block holds behind its palette.
+std::array<std::uint8_t, kBitmapHeadersBytes> ExtractedBitmapHeaders(
+    const ResourceEntry& entry, std::uint32_t pixelBytes);
