@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
 windows="$root/build/bench-windows"
-rounds=3
+rounds=5
 
 cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -Wno-dev >/dev/null
 cmake --build "$build" --target pack_bench vantrel-pack write_bench_skin
