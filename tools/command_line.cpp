@@ -77,6 +77,11 @@ bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
     return true;
 }
 
+// The options that only a conversion uses.
+bool HasConversionOptions(const PackToolOptions& options) {
+    return !options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0;
+}
+
 bool CheckCombination(const PackToolOptions& options, bool listed, bool extracted,
                       std::size_t operandCount, std::wstring& error) {
     if (options.action == PackToolOptions::Action::kHelp ||
@@ -91,7 +96,7 @@ bool CheckCombination(const PackToolOptions& options, bool listed, bool extracte
         return false;
     }
     if (extracted) {
-        if (!options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0) {
+        if (HasConversionOptions(options)) {
             error = L"--extract takes no -o, --hi-res, --jobs or --classic-headers";
             return false;
         }
@@ -101,8 +106,8 @@ bool CheckCombination(const PackToolOptions& options, bool listed, bool extracte
         }
         return true;
     }
-    if (listed && (!options.output.empty() || options.hiRes || options.classicHeaders)) {
-        error = L"--list takes no -o, --hi-res or --classic-headers";
+    if (listed && HasConversionOptions(options)) {
+        error = L"--list takes no -o, --hi-res, --jobs or --classic-headers";
         return false;
     }
     if (!listed && options.output.empty()) {

@@ -84,6 +84,7 @@ const std::vector<std::wstring> kRefused[] = {
     {L"--list", L"a.res", L"b.res"},
     {L"--list", L"-o", L"x", L"a.res"},
     {L"--list", L"--hi-res", L"a.res"},
+    {L"--list", L"--jobs", L"2", L"a.res"},
     // --jobs takes a positive whole number and nothing else.
     {L"-j", L"0", L"-o", L"x", L"dir"},
     {L"--jobs=-2", L"-o", L"x", L"dir"},
