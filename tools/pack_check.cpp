@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t kRunLength8 = 1;
-constexpr std::uint32_t kRunLength4 = 2;
-
 std::string Format(const char* format, unsigned long long first, unsigned long long second = 0) {
     char text[160];
     std::snprintf(text, sizeof text, format, first, second);
@@ -46,21 +43,21 @@ void CheckHeader(const ResourceHeader& header, ProblemList& problems) {
                      Format("data offset is %llu, not %llu", header.dataOffset, tableEnd));
 }
 
-// The most bytes the reader can deliver for the entry: its palette and at
-// most stride × height pixel bytes, none when that product is not positive.
-// An RLE stream may be longer than the raw pixels it encodes, so for
-// compression 1 and 2 with a positive product only the reader's own limit on
-// a pixel block holds.
+// Stride × height, as the reader computes it.
 long long RawPixelBytes(const ResourceEntry& entry) {
     return bitmap_layout::SaturatingProduct(bitmap_layout::RowBytes(entry.width, entry.bitCount),
                                             entry.height);
 }
 
 bool TakesWholeStream(const ResourceEntry& entry) {
-    const bool runLength = entry.compression == kRunLength8 || entry.compression == kRunLength4;
-    return runLength && RawPixelBytes(entry) > 0;
+    return IsRunLength(entry.compression) && RawPixelBytes(entry) > 0;
 }
 
+// The most bytes the reader can deliver for the entry: its palette and at
+// most stride × height pixel bytes, none when that product is not positive.
+// An RLE stream may be longer than the raw pixels it encodes, so for
+// compression 1 and 2 with a positive product only the reader's own limit on
+// a pixel block holds.
 unsigned long long LargestBlock(const ResourceEntry& entry) {
     constexpr long long kMostPixelBytes = std::numeric_limits<std::int32_t>::max();
     const long long pixels = RawPixelBytes(entry);

@@ -4,12 +4,6 @@
 
 #include "bitmap_reader.h"
 
-namespace {
-
-constexpr std::uint32_t kBitFields = 3;  // compression code: channel masks follow the header
-
-}  // namespace
-
 namespace bitmap_layout {
 
 namespace {
@@ -50,7 +44,7 @@ int PaletteEntryCount(std::uint16_t bitCount, std::uint32_t compression, std::ui
     case 4: entries = 16; break;
     case 8: entries = 256; break;
     case 16:
-    case 32: entries = compression == kBitFields ? 3 : 0; break;
+    case 32: entries = compression == kCompressionBitFields ? 3 : 0; break;
     default: return 0;
     }
     if (coloursUsed != 0 && coloursUsed < entries)

@@ -15,11 +15,6 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kVersion4HeaderSize = 108;
 constexpr std::uint32_t kVersion5HeaderSize = 124;
 constexpr std::size_t kFileHeaderBytes = 14;
-// Compression codes. Run-length streams are stored as they are; bit fields
-// have their channel masks where a palette would be.
-constexpr std::uint32_t kRle8 = 1;
-constexpr std::uint32_t kRle4 = 2;
-constexpr std::uint32_t kBitFields = 3;
 // Callers add the palette to the pixel block and count the sum in 32 bits,
 // so a pixel block is held to the signed 32-bit range; a larger one counts as
 // memory that cannot be obtained.
@@ -106,7 +101,7 @@ int ReadHeaders(std::FILE* file, BitmapHeaders headers, HeaderFields& fields) {
         fields.coloursUsed = Little32(info + 28);
         fields.coloursImportant = Little32(info + 32);
         // JPEG, PNG and alpha bit fields need more than the pack can carry.
-        if (laterVersion && fields.compression > kBitFields)
+        if (laterVersion && fields.compression > kCompressionBitFields)
             return kBitmapUnknownHeaderSize;
         return kBitmapLoaded;
     }
@@ -131,7 +126,8 @@ bool ReadPalette(std::FILE* file, bool core, int entries, std::uint8_t* block) {
 // of a bit-field image lie inside a later header, right behind its first 40
 // bytes, where a 40-byte header's masks would be too.
 std::uint32_t PaletteOffset(const HeaderFields& fields) {
-    const bool masks = fields.compression == kBitFields && (fields.bitCount == 16 || fields.bitCount == 32);
+    const bool masks =
+        fields.compression == kCompressionBitFields && (fields.bitCount == 16 || fields.bitCount == 32);
     return kFileHeaderBytes + (masks ? kInfoHeaderSize : fields.headerSize);
 }
 
@@ -142,8 +138,7 @@ std::int64_t PixelSize(const HeaderFields& fields) {
     const std::int64_t behindOffset = std::int64_t{fields.fileSize} - std::int64_t{fields.bitsOffset};
     const std::int64_t needed = bitmap_layout::SaturatingProduct(
         bitmap_layout::RowBytes(fields.width, fields.bitCount), fields.height);
-    const bool runLength = fields.compression == kRle8 || fields.compression == kRle4;
-    if (runLength && needed > 0)
+    if (IsRunLength(fields.compression) && needed > 0)
         return behindOffset;
     return needed < behindOffset ? needed : behindOffset;
 }

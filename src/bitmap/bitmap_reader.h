@@ -24,6 +24,16 @@ struct BitmapDesc {
 
 using ByteBlock = std::unique_ptr<std::uint8_t[]>;
 
+// Compression codes the reader acts on. Run-length streams are stored as they
+// are; bit fields have their three channel masks where a palette would be.
+constexpr std::uint32_t kCompressionRle8 = 1;
+constexpr std::uint32_t kCompressionRle4 = 2;
+constexpr std::uint32_t kCompressionBitFields = 3;
+
+inline bool IsRunLength(std::uint32_t compression) {
+    return compression == kCompressionRle8 || compression == kCompressionRle4;
+}
+
 // Results of ReadBitmapFile.
 enum BitmapResult : int {
     kBitmapLoaded = 1,

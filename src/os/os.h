@@ -50,6 +50,10 @@ bool RemoveFile(const wchar_t* path);
 // Moves `from` over `to`, replacing `to` when it exists, durably.
 bool MoveFileOver(const wchar_t* from, const wchar_t* to);
 
+// Moves `from` to `to` only when no file carries the name `to`, durably;
+// false (the reason: the name is taken) when one does.
+bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
+
 // The C library's buffered reading by wide path ("rb"); null on failure.
 std::FILE* OpenForReading(const wchar_t* path);
 
@@ -76,10 +80,6 @@ bool PathExists(const wchar_t* path);
 // Creates `directory` and every missing parent; true when it exists
 // afterwards as a directory. On failure LastFailureText() says why.
 bool CreateDirectories(const wchar_t* directory);
-
-// Moves `from` to `to` only when no file carries the name `to`, durably;
-// false (the reason: the name is taken) when one does.
-bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
 
 // ---- text ------------------------------------------------------------------
 

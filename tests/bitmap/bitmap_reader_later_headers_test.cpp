@@ -38,7 +38,7 @@ const KindCase kKinds[] = {
 
 class LaterHeaderTest : public BitmapReadTest, public ::testing::WithParamInterface<KindCase> {
 protected:
-    BmpSpec Spec(std::uint32_t headerSize) const {
+    BmpSpec Bitmap(std::uint32_t headerSize) const {
         const KindCase& c = GetParam();
         BmpSpec bmp;
         bmp.headerSize = headerSize;
@@ -54,11 +54,11 @@ protected:
 };
 
 TEST_P(LaterHeaderTest, ReadsAsTheFortyByteHeaderItBeginsWith) {
-    const ReadOutcome classic = Read(Spec(kInfoHeaderSize));
+    const ReadOutcome classic = Read(Bitmap(kInfoHeaderSize));
     ASSERT_EQ(classic.result, kBitmapLoaded);
     headers = BitmapHeaders::kWithLaterVersions;
     for (const std::uint32_t headerSize : {kVersion4HeaderSize, kVersion5HeaderSize}) {
-        const ReadOutcome later = Read(Spec(headerSize));
+        const ReadOutcome later = Read(Bitmap(headerSize));
         ASSERT_EQ(later.result, kBitmapLoaded) << headerSize;
         EXPECT_EQ(later.desc.paletteBytes, classic.desc.paletteBytes) << headerSize;
         EXPECT_EQ(later.desc.width, classic.desc.width) << headerSize;
@@ -76,7 +76,7 @@ TEST_P(LaterHeaderTest, ReadsAsTheFortyByteHeaderItBeginsWith) {
 
 TEST_P(LaterHeaderTest, ClassicReadingRefusesThem) {
     for (const std::uint32_t headerSize : {kVersion4HeaderSize, kVersion5HeaderSize}) {
-        const ReadOutcome outcome = Read(Spec(headerSize));
+        const ReadOutcome outcome = Read(Bitmap(headerSize));
         EXPECT_EQ(outcome.result, kBitmapUnknownHeaderSize) << headerSize;
         ExpectUntouched(outcome);
     }

@@ -64,7 +64,7 @@ struct SkinImage {
     bool decodable = true;  // the independent decoder knows the format
 };
 
-BmpSpec Spec(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression = 0,
+BmpSpec Bitmap(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t compression = 0,
              std::uint32_t coloursUsed = 0) {
     BmpSpec bmp;
     bmp.headerSize = headerSize;
@@ -82,7 +82,7 @@ BmpSpec Spec(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t com
 }
 
 BmpSpec RunLength(std::uint16_t bitCount, bool noisy) {
-    BmpSpec bmp = Spec(kInfoHeaderSize, bitCount, bitCount == 8 ? 1 : 2);
+    BmpSpec bmp = Bitmap(kInfoHeaderSize, bitCount, bitCount == 8 ? 1 : 2);
     bmp.pixels = RunLengthStream(bmp.width, bmp.height, bitCount == 4, noisy);
     bmp.imageSize = static_cast<std::uint32_t>(bmp.pixels->size());
     return bmp;
@@ -91,24 +91,24 @@ BmpSpec RunLength(std::uint16_t bitCount, bool noisy) {
 // Plain numbered names, so that the directory gives the pack's order back.
 std::vector<SkinImage> EveryKindOfImage() {
     std::vector<SkinImage> images = {
-        {L"1.bmp", Spec(kInfoHeaderSize, 1)},
-        {L"2.bmp", Spec(kInfoHeaderSize, 2), false},  // 2 bits: a Windows CE depth
-        {L"3.bmp", Spec(kInfoHeaderSize, 4)},
-        {L"4.bmp", Spec(kInfoHeaderSize, 8)},
-        {L"5.bmp", Spec(kInfoHeaderSize, 8, 0, 16)},  // palette clamped by colours used
-        {L"6.bmp", Spec(kInfoHeaderSize, 4, 0, 5)},
-        {L"7.bmp", Spec(kInfoHeaderSize, 16)},
-        {L"8.bmp", Spec(kInfoHeaderSize, 16, kBitFields)},
-        {L"9.bmp", Spec(kInfoHeaderSize, 24)},
-        {L"10.bmp", Spec(kInfoHeaderSize, 32)},
-        {L"11.bmp", Spec(kInfoHeaderSize, 32, kBitFields)},
+        {L"1.bmp", Bitmap(kInfoHeaderSize, 1)},
+        {L"2.bmp", Bitmap(kInfoHeaderSize, 2), false},  // 2 bits: a Windows CE depth
+        {L"3.bmp", Bitmap(kInfoHeaderSize, 4)},
+        {L"4.bmp", Bitmap(kInfoHeaderSize, 8)},
+        {L"5.bmp", Bitmap(kInfoHeaderSize, 8, 0, 16)},  // palette clamped by colours used
+        {L"6.bmp", Bitmap(kInfoHeaderSize, 4, 0, 5)},
+        {L"7.bmp", Bitmap(kInfoHeaderSize, 16)},
+        {L"8.bmp", Bitmap(kInfoHeaderSize, 16, kBitFields)},
+        {L"9.bmp", Bitmap(kInfoHeaderSize, 24)},
+        {L"10.bmp", Bitmap(kInfoHeaderSize, 32)},
+        {L"11.bmp", Bitmap(kInfoHeaderSize, 32, kBitFields)},
         {L"12.bmp", RunLength(8, false)},
         {L"13.bmp", RunLength(4, false)},
         {L"14.bmp", RunLength(8, true)},  // streams longer than the raw pixels
         {L"15.bmp", RunLength(4, true)},
-        {L"16.bmp", Spec(kCoreHeaderSize, 1)},
-        {L"17.bmp", Spec(kCoreHeaderSize, 8)},
-        {L"18.bmp", Spec(kCoreHeaderSize, 24)},
+        {L"16.bmp", Bitmap(kCoreHeaderSize, 1)},
+        {L"17.bmp", Bitmap(kCoreHeaderSize, 8)},
+        {L"18.bmp", Bitmap(kCoreHeaderSize, 24)},
     };
     const Bytes noisy8 = *images[13].bmp.pixels;
     EXPECT_GT(noisy8.size(), PaddedRowBytes(13, 8) * 5);

@@ -1,6 +1,7 @@
 // Files through POSIX descriptors. A FileHandle carries the descriptor plus
 // one, so that descriptor 0 is not mistaken for kNoFile.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,6 +85,30 @@ bool MoveFileOver(const wchar_t* from, const wchar_t* to) {
     const std::string target = ToUtf8(to);
     return SyncPath(source, O_RDONLY) && rename(source.c_str(), target.c_str()) == 0 &&
            SyncPath(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
+}
+
+// A hard link cannot replace a name, so the move fails instead of
+// destroying a file that appeared since the caller looked.
+bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
+    const std::string source = ToUtf8(from);
+    const std::string target = ToUtf8(to);
+    if (!SyncPath(source, O_RDONLY))
+        return false;
+    if (link(source.c_str(), target.c_str()) == 0) {
+        unlink(source.c_str());
+    } else {
+        // File systems without hard links: look, then rename.
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+            return false;
+        struct stat status;
+        if (lstat(target.c_str(), &status) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        if (rename(source.c_str(), target.c_str()) != 0)
+            return false;
+    }
+    return SyncPath(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
 }
 
 std::FILE* OpenForReading(const wchar_t* path) {

@@ -1,9 +1,7 @@
 // Failure reasons and the directory services of the command-line tool,
 // through POSIX calls; the reason is errno as the failed call left it.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,16 +12,6 @@
 
 namespace os {
 namespace {
-
-bool SyncDirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = fsync(descriptor) == 0;
-    return close(descriptor) == 0 && synced;
-}
 
 bool IsDirectory(const std::string& path) {
     struct stat status;
@@ -70,35 +58,6 @@ bool CreateDirectories(const wchar_t* directory) {
         return true;
     errno = ENOTDIR;
     return false;
-}
-
-// A hard link cannot replace a name, so the move fails instead of
-// destroying a file that appeared since the caller looked.
-bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
-    const std::string source = ToUtf8(from);
-    const std::string target = ToUtf8(to);
-    int descriptor = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = fsync(descriptor) == 0;
-    close(descriptor);
-    if (!synced)
-        return false;
-    if (link(source.c_str(), target.c_str()) == 0) {
-        unlink(source.c_str());
-    } else {
-        // File systems without hard links: look, then rename.
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-            return false;
-        struct stat status;
-        if (lstat(target.c_str(), &status) == 0) {
-            errno = EEXIST;
-            return false;
-        }
-        if (rename(source.c_str(), target.c_str()) != 0)
-            return false;
-    }
-    return SyncDirectoryOf(target);
 }
 
 }  // namespace os

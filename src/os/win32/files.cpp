@@ -64,6 +64,10 @@ bool MoveFileOver(const wchar_t* from, const wchar_t* to) {
     return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
+bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
+    return MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 std::FILE* OpenForReading(const wchar_t* path) {
     return _wfopen(path, L"rb");
 }

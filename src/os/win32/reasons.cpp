@@ -71,8 +71,4 @@ bool CreateDirectories(const wchar_t* directory) {
     return false;
 }
 
-bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
-    return MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH) != FALSE;
-}
-
 }  // namespace os
