@@ -1,6 +1,10 @@
 #include "framework/dialog.h"
 
+#include <new>
+#include <utility>
+
 #include "framework/modeless_keyboard.h"
+#include "framework/out_of_memory.h"
 #include "framework/placement.h"
 #include "framework/win_app.h"
 
@@ -70,6 +74,17 @@ void CDialog::End(INT_PTR result) {
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // No exception may cross the dialog manager. A failed allocation is
+    // reported, the message counts as not handled, and the dialog goes on.
+    try {
+        return Route(window, message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        ShowOutOfMemory(window);
+        return FALSE;
+    }
+}
+
+INT_PTR CDialog::Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* dialog = reinterpret_cast<CDialog*>(lParam);
         dialog->window = window;
@@ -132,9 +147,13 @@ INT_PTR CDialog::HandleCommand(UINT controlId, UINT notification) {
 }
 
 INT_PTR CDialog::Dispatch(const MessageMapEntry& entry, WPARAM wParam, LPARAM lParam) {
-    // Handlers may run nested modal loops that dispatch to this dialog again.
-    bool outerDefaultWanted = defaultWanted;
-    defaultWanted = false;
+    // Handlers may run nested modal loops that dispatch to this dialog again;
+    // the outer handler's request is kept even when an inner one fails.
+    struct KeepOuterRequest {
+        bool& wanted;
+        bool outer;
+        ~KeepOuterRequest() { wanted = outer; }
+    } keep{defaultWanted, std::exchange(defaultWanted, false)};
     INT_PTR result = TRUE;
     switch (entry.message) {
     case WM_SYSCOMMAND:
@@ -147,7 +166,5 @@ INT_PTR CDialog::Dispatch(const MessageMapEntry& entry, WPARAM wParam, LPARAM lP
         (this->*entry.action)();
         break;
     }
-    if (defaultWanted) result = FALSE;
-    defaultWanted = outerDefaultWanted;
-    return result;
+    return defaultWanted ? FALSE : result;
 }

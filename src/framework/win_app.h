@@ -33,8 +33,12 @@ public:
     void SetExitCode(int code) { exitCode = code; }
 
     // What the entry routine does; tests call it with their own values.
-    // Returns the exit status.
+    // Returns the exit status. An allocation failure that no window caught
+    // ends InitInstance: the out-of-memory message is shown and the status
+    // is kExitOutOfMemory.
     int Run(HINSTANCE instance, const wchar_t* commandLineTail);
+
+    static constexpr int kExitOutOfMemory = 1;
 
 private:
     const wchar_t* appName;

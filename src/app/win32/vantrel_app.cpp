@@ -1,5 +1,7 @@
 #include "app/win32/vantrel_app.h"
 
+#include <new>
+
 #include "app/batch_run.h"
 #include "base/load_string.h"
 #include "os/os.h"
@@ -16,12 +18,22 @@ bool CVantrelApp::InitInstance() {
         return false;
     }
     if (batchReady && silent) {
-        SetExitCode(RunBatch(*this, theBuilder) ? kExitDone : kExitNoPack);
+        SetExitCode(RunSilently() ? kExitDone : kExitNoPack);
     } else {
         RunMainWindow();
         SetExitCode(kExitDone);
     }
     return false;
+}
+
+bool CVantrelApp::RunSilently() {
+    // A run for scripts shows nothing, the framework's out-of-memory message
+    // included: that no pack was written is told by the exit status alone.
+    try {
+        return RunBatch(*this, theBuilder);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void CVantrelApp::RunMainWindow() {

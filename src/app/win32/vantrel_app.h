@@ -13,5 +13,7 @@ public:
     bool InitInstance() override;
 
 private:
+    // The batch run; false when it wrote no pack.
+    bool RunSilently();
     void RunMainWindow();
 };

@@ -1,0 +1,235 @@
+// An allocation that fails in the program's code while the framework runs
+// it: the framework's out-of-memory message comes up, and the dialog goes on
+// (a failure that reaches the entry routine ends the program).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "failing_allocation.h"
+#include "framework/dialog.h"
+#include "framework/message_map.h"
+#include "framework/win_app.h"
+#include "modal_driver.h"
+#include "os/win32/windows_api.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+constexpr wchar_t kOutOfMemoryText[] = L"Out of memory.";
+constexpr int kMessageBoxTextId = 0xFFFF;  // the text of a message box
+
+// A message box as it came up, before it was answered.
+struct SeenBox {
+    std::wstring text;
+    HWND owner;
+    bool ownerEnabled;
+};
+
+// While it exists, answers every message box of this thread with OK as soon
+// as the box is activated, and records what it showed. The test dialog's
+// template has no control with the message box's text id.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer() {
+        current = this;
+        hook = SetWindowsHookExW(WH_CBT, &OnCbt, nullptr, GetCurrentThreadId());
+    }
+    ~MessageBoxAnswerer() {
+        UnhookWindowsHookEx(hook);
+        current = nullptr;
+    }
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+    std::vector<SeenBox> seen;
+
+private:
+    static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam) {
+        auto window = reinterpret_cast<HWND>(wParam);
+        if (code == HCBT_ACTIVATE && GetDlgItem(window, kMessageBoxTextId) != nullptr) {
+            wchar_t text[256] = {};
+            GetDlgItemTextW(window, kMessageBoxTextId, text, 256);
+            HWND owner = GetWindow(window, GW_OWNER);
+            current->seen.push_back({text, owner, owner != nullptr && IsWindowEnabled(owner) != FALSE});
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+        return CallNextHookEx(current->hook, code, wParam, lParam);
+    }
+
+    static MessageBoxAnswerer* current;
+    HHOOK hook = nullptr;
+};
+
+MessageBoxAnswerer* MessageBoxAnswerer::current = nullptr;
+
+// Where the program's code meets the failed allocation.
+enum class FailingStep { kNone, kInitDialog, kMappedClick };
+
+// The build dialog's template with handlers of its own: the one named by
+// `failIn` allocates once with that allocation failing.
+class AllocatingDialog : public CDialog {
+public:
+    explicit AllocatingDialog(FailingStep failIn) : CDialog(IDD_SKIN_BUILD), failIn(failIn) {}
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        Allocate(FailingStep::kInitDialog);
+        return TRUE;
+    }
+
+    int clicksHandled = 0;
+
+protected:
+    const MessageMap* GetMessageMap() const override {
+        static const MessageMapEntry entries[] = {
+            MapClick(IDC_BUILD_CREATE_PACK, &AllocatingDialog::OnCreatePack),
+            MapSysCommand(&AllocatingDialog::OnSysCommand),
+        };
+        static const MessageMap map = MakeMessageMap(entries);
+        return &map;
+    }
+
+private:
+    // Asks for the default handling (the close box closes the dialog), then
+    // clicks "Создать" from inside the handler: a nested dispatch.
+    void OnSysCommand(UINT, LPARAM) {
+        Default();
+        SendMessageW(GetDlgItem(GetSafeHwnd(), IDC_BUILD_CREATE_PACK), BM_CLICK, 0, 0);
+    }
+
+    void OnCreatePack() {
+        Allocate(FailingStep::kMappedClick);
+        ++clicksHandled;
+    }
+
+    void Allocate(FailingStep step) {
+        if (step == failIn) {
+            failIn = FailingStep::kNone;
+            FailNextAllocation();
+        }
+        held = std::make_unique<std::wstring>(L"a text that is kept past the small-string buffer");
+    }
+
+    FailingStep failIn;
+    std::unique_ptr<std::wstring> held;
+};
+
+void Click(HWND dialog, int controlId) {
+    SendMessageW(GetDlgItem(dialog, controlId), BM_CLICK, 0, 0);
+}
+
+struct DialogCase {
+    const char* name;
+    FailingStep failIn;
+    int clicksHandled;  // of two clicks on "Создать"
+};
+
+const DialogCase kDialogCases[] = {
+    {"nothing fails", FailingStep::kNone, 2},
+    {"OnInitDialog", FailingStep::kInitDialog, 2},
+    {"a mapped click", FailingStep::kMappedClick, 1},
+};
+
+TEST(FrameworkOutOfMemoryTest, AFailedAllocationInADialogIsReportedAndTheDialogGoesOn) {
+    for (const DialogCase& c : kDialogCases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxAnswerer answerer;
+        AllocatingDialog dialog(c.failIn);
+        HWND window = nullptr;
+        bool visibleAndEnabled = false;
+        INT_PTR result = RunModal(dialog, {
+            [&](HWND d) {
+                window = d;
+                Click(d, IDC_BUILD_CREATE_PACK);
+                Click(d, IDC_BUILD_CREATE_PACK);
+            },
+            [&](HWND d) {
+                visibleAndEnabled = IsWindowVisible(d) && IsWindowEnabled(d);
+                Click(d, IDOK);
+            },
+        });
+
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(visibleAndEnabled);
+        EXPECT_EQ(dialog.clicksHandled, c.clicksHandled);
+        if (c.failIn == FailingStep::kNone) {
+            EXPECT_TRUE(answerer.seen.empty());
+            continue;
+        }
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_EQ(answerer.seen[0].text, kOutOfMemoryText);
+        EXPECT_EQ(answerer.seen[0].owner, window);
+        EXPECT_FALSE(answerer.seen[0].ownerEnabled);
+    }
+}
+
+TEST(FrameworkOutOfMemoryTest, AFailureInANestedHandlerKeepsTheOuterHandlersDefaultHandling) {
+    MessageBoxAnswerer answerer;
+    AllocatingDialog dialog(FailingStep::kMappedClick);
+    bool stayedOpen = false;
+    INT_PTR result = RunModal(dialog, {
+        [](HWND d) { SendMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); },
+        [&](HWND) { stayedOpen = true; },
+    });
+
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(dialog.clicksHandled, 0);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].text, kOutOfMemoryText);
+}
+
+// An application whose InitInstance sets a status and then allocates, with
+// that allocation failing when asked to.
+class AllocatingApp : public CWinApp {
+public:
+    explicit AllocatingApp(bool fail) : fail(fail) {}
+
+    bool InitInstance() override {
+        SetExitCode(7);
+        SetMainWindow(&mainWindow);
+        if (fail)
+            FailNextAllocation();
+        held = std::make_unique<std::wstring>(L"a text that is kept past the small-string buffer");
+        SetMainWindow(nullptr);
+        return false;
+    }
+
+private:
+    bool fail;
+    CDialog mainWindow;
+    std::unique_ptr<std::wstring> held;
+};
+
+struct EntryCase {
+    const char* name;
+    bool fail;
+    int exitStatus;
+    std::size_t messages;
+};
+
+const EntryCase kEntryCases[] = {
+    {"nothing fails", false, 7, 0},
+    {"an allocation fails", true, CWinApp::kExitOutOfMemory, 1},
+};
+
+TEST(FrameworkOutOfMemoryTest, AFailedAllocationThatReachesTheEntryEndsTheProgramWithAMessage) {
+    EXPECT_NE(CWinApp::kExitOutOfMemory, 0);
+    for (const EntryCase& c : kEntryCases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxAnswerer answerer;
+        AllocatingApp app(c.fail);
+
+        EXPECT_EQ(app.Run(GetModuleHandleW(nullptr), L""), c.exitStatus);
+        EXPECT_EQ(app.GetMainWindow(), nullptr);
+        ASSERT_EQ(answerer.seen.size(), c.messages);
+        if (c.messages != 0) {
+            EXPECT_EQ(answerer.seen[0].text, kOutOfMemoryText);
+            EXPECT_EQ(answerer.seen[0].owner, nullptr);
+        }
+    }
+}
+
+}  // namespace
