@@ -11,7 +11,7 @@ CWinApp* theOneApp = nullptr;
 
 }  // namespace
 
-CWinApp::CWinApp(const wchar_t* appName) : appName(appName) {
+CWinApp::CWinApp() {
     theOneApp = this;
 }
 
@@ -22,10 +22,6 @@ CWinApp::~CWinApp() {
 
 bool CWinApp::InitInstance() {
     return true;
-}
-
-void CWinApp::SetRegistryKey(const wchar_t* key) {
-    registryKey = key;
 }
 
 int CWinApp::Run(HINSTANCE instance, const wchar_t* commandLineTail) {

@@ -9,7 +9,7 @@ class CDialog;
 
 class CWinApp {
 public:
-    explicit CWinApp(const wchar_t* appName = nullptr);
+    CWinApp();
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
     virtual ~CWinApp();
@@ -18,9 +18,9 @@ public:
     // of its own after it either way.
     virtual bool InitInstance();
 
-    // Names the per-user settings key; nothing is stored under it.
-    void SetRegistryKey(const wchar_t* key);
-    const wchar_t* GetRegistryKey() const { return registryKey; }
+    // Names the per-user settings key. The framework keeps no settings, so
+    // nothing is stored under it and the name is not kept.
+    void SetRegistryKey(const wchar_t*) {}
 
     HINSTANCE GetInstance() const { return instance; }
     // The command line after the program's own name and the blanks after it.
@@ -41,8 +41,6 @@ public:
     static constexpr int kExitOutOfMemory = 1;
 
 private:
-    const wchar_t* appName;
-    const wchar_t* registryKey = nullptr;
     HINSTANCE instance = nullptr;
     const wchar_t* commandLine = L"";
     CDialog* mainWindow = nullptr;

@@ -7,8 +7,6 @@
 
 class CVantrelApp : public CWinApp, public CommandLineSwitches {
 public:
-    CVantrelApp() : CWinApp(nullptr) {}
-
     // Every outcome ends the program; it always returns false.
     bool InitInstance() override;
 
