@@ -1,6 +1,6 @@
-// The framework's answer to an allocation that failed in the program's code
-// while a window or the entry routine ran it: a message box, after which the
-// program goes on from where the failure left it.
+// The framework's answer to an allocation that failed in the program's code:
+// a message box. The dialog procedure and the entry routine catch the
+// std::bad_alloc and show it; then the dialog goes on, or the program ends.
 #pragma once
 
 #include "os/win32/windows_api.h"
