@@ -67,8 +67,12 @@ bool ExtractEntry(const std::wstring& path, const std::uint8_t* block, const Che
         force ? ExistingFile::kReplace : ExistingFile::kKeep);
     if (outcome == ReplaceOutcome::kReplaced)
         return true;
-    std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", Utf8(path).c_str(),
-                 os::LastFailureText().c_str());
+    if (outcome == ReplaceOutcome::kNotCreated)
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
+                     Utf8(UncreatedTemporaryName().c_str()).c_str(), os::LastFailureText().c_str());
+    else
+        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", Utf8(path).c_str(),
+                     os::LastFailureText().c_str());
     return false;
 }
 
