@@ -64,7 +64,7 @@ bool ExtractEntry(const std::wstring& path, const std::uint8_t* block, const Che
     }
     const ReplaceOutcome outcome = ReplaceFileContent(
         Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, block, checked); },
-        force ? ExistingFile::kReplace : ExistingFile::kKeep);
+        force ? ExistingFile::kReplaceName : ExistingFile::kKeep);
     if (outcome == ReplaceOutcome::kReplaced)
         return true;
     if (outcome == ReplaceOutcome::kNotCreated)

@@ -48,7 +48,6 @@ Str UncreatedTemporaryName() {
 ReplaceOutcome ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
                                   ExistingFile existing) {
-    // With kKeep a link at the name is a file that carries it.
     const Str destination =
         existing == ExistingFile::kReplace ? Str(os::ResolveLinks(target).c_str()) : target;
     Str temporary;
@@ -59,7 +58,7 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
     }
     RecordUncreated(Str());
     const os::RemovalTicket removal = os::RemoveIfInterrupted(temporary);
-    const auto move = existing == ExistingFile::kReplace ? os::MoveFileOver : os::MoveFileNoReplace;
+    const auto move = existing == ExistingFile::kKeep ? os::MoveFileNoReplace : os::MoveFileOver;
     const bool replaced = WriteAndClose(file, write) && move(temporary, destination);
     if (!replaced)
         os::RemoveFile(temporary);

@@ -14,14 +14,16 @@ enum class ReplaceOutcome {
     kReplaced,
 };
 
-enum class ExistingFile { kReplace, kKeep };
+enum class ExistingFile {
+    kReplace,      // a symbolic link is written through: the file it leads to is replaced
+    kReplaceName,  // whatever carries the name, a link too, gives way to the new file
+    kKeep,         // a file that carries the name by then is left alone: kFailed
+};
 
 // Writes the content through `write`, which returns false when a write
-// failed, and moves it over `target`; with ExistingFile::kKeep a file that
-// carries the name by then is left alone and the outcome is kFailed. A
-// target that is a symbolic link is replaced where the link leads, with
-// the permission bits of the file there. The temporary file never outlives
-// the call, nor an interrupt during it; it is created only under a name
+// failed, and moves it over `target` as `existing` says. The new file keeps
+// the permission bits of the regular file it replaces (natively). The
+// temporary file, beside the file replaced, never outlives the call, nor an interrupt during it; it is created only under a name
 // that nothing carries, so a file or link found there stays untouched.
 // On failure os::LastFailureText() gives the reason.
 ReplaceOutcome ReplaceFileContent(const Str& target,

@@ -218,6 +218,19 @@ TEST_F(ReplaceFileTest, ALinkAtTheTargetIsWrittenThrough) {
     }
 }
 
+// An extracted file replaces a link found at its name, as an archiver
+// does, instead of writing wherever the link leads.
+TEST_F(ReplaceFileTest, ReplacingTheNameReplacesALinkItself) {
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"theirs.res"), kOldContent));
+    std::filesystem::create_symlink("theirs.res", scratch.Child(L"skin.res"));
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent, ExistingFile::kReplaceName),
+              ReplaceOutcome::kReplaced);
+    EXPECT_FALSE(std::filesystem::is_symlink(scratch.Child(L"skin.res")));
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"theirs.res")), kOldContent);
+    EXPECT_EQ(NamesIn(scratch.Path()), (std::vector<std::wstring>{L"skin.res", L"theirs.res"}));
+}
+
 TEST_F(ReplaceFileTest, KeepsThePermissionBitsOfTheReplacedFile) {
     for (const mode_t bits : {0600u, 0640u, 0755u}) {
         SCOPED_TRACE(bits);

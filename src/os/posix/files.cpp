@@ -64,7 +64,7 @@ FileHandle CreateNewFile(const wchar_t* path, const wchar_t* permissionsOf, bool
     // A replaced file's bits are set after creation, as the process's umask
     // would narrow them; until then only the owner may open the file.
     struct stat model;
-    const bool keepBits = stat(ToUtf8(permissionsOf).c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    const bool keepBits = lstat(ToUtf8(permissionsOf).c_str(), &model) == 0 && S_ISREG(model.st_mode);
     const int descriptor = open(ToUtf8(path).c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                 keepBits ? 0600 : 0666);
