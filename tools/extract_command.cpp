@@ -67,12 +67,12 @@ bool ExtractEntry(const std::wstring& path, const std::uint8_t* block, const Che
         force ? ExistingFile::kReplaceName : ExistingFile::kKeep);
     if (outcome == ReplaceOutcome::kReplaced)
         return true;
+    const std::string reason = os::LastFailureText();
     if (outcome == ReplaceOutcome::kNotCreated)
         std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
-                     Utf8(UncreatedTemporaryName().c_str()).c_str(), os::LastFailureText().c_str());
+                     Utf8(UncreatedTemporaryName().c_str()).c_str(), reason.c_str());
     else
-        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", Utf8(path).c_str(),
-                     os::LastFailureText().c_str());
+        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", Utf8(path).c_str(), reason.c_str());
     return false;
 }
 

@@ -43,9 +43,9 @@ FileHandle CreateForWriting(const wchar_t* path);
 // Creates `path` for writing only when nothing carries the name yet, not
 // even a link (which is never followed), with no sharing while it is open.
 // Natively the new file takes the permission bits of `permissionsOf` when
-// that names a regular file (not a link), else those of any new file; on Windows it takes the
-// access its directory passes on. kNoFile when it cannot be created;
-// `nameTaken` then tells whether the name was in use.
+// that names a regular file (not a link), else those of any new file; on
+// Windows it takes the access its directory passes on. kNoFile when it
+// cannot be created; `nameTaken` then tells whether the name was in use.
 FileHandle CreateNewFile(const wchar_t* path, const wchar_t* permissionsOf, bool& nameTaken);
 
 // Writes all bytes; false on any failure or short write.

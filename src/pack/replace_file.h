@@ -23,9 +23,10 @@ enum class ExistingFile {
 // Writes the content through `write`, which returns false when a write
 // failed, and moves it over `target` as `existing` says. The new file keeps
 // the permission bits of the regular file it replaces (natively). The
-// temporary file, beside the file replaced, never outlives the call, nor an interrupt during it; it is created only under a name
-// that nothing carries, so a file or link found there stays untouched.
-// On failure os::LastFailureText() gives the reason.
+// temporary file, beside the file replaced, outlives neither the call nor
+// an interrupt during it; it is created only under a name that nothing
+// carries, so a file or link found there stays untouched. On failure
+// os::LastFailureText() gives the reason.
 ReplaceOutcome ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
                                   ExistingFile existing = ExistingFile::kReplace);
