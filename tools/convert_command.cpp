@@ -2,6 +2,7 @@
 
 #include "base/info_log.h"
 #include "pack/pack_writer.h"
+#include "pack/replace_file.h"
 #include "pack/resource_builder.h"
 #include "tools/stream_log_target.h"
 #include "os/os.h"
@@ -49,6 +50,8 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         return 0;
     // Right after the failure, before anything else can change the reason.
     const std::string failure = os::LastFailureText();
+    // A pack not even begun is told by the file that could not be created.
+    const Str uncreated = UncreatedTemporaryName();
 
     // A table too large for one pack is refused before any file is touched;
     // the builder has said so.
@@ -57,7 +60,10 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
                      os::ToUtf8(theBuilder.GetOutputFile().c_str()).c_str());
     else if (outputSet && theBuilder.HasTable())
         std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
-                     os::ToUtf8(theBuilder.GetOutputFile().c_str()).c_str(), failure.c_str());
+                     os::ToUtf8(uncreated.IsEmpty() ? theBuilder.GetOutputFile().c_str()
+                                                    : uncreated.c_str())
+                         .c_str(),
+                     failure.c_str());
     else if (prepared && !theBuilder.HasTable())
         std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
                      os::ToUtf8(options.operand.c_str()).c_str());

@@ -64,11 +64,15 @@ bool ExtractEntry(const std::wstring& path, const std::uint8_t* block, const Che
     }
     const ReplaceOutcome outcome = ReplaceFileContent(
         Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, block, checked); },
-        force ? ExistingFile::kReplace : ExistingFile::kKeep);
+        force ? ExistingFile::kReplaceName : ExistingFile::kKeep);
     if (outcome == ReplaceOutcome::kReplaced)
         return true;
-    std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", Utf8(path).c_str(),
-                 os::LastFailureText().c_str());
+    const std::string reason = os::LastFailureText();
+    if (outcome == ReplaceOutcome::kNotCreated)
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
+                     Utf8(UncreatedTemporaryName().c_str()).c_str(), reason.c_str());
+    else
+        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", Utf8(path).c_str(), reason.c_str());
     return false;
 }
 

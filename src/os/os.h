@@ -40,19 +40,51 @@ FileHandle OpenForAppend(const wchar_t* path);
 // kNoFile when it cannot be created.
 FileHandle CreateForWriting(const wchar_t* path);
 
+// Creates `path` for writing only when nothing carries the name yet, not
+// even a link (which is never followed), with no sharing while it is open.
+// Natively the new file takes the permission bits of `permissionsOf` when
+// that names a regular file (not a link), else those of any new file; on
+// Windows it takes the access its directory passes on. kNoFile when it
+// cannot be created; `nameTaken` then tells whether the name was in use.
+FileHandle CreateNewFile(const wchar_t* path, const wchar_t* permissionsOf, bool& nameTaken);
+
 // Writes all bytes; false on any failure or short write.
 bool WriteBytes(FileHandle file, const void* bytes, std::size_t count);
 
-void CloseFile(FileHandle file);
+// Makes what was written through `file` reach the disk; false when the
+// system reports that it could not.
+bool FlushToDisk(FileHandle file);
+
+// Closes the handle (kNoFile is ignored); false when the system reports a
+// failure, which for a file written through may mean lost data.
+bool CloseFile(FileHandle file);
 
 bool RemoveFile(const wchar_t* path);
 
-// Moves `from` over `to`, replacing `to` when it exists, durably.
+// The file that a write to `path` reaches: `path` itself, or, when it is a
+// symbolic link, the file at the end of its links (which need not exist).
+std::wstring ResolveLinks(const wchar_t* path);
+
+// Moves `from` over `to`, replacing `to` when it exists; the new name
+// reaches the disk when the directory lets itself be synced. The moved
+// file's data are the caller's to flush first (FlushToDisk).
 bool MoveFileOver(const wchar_t* from, const wchar_t* to);
 
-// Moves `from` to `to` only when no file carries the name `to`, durably;
+// Moves `from` to `to` only when no file carries the name `to`, as durably;
 // false (the reason: the name is taken) when one does.
 bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
+
+// A number that no other running process has, for names of its own.
+unsigned long CurrentProcessId();
+
+// Removes `path` should the process be interrupted (SIGINT, SIGTERM, SIGHUP
+// natively), before it ends as the signal ends it. The ticket given back is
+// for ForgetRemoval once the file is gone or kept; kNoRemoval when it cannot
+// be arranged. Only for files that the process created itself.
+using RemovalTicket = int;
+constexpr RemovalTicket kNoRemoval = -1;
+RemovalTicket RemoveIfInterrupted(const wchar_t* path);
+void ForgetRemoval(RemovalTicket ticket);
 
 // The C library's buffered reading by wide path ("rb"); null on failure.
 std::FILE* OpenForReading(const wchar_t* path);

@@ -14,12 +14,34 @@ enum class ReplaceOutcome {
     kReplaced,
 };
 
-enum class ExistingFile { kReplace, kKeep };
+enum class ExistingFile {
+    kReplace,      // a symbolic link is written through: the file it leads to is replaced
+    kReplaceName,  // whatever carries the name, a link too, gives way to the new file
+    kKeep,         // a file that carries the name by then is left alone: kFailed
+};
 
 // Writes the content through `write`, which returns false when a write
-// failed, and moves it over `target`; with ExistingFile::kKeep a file that
-// carries the name by then is left alone and the outcome is kFailed. The
-// temporary file never outlives the call.
+// failed, and moves it over `target` as `existing` says. The new file keeps
+// the permission bits of the regular file it replaces (natively). The
+// temporary file, beside the file replaced, outlives neither the call nor
+// an interrupt during it; it is created only under a name that nothing
+// carries, so a file or link found there stays untouched. On failure
+// os::LastFailureText() gives the reason.
 ReplaceOutcome ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
                                   ExistingFile existing = ExistingFile::kReplace);
+
+// The name of the `attempt`-th temporary file that this process tries for
+// `target`: "<target>.<process id>.<attempt>.tmp", so that runs writing one
+// target at the same time never meet at a name. Attempts run from 0 to
+// kTemporaryNameAttempts - 1.
+Str TemporaryName(const Str& target, int attempt);
+
+// Enough tries to pass the leftovers of a few killed runs; beyond that the
+// directory is not one to write in.
+constexpr int kTemporaryNameAttempts = 100;
+
+// The temporary file that the last ReplaceFileContent in this process could
+// not create (kNotCreated), for a caller that learns only of the failure;
+// empty after a call that created its temporary file.
+Str UncreatedTemporaryName();

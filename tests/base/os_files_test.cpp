@@ -9,6 +9,10 @@
 #include "os/os.h"
 #include "support/temp_directory.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 class OsFilesTest : public ::testing::Test {
@@ -60,6 +64,9 @@ TEST_F(OsFilesTest, OpenForAppendCreatesOrContinuesAtTheEnd) {
 TEST_F(OsFilesTest, MissingFoldersMakeOpeningFail) {
     const std::wstring path = Path(L"no such folder") + os::kPathSeparator + L"file";
     EXPECT_EQ(os::CreateForWriting(path.c_str()), os::kNoFile);
+    bool nameTaken = true;
+    EXPECT_EQ(os::CreateNewFile(path.c_str(), path.c_str(), nameTaken), os::kNoFile);
+    EXPECT_FALSE(nameTaken);
     EXPECT_EQ(os::OpenForAppend(path.c_str()), os::kNoFile);
     EXPECT_EQ(os::OpenForReading(path.c_str()), nullptr);
     EXPECT_FALSE(os::RemoveFile(path.c_str()));
@@ -72,6 +79,109 @@ TEST_F(OsFilesTest, AFileBeingCreatedIsNotSharedWithOthers) {
     ASSERT_NE(file, os::kNoFile);
     EXPECT_EQ(os::OpenForAppend(path.c_str()), os::kNoFile);
     os::CloseFile(file);
+}
+#endif
+
+TEST_F(OsFilesTest, CreateNewFileMakesAFileFlushedAndClosedWithResults) {
+    const std::wstring path = Path(L"pack.res.tmp");
+    bool nameTaken = true;
+    const os::FileHandle file = os::CreateNewFile(path.c_str(), Path(L"pack.res").c_str(), nameTaken);
+    ASSERT_NE(file, os::kNoFile);
+    EXPECT_FALSE(nameTaken);
+    EXPECT_TRUE(WriteString(file, "new"));
+    EXPECT_TRUE(os::FlushToDisk(file));
+    EXPECT_TRUE(os::CloseFile(file));
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_TRUE(os::CloseFile(os::kNoFile));
+}
+
+TEST_F(OsFilesTest, CreateNewFileLeavesATakenNameAlone) {
+    const std::wstring path = Path(L"pack.res.tmp");
+    Write(path, "theirs");
+    bool nameTaken = false;
+    EXPECT_EQ(os::CreateNewFile(path.c_str(), path.c_str(), nameTaken), os::kNoFile);
+    EXPECT_TRUE(nameTaken);
+    EXPECT_EQ(Read(path), "theirs");
+}
+
+#ifdef _WIN32
+TEST_F(OsFilesTest, ANewFileIsNotSharedWithOthers) {
+    const std::wstring path = Path(L"pack.res.tmp");
+    bool nameTaken = false;
+    const os::FileHandle file = os::CreateNewFile(path.c_str(), path.c_str(), nameTaken);
+    ASSERT_NE(file, os::kNoFile);
+    EXPECT_EQ(os::OpenForAppend(path.c_str()), os::kNoFile);
+    EXPECT_TRUE(os::CloseFile(file));
+}
+#else
+TEST_F(OsFilesTest, CreateNewFileNeverFollowsALink) {
+    const std::wstring path = Path(L"pack.res.tmp");
+    const std::filesystem::path escaped = directory.Path() / "escaped";
+    for (const bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists);
+        if (targetExists)
+            Write(escaped.wstring(), "theirs");
+        std::filesystem::create_symlink(escaped, std::filesystem::path(path));
+        bool nameTaken = false;
+        EXPECT_EQ(os::CreateNewFile(path.c_str(), path.c_str(), nameTaken), os::kNoFile);
+        EXPECT_TRUE(nameTaken);
+        EXPECT_EQ(std::filesystem::exists(escaped), targetExists);
+        if (targetExists) {
+            EXPECT_EQ(Read(escaped.wstring()), "theirs");
+        }
+        std::filesystem::remove(std::filesystem::path(path));
+    }
+}
+
+TEST_F(OsFilesTest, CreateNewFileTakesThePermissionBitsOfItsModel) {
+    const std::wstring model = Path(L"pack.res");
+    const std::wstring path = Path(L"pack.res.tmp");
+    const mode_t mask = umask(022);
+    Write(model, "old");
+    const struct {
+        mode_t modelBits;  // 0: no model file
+        mode_t expected;
+    } cases[] = {{0604, 0604}, {0750, 0750}, {0, 0644}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modelBits);
+        if (c.modelBits == 0)
+            std::filesystem::remove(std::filesystem::path(model));
+        else
+            chmod(std::filesystem::path(model).c_str(), c.modelBits);
+        bool nameTaken = false;
+        const os::FileHandle file = os::CreateNewFile(path.c_str(), model.c_str(), nameTaken);
+        ASSERT_NE(file, os::kNoFile);
+        EXPECT_TRUE(os::CloseFile(file));
+        struct stat status;
+        ASSERT_EQ(stat(std::filesystem::path(path).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.expected);
+        std::filesystem::remove(std::filesystem::path(path));
+    }
+    umask(mask);
+}
+
+TEST_F(OsFilesTest, ResolveLinksFindsTheFileAWriteReaches) {
+    const std::string root = directory.Path().string();
+    std::filesystem::create_directory(directory.Path() / "real");
+    std::filesystem::create_symlink("real/skin.res", directory.Path() / "relative.res");
+    std::filesystem::create_symlink(root + "/real/skin.res", directory.Path() / "absolute.res");
+    std::filesystem::create_symlink("relative.res", directory.Path() / "chain.res");
+    std::filesystem::create_symlink("loop.res", directory.Path() / "loop.res");
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"plain.res", root + "/plain.res"},
+        {"relative.res", root + "/real/skin.res"},  // need not exist
+        {"absolute.res", root + "/real/skin.res"},
+        {"chain.res", root + "/real/skin.res"},
+        {"loop.res", root + "/loop.res"},  // given up on: the link itself is replaced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring resolved = os::ResolveLinks(Path(std::filesystem::path(c.name).wstring()).c_str());
+        EXPECT_EQ(std::filesystem::path(resolved).lexically_normal().string(), c.expected);
+    }
 }
 #endif
 

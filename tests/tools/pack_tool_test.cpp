@@ -9,6 +9,7 @@
 
 #include "hand_built_pack.h"
 #include "os/posix/utf8.h"
+#include "pack/replace_file.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
@@ -50,12 +51,13 @@ TEST(PackToolConvert, WritesThePackAndLeavesOutWhatFailsToLoad) {
 TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
     TempDirectory scratch;
     ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"1.bmp"), 4, 4, 24));
-    const ToolRun unwritable =
-        RunTool({L"-q", L"-o", scratch.Child(L"missing").wstring() + L"/x.res", scratch.Path().wstring()});
+    const std::wstring pack = scratch.Child(L"missing").wstring() + L"/x.res";
+    const ToolRun unwritable = RunTool({L"-q", L"-o", pack, scratch.Path().wstring()});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("cannot create "), std::string::npos) << unwritable.err;
-    EXPECT_NE(unwritable.err.find("x.res: No such file or directory\n"), std::string::npos)
-        << unwritable.err;
+    // The file that could not be created is the temporary one.
+    const std::string temporary = os::ToUtf8(TemporaryName(Str(pack.c_str()), 0).c_str());
+    EXPECT_EQ(unwritable.err,
+              "vantrel-pack: cannot create " + temporary + ": No such file or directory\n");
 }
 
 // A directory operand that cannot be listed is named with the reason, and

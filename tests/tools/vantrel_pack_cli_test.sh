@@ -62,7 +62,7 @@ expect 1 "a directory without bitmaps" "$tool" -o "$scratch/none.res" "$scratch/
 check "no pack is written for it" test ! -e "$scratch/none.res"
 check "the reason is given" grep -q 'no \*.bmp file found' "$scratch/err"
 expect 1 "an output directory that does not exist" "$tool" -o "$scratch/missing/x.res" "$skin"
-check "the system's reason is given" grep -q "^vantrel-pack: cannot create $scratch/missing/x.res: No such file or directory\$" "$scratch/err"
+check "the system's reason is given" grep -q "^vantrel-pack: cannot create $scratch/missing/x.res\.[0-9]*\.0\.tmp: No such file or directory\$" "$scratch/err"
 expect 1 "a directory operand that does not exist" "$tool" -o "$scratch/none.res" "$scratch/missing"
 check "it is named with the reason" grep -qx "vantrel-pack: cannot read directory $scratch/missing: No such file or directory" "$scratch/err"
 check "no preparation is reported for it" test "$(wc -l <"$scratch/err")" -eq 1

@@ -30,12 +30,17 @@ FileHandle Open(const wchar_t* path, int flags) {
     return descriptor < 0 ? kNoFile : ToHandle(descriptor);
 }
 
-bool SyncPath(const std::string& path, int flags) {
-    const int descriptor = open(path.c_str(), flags | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = fsync(descriptor) == 0;
-    return close(descriptor) == 0 && synced;
+// After a move the file is in place whatever happens here: a directory that
+// may be written but not read cannot be opened to sync, so the name reaches
+// the disk as late as the system pleases. The caller's errno is kept.
+void SyncDirectory(const std::string& path) {
+    const int saved = errno;
+    const int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+    errno = saved;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -55,6 +60,27 @@ FileHandle CreateForWriting(const wchar_t* path) {
     return Open(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
+FileHandle CreateNewFile(const wchar_t* path, const wchar_t* permissionsOf, bool& nameTaken) {
+    // A replaced file's bits are set after creation, as the process's umask
+    // would narrow them; until then only the owner may open the file.
+    struct stat model;
+    const bool keepBits = lstat(ToUtf8(permissionsOf).c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    const int descriptor = open(ToUtf8(path).c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                keepBits ? 0600 : 0666);
+    nameTaken = descriptor < 0 && errno == EEXIST;
+    if (descriptor < 0)
+        return kNoFile;
+    if (keepBits && fchmod(descriptor, model.st_mode & 0777) != 0) {
+        const int reason = errno;
+        close(descriptor);
+        unlink(ToUtf8(path).c_str());
+        errno = reason;
+        return kNoFile;
+    }
+    return ToHandle(descriptor);
+}
+
 bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
     const auto* next = static_cast<const char*>(bytes);
     while (count > 0) {
@@ -69,22 +95,44 @@ bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
     return true;
 }
 
-void CloseFile(FileHandle file) {
-    if (file != kNoFile)
-        close(ToDescriptor(file));
+bool FlushToDisk(FileHandle file) {
+    return fsync(ToDescriptor(file)) == 0;
+}
+
+bool CloseFile(FileHandle file) {
+    // The descriptor is gone even when close() reports EINTR, so it is never
+    // closed twice.
+    return file == kNoFile || close(ToDescriptor(file)) == 0;
 }
 
 bool RemoveFile(const wchar_t* path) {
     return unlink(ToUtf8(path).c_str()) == 0;
 }
 
-// The data reaches the disk before the name points at it, and the new name
-// reaches the disk before this returns.
+std::wstring ResolveLinks(const wchar_t* path) {
+    // As many links as the system itself follows before it gives up.
+    constexpr int kLinkHops = 40;
+    std::string resolved = ToUtf8(path);
+    for (int hop = 0; hop < kLinkHops; ++hop) {
+        struct stat status;
+        if (lstat(resolved.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        std::string link(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t length = readlink(resolved.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size())
+            break;  // changed meanwhile: the link itself is replaced
+        link.resize(static_cast<std::size_t>(length));
+        resolved = link[0] == '/' ? link : DirectoryOf(resolved) + "/" + link;
+    }
+    return FromUtf8(resolved.c_str());
+}
+
 bool MoveFileOver(const wchar_t* from, const wchar_t* to) {
-    const std::string source = ToUtf8(from);
     const std::string target = ToUtf8(to);
-    return SyncPath(source, O_RDONLY) && rename(source.c_str(), target.c_str()) == 0 &&
-           SyncPath(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
+    if (rename(ToUtf8(from).c_str(), target.c_str()) != 0)
+        return false;
+    SyncDirectory(DirectoryOf(target));
+    return true;
 }
 
 // A hard link cannot replace a name, so the move fails instead of
@@ -92,8 +140,6 @@ bool MoveFileOver(const wchar_t* from, const wchar_t* to) {
 bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
     const std::string source = ToUtf8(from);
     const std::string target = ToUtf8(to);
-    if (!SyncPath(source, O_RDONLY))
-        return false;
     if (link(source.c_str(), target.c_str()) == 0) {
         unlink(source.c_str());
     } else {
@@ -108,7 +154,8 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
         if (rename(source.c_str(), target.c_str()) != 0)
             return false;
     }
-    return SyncPath(DirectoryOf(target), O_RDONLY | O_DIRECTORY);
+    SyncDirectory(DirectoryOf(target));
+    return true;
 }
 
 std::FILE* OpenForReading(const wchar_t* path) {

@@ -35,6 +35,15 @@ FileHandle CreateForWriting(const wchar_t* path) {
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+FileHandle CreateNewFile(const wchar_t* path, const wchar_t*, bool& nameTaken) {
+    const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    nameTaken = file == INVALID_HANDLE_VALUE &&
+                (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    return FromWin32(file);
+}
+
 bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
     // WriteFile takes a 32-bit count, so larger blocks go in pieces.
     constexpr std::size_t kLargestPiece = 1u << 30;
@@ -51,13 +60,24 @@ bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
     return true;
 }
 
-void CloseFile(FileHandle file) {
-    if (file != kNoFile)
-        CloseHandle(static_cast<HANDLE>(file));
+// MOVEFILE_WRITE_THROUGH waits for the move alone: a rename on one volume
+// leaves the file's data to the cache, so they are flushed before.
+bool FlushToDisk(FileHandle file) {
+    return FlushFileBuffers(static_cast<HANDLE>(file)) != FALSE;
+}
+
+bool CloseFile(FileHandle file) {
+    return file == kNoFile || CloseHandle(static_cast<HANDLE>(file)) != FALSE;
 }
 
 bool RemoveFile(const wchar_t* path) {
     return DeleteFileW(path) != FALSE;
+}
+
+// Links on Windows are rare and need privileges to make; the name is
+// written as it is.
+std::wstring ResolveLinks(const wchar_t* path) {
+    return path;
 }
 
 bool MoveFileOver(const wchar_t* from, const wchar_t* to) {

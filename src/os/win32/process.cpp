@@ -1,0 +1,10 @@
+#include "os/os.h"
+#include "os/win32/windows_api.h"
+
+namespace os {
+
+unsigned long CurrentProcessId() {
+    return GetCurrentProcessId();
+}
+
+}  // namespace os
