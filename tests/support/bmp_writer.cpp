@@ -60,9 +60,10 @@ Bytes InformationHeader(const BmpSpec& bmp, const Bytes& palette) {
     Bytes header = Record(bytes);
     header.resize(std::max<std::size_t>(bmp.headerSize, kHeaderSizeField.width), 0);
     if (MasksInsideHeader(bmp)) {
-        // All four masks, alpha too, when the test states them.
-        constexpr std::size_t kAllMasksBytes = bmp_channel_masks::kAlpha.offset + bmp_channel_masks::kAlpha.width;
-        std::copy_n(palette.begin(), std::min(palette.size(), kAllMasksBytes), header.begin() + kChannelMasksOffset);
+        // As many of the four masks, alpha too, as the test states.
+        constexpr ByteField kAlpha = bmp_channel_masks::kAlpha;
+        const std::size_t masks = std::min(palette.size(), kAlpha.offset + kAlpha.width);
+        std::copy_n(palette.begin(), masks, header.begin() + kChannelMasksOffset);
     }
     return header;
 }
@@ -108,7 +109,8 @@ Bytes DefaultPixels(const BmpSpec& bmp) {
 }
 
 std::size_t PaletteOffset(const BmpSpec& bmp) {
-    return kFileHeaderBytes + (MasksInsideHeader(bmp) ? kChannelMasksOffset : InformationHeader(bmp, {}).size());
+    return kFileHeaderBytes +
+           (MasksInsideHeader(bmp) ? kChannelMasksOffset : InformationHeader(bmp, {}).size());
 }
 
 Bytes BuildBmp(const BmpSpec& bmp) {
