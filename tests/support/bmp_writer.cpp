@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -128,6 +127,7 @@ Bytes BuildBmp(const BmpSpec& bmp) {
     std::uint8_t fileHeaderBytes[kFileHeaderBytes];
     EncodeFileHeader(fileHeader, fileHeaderBytes);
     Bytes file = Record(fileHeaderBytes);
+    file.reserve(naturalSize);  // the whole file in one allocation
     file.insert(file.end(), header.begin(), header.end());
     file.insert(file.end(), palette.begin(), palette.end());
     file.insert(file.end(), pixels.begin(), pixels.end());
