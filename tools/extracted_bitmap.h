@@ -7,9 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "bitmap/bitmap_header_format.h"
 #include "pack/pack_format.h"
 
-constexpr std::size_t kBitmapHeadersBytes = 14 + 40;
+constexpr std::size_t kBitmapHeadersBytes = kFileHeaderBytes + kInfoHeaderSize;
 
 // `pixelBytes`: what the entry's block holds behind its palette.
 std::array<std::uint8_t, kBitmapHeadersBytes> ExtractedBitmapHeaders(

@@ -4,17 +4,12 @@
 #include <limits>
 #include <new>
 
+#include "bitmap/bitmap_header_format.h"
 #include "bitmap/bitmap_layout.h"
 #include "os/os.h"
 
 namespace {
 
-constexpr std::uint16_t kBitmapType = 0x4D42;  // "BM"
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kVersion4HeaderSize = 108;
-constexpr std::uint32_t kVersion5HeaderSize = 124;
-constexpr std::size_t kFileHeaderBytes = 14;
 // Callers add the palette to the pixel block and count the sum in 32 bits,
 // so a pixel block is held to the signed 32-bit range; a larger one counts as
 // memory that cannot be obtained.
@@ -36,14 +31,6 @@ public:
 private:
     std::FILE* file;
 };
-
-std::uint16_t Little16(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t Little32(const std::uint8_t* bytes) {
-    return Little16(bytes) | static_cast<std::uint32_t>(Little16(bytes + 2)) << 16;
-}
 
 bool ReadExactly(std::FILE* file, void* into, std::size_t count) {
     return std::fread(into, 1, count, file) == count;
@@ -67,39 +54,44 @@ bool IsLaterVersionHeader(std::uint32_t headerSize) {
 }
 
 int ReadHeaders(std::FILE* file, BitmapHeaders headers, HeaderFields& fields) {
-    std::uint8_t fileHeader[kFileHeaderBytes];
-    if (!ReadExactly(file, fileHeader, sizeof fileHeader) || Little16(fileHeader) != kBitmapType)
+    std::uint8_t fileHeaderBytes[kFileHeaderBytes];
+    if (!ReadExactly(file, fileHeaderBytes, sizeof fileHeaderBytes))
         return kBitmapBadHeader;
-    fields.fileSize = Little32(fileHeader + 2);
-    fields.bitsOffset = Little32(fileHeader + 10);
+    const BitmapFileHeader fileHeader = DecodeFileHeader(fileHeaderBytes);
+    if (fileHeader.type != kBitmapType)
+        return kBitmapBadHeader;
+    fields.fileSize = fileHeader.fileSize;
+    fields.bitsOffset = fileHeader.bitsOffset;
 
-    std::uint8_t sizeField[4];
-    if (!ReadExactly(file, sizeField, sizeof sizeField))
+    // The size field comes first and tells how much more of the header to read.
+    std::uint8_t header[kInfoHeaderSize];
+    const std::size_t sizeBytes = kHeaderSizeField.width;
+    if (!ReadExactly(file, header, sizeBytes))
         return kBitmapBadHeader;
-    fields.headerSize = Little32(sizeField);
+    fields.headerSize = GetField(header, kHeaderSizeField);
 
     if (fields.headerSize == kCoreHeaderSize) {
-        std::uint8_t core[kCoreHeaderSize - 4];
-        if (!ReadExactly(file, core, sizeof core))
+        if (!ReadExactly(file, header + sizeBytes, kCoreHeaderSize - sizeBytes))
             return kBitmapBadHeader;
-        fields.width = Little16(core);
-        fields.height = Little16(core + 2);
-        fields.bitCount = Little16(core + 6);
+        const BitmapCoreHeader core = DecodeCoreHeader(header);
+        fields.width = core.width;
+        fields.height = core.height;
+        fields.bitCount = core.bitCount;
         return kBitmapLoaded;
     }
     const bool laterVersion =
         headers == BitmapHeaders::kWithLaterVersions && IsLaterVersionHeader(fields.headerSize);
     if (fields.headerSize == kInfoHeaderSize || laterVersion) {
         // A later header begins with the 40-byte one; only that part is read.
-        std::uint8_t info[kInfoHeaderSize - 4];
-        if (!ReadExactly(file, info, sizeof info))
+        if (!ReadExactly(file, header + sizeBytes, kInfoHeaderSize - sizeBytes))
             return kBitmapBadHeader;
-        fields.width = static_cast<std::int32_t>(Little32(info));
-        fields.height = static_cast<std::int32_t>(Little32(info + 4));
-        fields.bitCount = Little16(info + 10);
-        fields.compression = Little32(info + 12);
-        fields.coloursUsed = Little32(info + 28);
-        fields.coloursImportant = Little32(info + 32);
+        const BitmapInfoHeader info = DecodeInfoHeader(header);
+        fields.width = info.width;
+        fields.height = info.height;
+        fields.bitCount = info.bitCount;
+        fields.compression = info.compression;
+        fields.coloursUsed = info.coloursUsed;
+        fields.coloursImportant = info.coloursImportant;
         // JPEG, PNG and alpha bit fields need more than the pack can carry.
         if (laterVersion && fields.compression > kCompressionBitFields)
             return kBitmapUnknownHeaderSize;
@@ -128,7 +120,7 @@ bool ReadPalette(std::FILE* file, bool core, int entries, std::uint8_t* block) {
 std::uint32_t PaletteOffset(const HeaderFields& fields) {
     const bool masks =
         fields.compression == kCompressionBitFields && (fields.bitCount == 16 || fields.bitCount == 32);
-    return kFileHeaderBytes + (masks ? kInfoHeaderSize : fields.headerSize);
+    return static_cast<std::uint32_t>(kFileHeaderBytes + (masks ? kChannelMasksOffset : fields.headerSize));
 }
 
 // The smaller of what the file header places behind the bits offset and

@@ -1,11 +1,14 @@
 // The resource pack: a 16-byte header, `count` 36-byte entries, then the
 // zlib-compressed data blocks back to back. Little-endian throughout; the
-// layout of every field is written down once, in pack_format.cpp.
+// layout of every field is written down once, in the tables below, which
+// encoding and decoding go through and tests that corrupt a pack use.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "base/byte_field.h"
 
 constexpr std::uint32_t kPackMagic = 0x00534552;  // "RES\0"
 constexpr std::uint16_t kPackVersion = 1;
@@ -21,6 +24,17 @@ struct ResourceHeader {
     std::uint32_t dataOffset = 0;
 };
 
+namespace pack_header {
+constexpr ByteField kMagic{0, 4};
+constexpr ByteField kVersion{4, 2};
+constexpr ByteField kHiRes{6, 2};
+constexpr ByteField kCount{8, 2};
+constexpr ByteField kReserved{10, 2};
+constexpr ByteField kDataOffset{12, 4};
+static_assert(FillsRecord({kMagic, kVersion, kHiRes, kCount, kReserved, kDataOffset}, kHeaderBytes),
+              "the header fields fill the header");
+}  // namespace pack_header
+
 struct ResourceEntry {
     std::int32_t id = 0;
     std::uint32_t size = 0;    // bytes of the compressed block
@@ -33,6 +47,23 @@ struct ResourceEntry {
     std::uint32_t coloursUsed = 0;
     std::uint32_t compression = 0;
 };
+
+namespace pack_entry {
+constexpr ByteField kId{0, 4};
+constexpr ByteField kSize{4, 4};
+constexpr ByteField kOffset{8, 4};
+constexpr ByteField kWidth{12, 4};
+constexpr ByteField kHeight{16, 4};
+constexpr ByteField kBitCount{20, 2};
+constexpr ByteField kReserved{22, 2};
+constexpr ByteField kPaletteBytes{24, 4};
+constexpr ByteField kColoursUsed{28, 4};
+constexpr ByteField kCompression{32, 4};
+static_assert(FillsRecord({kId, kSize, kOffset, kWidth, kHeight, kBitCount, kReserved, kPaletteBytes,
+                           kColoursUsed, kCompression},
+                          kEntryBytes),
+              "the entry fields fill the entry");
+}  // namespace pack_entry
 
 // The builder's record of one image's compressed bytes.
 struct DataBlock {

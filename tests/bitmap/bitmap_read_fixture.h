@@ -12,6 +12,12 @@
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 
+// Where the parts of a built file begin: the information header, and the
+// palette behind a core or a 40-byte header.
+constexpr std::size_t kHeaderAt = kFileHeaderBytes;
+constexpr std::size_t kCorePaletteAt = kFileHeaderBytes + kCoreHeaderSize;
+constexpr std::size_t kInfoPaletteAt = kFileHeaderBytes + kInfoHeaderSize;
+
 struct ReadOutcome {
     int result = 0;
     ByteBlock pixels;

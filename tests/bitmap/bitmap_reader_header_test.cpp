@@ -23,54 +23,58 @@ BmpSpec With(void (*change)(BmpSpec&)) {
 }
 
 const RefusalCase kRefusals[] = {
-    {"FileHeaderOnly", With([](BmpSpec& s) { s.truncateTo = 14; }), kBitmapBadHeader},
-    {"FileHeaderCutShort", With([](BmpSpec& s) { s.truncateTo = 13; }), kBitmapBadHeader},
+    {"FileHeaderOnly", With([](BmpSpec& s) { s.truncateTo = kHeaderAt; }), kBitmapBadHeader},
+    {"FileHeaderCutShort", With([](BmpSpec& s) { s.truncateTo = kHeaderAt - 1; }), kBitmapBadHeader},
     {"NotBM", With([](BmpSpec& s) { s.type = 0x4142; }), kBitmapBadHeader},
     {"MBReversed", With([](BmpSpec& s) { s.type = 0x424D; }), kBitmapBadHeader},
-    {"HeaderSizeCutShort", With([](BmpSpec& s) { s.truncateTo = 17; }), kBitmapBadHeader},
-    {"InfoHeaderCutShort", With([](BmpSpec& s) { s.truncateTo = 14 + 39; }), kBitmapBadHeader},
+    {"HeaderSizeCutShort", With([](BmpSpec& s) { s.truncateTo = kHeaderAt + kHeaderSizeField.width - 1; }),
+     kBitmapBadHeader},
+    {"InfoHeaderCutShort", With([](BmpSpec& s) { s.truncateTo = kHeaderAt + kInfoHeaderSize - 1; }),
+     kBitmapBadHeader},
     {"CoreHeaderCutShort",
      With([](BmpSpec& s) {
          s.headerSize = kCoreHeaderSize;
-         s.truncateTo = 14 + 11;
+         s.truncateTo = kHeaderAt + kCoreHeaderSize - 1;
      }),
      kBitmapBadHeader},
-    {"HeaderSize108", With([](BmpSpec& s) { s.headerSize = 108; }), kBitmapUnknownHeaderSize},
-    {"HeaderSize124", With([](BmpSpec& s) { s.headerSize = 124; }), kBitmapUnknownHeaderSize},
+    {"HeaderSize108", With([](BmpSpec& s) { s.headerSize = kVersion4HeaderSize; }),
+     kBitmapUnknownHeaderSize},
+    {"HeaderSize124", With([](BmpSpec& s) { s.headerSize = kVersion5HeaderSize; }),
+     kBitmapUnknownHeaderSize},
     {"HeaderSize64", With([](BmpSpec& s) { s.headerSize = 64; }), kBitmapUnknownHeaderSize},
     {"HeaderSize0", With([](BmpSpec& s) { s.headerSize = 0; }), kBitmapUnknownHeaderSize},
     // The header kind is refused even when nothing follows its size.
     {"HeaderSize124Alone",
      With([](BmpSpec& s) {
-         s.headerSize = 124;
-         s.truncateTo = 18;
+         s.headerSize = kVersion5HeaderSize;
+         s.truncateTo = kHeaderAt + kHeaderSizeField.width;
      }),
      kBitmapUnknownHeaderSize},
     {"InfoPaletteCutShort",
      With([](BmpSpec& s) {
          s.bitCount = 8;
-         s.truncateTo = 54 + 255 * 4 + 3;
+         s.truncateTo = kInfoPaletteAt + 255 * 4 + 3;
      }),
      kBitmapBadHeader},
     {"CorePaletteCutInsideAnEntry",
      With([](BmpSpec& s) {
          s.headerSize = kCoreHeaderSize;
          s.bitCount = 8;
-         s.truncateTo = 26 + 100 * 3 + 2;
+         s.truncateTo = kCorePaletteAt + 100 * 3 + 2;
      }),
      kBitmapBadHeader},
     {"CorePaletteCutBetweenEntries",
      With([](BmpSpec& s) {
          s.headerSize = kCoreHeaderSize;
          s.bitCount = 4;
-         s.truncateTo = 26 + 15 * 3;
+         s.truncateTo = kCorePaletteAt + 15 * 3;
      }),
      kBitmapBadHeader},
     {"BitFieldMasksCutShort",
      With([](BmpSpec& s) {
          s.bitCount = 32;
          s.compression = kBitFields;
-         s.truncateTo = 54 + 11;
+         s.truncateTo = kInfoPaletteAt + kChannelMasksBytes - 1;
      }),
      kBitmapBadHeader},
     // The palette is checked before the pixels.
@@ -78,7 +82,7 @@ const RefusalCase kRefusals[] = {
      With([](BmpSpec& s) {
          s.bitCount = 1;
          s.bitsOffsetField = 1u << 20;
-         s.truncateTo = 54 + 7;
+         s.truncateTo = kInfoPaletteAt + 7;
      }),
      kBitmapBadHeader},
 };

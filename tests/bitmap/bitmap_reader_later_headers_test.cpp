@@ -114,19 +114,20 @@ const LaterRefusalCase kLaterRefusals[] = {
     // Only the two later versions join the classic ones.
     {"HeaderSize64", Version5([](BmpSpec& s) { s.headerSize = 64; }), kBitmapUnknownHeaderSize},
     {"HeaderSize56", Version5([](BmpSpec& s) { s.headerSize = 56; }), kBitmapUnknownHeaderSize},
-    {"FirstFortyBytesCutShort", Version5([](BmpSpec& s) { s.truncateTo = 14 + 39; }), kBitmapBadHeader},
+    {"FirstFortyBytesCutShort", Version5([](BmpSpec& s) { s.truncateTo = kHeaderAt + kInfoHeaderSize - 1; }),
+     kBitmapBadHeader},
     // The palette lies behind the whole header, which here ends the file.
     {"PaletteBehindTheHeaderMissing",
      Version5([](BmpSpec& s) {
          s.bitCount = 8;
-         s.truncateTo = 14 + kVersion5HeaderSize;
+         s.truncateTo = kHeaderAt + kVersion5HeaderSize;
      }),
      kBitmapBadHeader},
     {"MasksCutShort",
      Version5([](BmpSpec& s) {
          s.bitCount = 32;
          s.compression = kBitFields;
-         s.truncateTo = 14 + 40 + 11;
+         s.truncateTo = kHeaderAt + kChannelMasksOffset + kChannelMasksBytes - 1;
      }),
      kBitmapBadHeader},
 };

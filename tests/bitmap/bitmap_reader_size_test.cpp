@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::uint32_t kBitsOffset = 54;  // 24 bits: no palette
+constexpr std::uint32_t kBitsOffset = kInfoPaletteAt;  // 24 bits: no palette
 
 // 4 x 4 at 24 bits: rows of 12 bytes, 48 in all.
 BmpSpec SmallTrueColour() {

@@ -2,20 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
-constexpr std::size_t kFileHeaderBytes = 14;
-
-void Put16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(Bytes& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
+template <std::size_t size>
+Bytes Record(const std::uint8_t (&bytes)[size]) {
+    return Bytes(bytes, bytes + size);
 }
 
 bool IsBitFieldImage(const BmpSpec& bmp) {
@@ -35,31 +27,43 @@ std::size_t DefaultEntryCount(const BmpSpec& bmp) {
     return clamped ? bmp.coloursUsed : full;
 }
 
-// The information header proper: its size field, then the fields of its kind,
-// cut or zero-padded to the declared size; a later header's masks inside it.
+// The information header proper: the fields of its kind, the size field
+// as stated, cut or zero-padded to the declared size; a later header's masks
+// inside it.
 Bytes InformationHeader(const BmpSpec& bmp, const Bytes& palette) {
-    Bytes header;
-    Put32(header, bmp.headerSize);
     if (bmp.headerSize == kCoreHeaderSize) {
-        Put16(header, static_cast<std::uint16_t>(bmp.width));
-        Put16(header, static_cast<std::uint16_t>(bmp.height));
-        Put16(header, bmp.planes);
-        Put16(header, bmp.bitCount);
-        return header;
+        BitmapCoreHeader core;
+        core.size = bmp.headerSize;
+        core.width = static_cast<std::uint16_t>(bmp.width);
+        core.height = static_cast<std::uint16_t>(bmp.height);
+        core.planes = bmp.planes;
+        core.bitCount = bmp.bitCount;
+        std::uint8_t bytes[kCoreHeaderSize];
+        EncodeCoreHeader(core, bytes);
+        return Record(bytes);
     }
-    Put32(header, static_cast<std::uint32_t>(bmp.width));
-    Put32(header, static_cast<std::uint32_t>(bmp.height));
-    Put16(header, bmp.planes);
-    Put16(header, bmp.bitCount);
-    Put32(header, bmp.compression);
-    Put32(header, bmp.imageSize);
-    Put32(header, 2835);  // 72 dpi, both ways
-    Put32(header, 2835);
-    Put32(header, bmp.coloursUsed);
-    Put32(header, bmp.coloursImportant);
-    header.resize(bmp.headerSize < 4 ? 4 : bmp.headerSize, 0);
-    if (MasksInsideHeader(bmp))
-        std::copy_n(palette.begin(), std::min<std::size_t>(palette.size(), 16), header.begin() + 40);
+    BitmapInfoHeader info;
+    info.size = bmp.headerSize;
+    info.width = bmp.width;
+    info.height = bmp.height;
+    info.planes = bmp.planes;
+    info.bitCount = bmp.bitCount;
+    info.compression = bmp.compression;
+    info.imageSize = bmp.imageSize;
+    info.xPelsPerMeter = 2835;  // 72 dpi, both ways
+    info.yPelsPerMeter = 2835;
+    info.coloursUsed = bmp.coloursUsed;
+    info.coloursImportant = bmp.coloursImportant;
+    std::uint8_t bytes[kInfoHeaderSize];
+    EncodeInfoHeader(info, bytes);
+    Bytes header = Record(bytes);
+    header.resize(std::max<std::size_t>(bmp.headerSize, kHeaderSizeField.width), 0);
+    if (MasksInsideHeader(bmp)) {
+        // As many of the four masks, alpha too, as the test states.
+        constexpr ByteField kAlpha = bmp_channel_masks::kAlpha;
+        const std::size_t masks = std::min(palette.size(), kAlpha.offset + kAlpha.width);
+        std::copy_n(palette.begin(), masks, header.begin() + kChannelMasksOffset);
+    }
     return header;
 }
 
@@ -71,11 +75,9 @@ std::size_t PaddedRowBytes(std::int64_t width, std::uint16_t bitCount) {
 }
 
 Bytes ChannelMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-    Bytes masks;
-    Put32(masks, red);
-    Put32(masks, green);
-    Put32(masks, blue);
-    return masks;
+    std::uint8_t bytes[kChannelMasksBytes];
+    EncodeChannelMasks({red, green, blue}, bytes);
+    return Record(bytes);
 }
 
 Bytes DefaultPalette(const BmpSpec& bmp) {
@@ -106,7 +108,8 @@ Bytes DefaultPixels(const BmpSpec& bmp) {
 }
 
 std::size_t PaletteOffset(const BmpSpec& bmp) {
-    return kFileHeaderBytes + (MasksInsideHeader(bmp) ? kInfoHeaderSize : InformationHeader(bmp, {}).size());
+    return kFileHeaderBytes +
+           (MasksInsideHeader(bmp) ? kChannelMasksOffset : InformationHeader(bmp, {}).size());
 }
 
 Bytes BuildBmp(const BmpSpec& bmp) {
@@ -117,11 +120,14 @@ Bytes BuildBmp(const BmpSpec& bmp) {
     const std::size_t naturalBitsOffset = kFileHeaderBytes + header.size() + palette.size();
     const std::size_t naturalSize = naturalBitsOffset + pixels.size();
 
-    Bytes file;
-    Put16(file, bmp.type);
-    Put32(file, bmp.fileSizeField.value_or(static_cast<std::uint32_t>(naturalSize)));
-    Put32(file, 0);  // the two reserved words
-    Put32(file, bmp.bitsOffsetField.value_or(static_cast<std::uint32_t>(naturalBitsOffset)));
+    BitmapFileHeader fileHeader;
+    fileHeader.type = bmp.type;
+    fileHeader.fileSize = bmp.fileSizeField.value_or(static_cast<std::uint32_t>(naturalSize));
+    fileHeader.bitsOffset = bmp.bitsOffsetField.value_or(static_cast<std::uint32_t>(naturalBitsOffset));
+    std::uint8_t fileHeaderBytes[kFileHeaderBytes];
+    EncodeFileHeader(fileHeader, fileHeaderBytes);
+    Bytes file = Record(fileHeaderBytes);
+    file.reserve(naturalSize);  // the whole file in one allocation
     file.insert(file.end(), header.begin(), header.end());
     file.insert(file.end(), palette.begin(), palette.end());
     file.insert(file.end(), pixels.begin(), pixels.end());

@@ -9,12 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "bitmap/bitmap_header_format.h"
+
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kVersion4HeaderSize = 108;
-constexpr std::uint32_t kVersion5HeaderSize = 124;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
@@ -43,7 +41,7 @@ struct BmpSpec {
     std::optional<Bytes> pixels;
 
     // Raw field overrides; unset fields are derived from the content.
-    std::uint16_t type = 0x4D42;  // "BM"
+    std::uint16_t type = kBitmapType;
     std::optional<std::uint32_t> fileSizeField;
     std::optional<std::uint32_t> bitsOffsetField;
     // Cut the finished file to this many bytes.

@@ -7,10 +7,14 @@
 
 namespace {
 
-constexpr std::size_t kEntryAt(std::size_t index, std::size_t field) {
-    return kHeaderBytes + kEntryBytes * index + field;
+// Where entry `index` begins; behind the last entry, where the blocks begin.
+constexpr std::size_t EntryAt(std::size_t index) {
+    return kHeaderBytes + kEntryBytes * index;
 }
-constexpr std::size_t kSizeField = 4, kOffsetField = 8, kReservedField = 22, kColoursField = 28;
+
+constexpr std::size_t EntryField(std::size_t index, ByteField field) {
+    return EntryAt(index) + field.offset;
+}
 
 std::string Describe(const CheckedPack& pack) {
     std::string text;
@@ -63,32 +67,43 @@ struct Corruption {
 // Moves everything behind block 0 one byte on, as if its stream were followed
 // by one more byte that the entry counts.
 void ByteAfterFirstStream(std::vector<std::uint8_t>& pack) {
-    const std::uint32_t size = GetU32(pack, kEntryAt(0, kSizeField));
-    pack.insert(pack.begin() + kEntryAt(3, 0) + size, 0x00);
-    PutU32(pack, kEntryAt(0, kSizeField), size + 1);
+    const std::uint32_t size = GetU32(pack, EntryField(0, pack_entry::kSize));
+    pack.insert(pack.begin() + EntryAt(3) + size, 0x00);
+    PutU32(pack, EntryField(0, pack_entry::kSize), size + 1);
     for (std::size_t i = 1; i < 3; ++i)
-        PutU32(pack, kEntryAt(i, kOffsetField), GetU32(pack, kEntryAt(i, kOffsetField)) + 1);
+        PutU32(pack, EntryField(i, pack_entry::kOffset),
+               GetU32(pack, EntryField(i, pack_entry::kOffset)) + 1);
 }
 
 const Corruption kCorruptions[] = {
-    {"BadMagic", [](auto& p) { p[0] = 'X'; }, PackFault::kBadMagic, -1},
-    {"Version2", [](auto& p) { PutU16(p, 4, 2); }, PackFault::kBadVersion, -1},
-    {"ResolutionFlag2", [](auto& p) { PutU16(p, 6, 2); }, PackFault::kBadHiRes, -1},
-    {"HeaderReserved", [](auto& p) { PutU16(p, 10, 1); }, PackFault::kReservedNotZero, -1},
-    {"DataOffset", [](auto& p) { PutU32(p, 12, GetU32(p, 12) + 36); }, PackFault::kBadDataOffset, -1},
-    {"EntryReserved", [](auto& p) { PutU16(p, kEntryAt(1, kReservedField), 1); },
+    {"BadMagic", [](auto& p) { p[pack_header::kMagic.offset] = 'X'; }, PackFault::kBadMagic, -1},
+    {"Version2", [](auto& p) { PutU16(p, pack_header::kVersion.offset, 2); }, PackFault::kBadVersion, -1},
+    {"ResolutionFlag2", [](auto& p) { PutU16(p, pack_header::kHiRes.offset, 2); }, PackFault::kBadHiRes, -1},
+    {"HeaderReserved", [](auto& p) { PutU16(p, pack_header::kReserved.offset, 1); },
+     PackFault::kReservedNotZero, -1},
+    {"DataOffset",
+     [](auto& p) {
+         PutU32(p, pack_header::kDataOffset.offset, GetU32(p, pack_header::kDataOffset.offset) + 36);
+     },
+     PackFault::kBadDataOffset, -1},
+    {"EntryReserved", [](auto& p) { PutU16(p, EntryField(1, pack_entry::kReserved), 1); },
      PackFault::kReservedNotZero, 1},
-    {"EntryOffset", [](auto& p) { PutU32(p, kEntryAt(2, kOffsetField), GetU32(p, kEntryAt(2, kOffsetField)) - 1); },
+    {"EntryOffset",
+     [](auto& p) {
+         PutU32(p, EntryField(2, pack_entry::kOffset), GetU32(p, EntryField(2, pack_entry::kOffset)) - 1);
+     },
      PackFault::kBadOffset, 2},
-    {"ColoursUsedWithoutShorterPalette", [](auto& p) { PutU32(p, kEntryAt(0, kColoursField), 16); },
+    {"ColoursUsedWithoutShorterPalette",
+     [](auto& p) { PutU32(p, EntryField(0, pack_entry::kColoursUsed), 16); },
      PackFault::kBadPaletteBytes, 0},
     {"TruncatedLastBlock", [](auto& p) { p.pop_back(); }, PackFault::kBlockOutsideFile, 2},
     {"TrailingGarbage", [](auto& p) { p.push_back(0x5A); }, PackFault::kTrailingBytes, -1},
-    {"WrongCheckValue", [](auto& p) { p[kEntryAt(3, 0) + GetU32(p, kEntryAt(0, kSizeField)) - 1] ^= 1; },
+    {"WrongCheckValue",
+     [](auto& p) { p[EntryAt(3) + GetU32(p, EntryField(0, pack_entry::kSize)) - 1] ^= 1; },
      PackFault::kBrokenStream, 0},
     {"ByteAfterStream", ByteAfterFirstStream, PackFault::kBytesAfterStream, 0},
     {"ShorterThanHeader", [](auto& p) { p.resize(10); }, PackFault::kShortHeader, -1},
-    {"EndsInsideTable", [](auto& p) { p.resize(kEntryAt(1, 5)); }, PackFault::kShortTable, -1},
+    {"EndsInsideTable", [](auto& p) { p.resize(EntryAt(1) + 5); }, PackFault::kShortTable, -1},
 };
 
 class PackCorruption : public testing::TestWithParam<Corruption> {};
@@ -191,7 +206,7 @@ TEST(PackCheck, AllowsRunLengthStreamsLongerThanTheRawRows) {
 
 TEST(PackCheck, RefusesABlockThatIsNoZlibStream) {
     std::vector<std::uint8_t> file = BuildPack({MakeImage(1, 4, 4, 24, 0)});
-    const std::size_t block = kEntryAt(1, 0);
+    const std::size_t block = EntryAt(1);
     std::fill(file.begin() + block, file.end(), 0xFF);
 
     const CheckedPack pack = CheckPack(file);
