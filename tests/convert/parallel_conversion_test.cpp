@@ -82,7 +82,7 @@ protected:
         for (const std::wstring& name : names)
             answer += name + L'\0';
         theScriptedDialog.answer = answer + L'\0';
-        theScriptedDialog.extensionPosition = 0;
+        theScriptedDialog.nameOffset = -1;
     }
 
     ConversionOutcome Convert(int jobs) {

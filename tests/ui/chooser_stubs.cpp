@@ -25,12 +25,12 @@ bool StandInSaveDialog(os::WindowHandle owner, const wchar_t*, const wchar_t*, c
 
 os::OpenFilesAnswer StandInOpenFilesDialog(os::WindowHandle owner, const wchar_t*, const wchar_t*,
                                            const wchar_t*, wchar_t* buffer, int capacity,
-                                           int* extensionPosition) {
+                                           int* nameOffset) {
     chooserOwners.push_back(static_cast<HWND>(owner));
     if (!openFilesAnswers) return os::OpenFilesAnswer::kCancelled;
     if (static_cast<int>(openFilesResult.size()) + 1 > capacity) return os::OpenFilesAnswer::kBufferTooSmall;
     std::wmemcpy(buffer, openFilesResult.c_str(), openFilesResult.size() + 1);
-    *extensionPosition = 0;
+    *nameOffset = static_cast<int>(openFilesResult.find(L'\0')) + 1;  // behind the directory
     return os::OpenFilesAnswer::kChosen;
 }
 
