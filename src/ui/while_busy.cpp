@@ -6,8 +6,8 @@ namespace {
 bool waitCursorShown = false;
 HCURSOR cursorBefore = nullptr;
 
-// Every window of the thread paints at most once per call; the bound keeps
-// a window that never validates its region from holding the builder.
+// A paint message stays queued until its window validates the region: the
+// bound keeps a window that never does from holding the builder.
 constexpr int kMostPaintsAtOnce = 256;
 
 }  // namespace
