@@ -192,12 +192,13 @@ enum class OpenFilesAnswer {
 };
 
 // The platform's multi-select open-file dialog. On kChosen `buffer`
-// (`capacity` characters) holds what the dialog returned and
-// `extensionPosition` its extension offset (0 when several names follow the
-// directory). Natively there is no dialog: it cancels.
+// (`capacity` characters) holds what the dialog returned and `nameOffset`
+// where the first chosen name starts in it: behind the zero that ends the
+// directory when several names follow it, behind the last separator of the
+// one file's full path otherwise. Natively there is no dialog: it cancels.
 OpenFilesAnswer ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title,
                                     const wchar_t* initialDirectory, const wchar_t* filter,
-                                    wchar_t* buffer, int capacity, int* extensionPosition);
+                                    wchar_t* buffer, int capacity, int* nameOffset);
 
 using SaveDialogFunction = decltype(&ShowSaveDialog);
 using OpenFilesDialogFunction = decltype(&ShowOpenFilesDialog);

@@ -64,9 +64,13 @@ ImageOutcome ReadImage(const Str& directory, const Str& name, BitmapHeaders head
 // the uncompressed images in flight to about two per worker.
 class BlockCompressor {
 public:
-    explicit BlockCompressor(int jobs) {
-        if (jobs > 1)
+    BlockCompressor(int jobs, ResourceBuilder::BusyCallback whileBusy) {
+        // A caller that stays responsive while it waits has even one image
+        // compressed on a worker.
+        if (jobs > 1 || whileBusy)
             pool = std::make_unique<WorkerPool>(jobs, static_cast<std::size_t>(jobs));
+        if (pool && whileBusy)
+            pool->SetWhileWaiting(whileBusy);
     }
 
     // Compresses `size` bytes into `block`; `compressedSize` and `stored`
@@ -117,7 +121,8 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
             // Declared in this scope so that, whatever happens, the workers
             // are done with the slots before they are compacted or released.
             // More workers than images would only wait.
-            BlockCompressor compressor(std::min(GetJobs(), nameCount));
+            BlockCompressor compressor(std::min(GetJobs(), nameCount), whileBusy);
+            Busy();
             for (int i = 0; i < nameCount && !badName; ++i) {
                 ResourceEntry& entry = entries[taken];
                 ByteBlock joined;
@@ -137,6 +142,7 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
                     badName = true;
                     break;
                 }
+                Busy();
             }
             compressor.Finish();
         }
@@ -161,8 +167,13 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
             blocks[slot] = DataBlock();
         }
     }
-    if (badName)
+    if (badName) {
+        // With no image complete there is nothing to write: an empty table
+        // would replace a pack with an empty one.
+        if (count == 0)
+            ReleaseData();
         return false;
+    }
     LogInfo(anyLeftOut ? L"Data prepared with some errors..." : L"Data prepared successfull...");
     return true;
 }

@@ -90,8 +90,9 @@ bool ResourceBuilder::WritePack() {
     }
     const ReplaceOutcome outcome = ReplaceFileContent(outputPath, [this](os::FileHandle file) {
         LogInfo(header.hiRes != 0 ? L"Building Hi-Res Resource..." : L"Building Low-Res Resource...");
+        Busy();
         FillHeader(header, count);
-        return WritePackContent(file, header, entries.get(), blocks.get(), count);
+        return WritePackContent(file, header, entries.get(), blocks.get(), count, whileBusy);
     });
     switch (outcome) {
     case ReplaceOutcome::kNotCreated:

@@ -48,6 +48,13 @@ public:
 
     bool WritePack();
 
+    // Run on the calling thread while a preparation or a write runs: as it
+    // starts, between files or blocks, and every few hundredths of a second
+    // while it waits for the workers. The window shows that it is busy and
+    // repaints there; nothing is run by default.
+    using BusyCallback = void (*)();
+    void SetWhileBusy(BusyCallback callback) { whileBusy = callback; }
+
     // The dialogs through which the builder asks the user; the platform's by
     // default, replaced by tests.
     void SetSaveDialog(os::SaveDialogFunction dialog) { saveDialog = dialog; }
@@ -64,6 +71,10 @@ private:
     bool ChooseSaveFile(wchar_t* path);
     bool ChooseOpenFiles(wchar_t* directory, StrList& names);
     bool Convert(const Str& directory, const StrList& names);
+    void Busy() const {
+        if (whileBusy)
+            whileBusy();
+    }
 
     os::WindowHandle ownerWindow = nullptr;
     ResourceHeader header;
@@ -75,6 +86,7 @@ private:
     os::SaveDialogFunction saveDialog = &os::ShowSaveDialog;
     os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
     int jobs = 0;
+    BusyCallback whileBusy = nullptr;
 };
 
 // The program's one builder.

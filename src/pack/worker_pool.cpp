@@ -1,7 +1,16 @@
 #include "pack/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
+
+namespace {
+
+// How often a waiting submitter runs its callback: often enough for a window
+// to repaint smoothly.
+constexpr std::chrono::milliseconds kWhileWaitingPeriod{30};
+
+}  // namespace
 
 WorkerPool::WorkerPool(int workers, std::size_t queueLimit)
     : queueLimit(std::max<std::size_t>(queueLimit, 1)) {
@@ -25,7 +34,7 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::Submit(std::function<void()> task) {
     {
         std::unique_lock<std::mutex> lock(mutex);
-        roomOrIdle.wait(lock, [this] { return queue.size() < queueLimit; });
+        WaitForRoomOrIdle(lock, [this] { return queue.size() < queueLimit; });
         queue.push_back(std::move(task));
     }
     taskQueued.notify_one();
@@ -33,9 +42,22 @@ void WorkerPool::Submit(std::function<void()> task) {
 
 void WorkerPool::Wait() {
     std::unique_lock<std::mutex> lock(mutex);
-    roomOrIdle.wait(lock, [this] { return queue.empty() && running == 0; });
+    WaitForRoomOrIdle(lock, [this] { return queue.empty() && running == 0; });
     if (failure)
         std::rethrow_exception(std::exchange(failure, nullptr));
+}
+
+void WorkerPool::WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock,
+                                   const std::function<bool()>& ready) {
+    if (!whileWaiting) {
+        roomOrIdle.wait(lock, ready);
+        return;
+    }
+    while (!roomOrIdle.wait_for(lock, kWhileWaitingPeriod, ready)) {
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+    }
 }
 
 void WorkerPool::Work() {

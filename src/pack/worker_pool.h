@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class WorkerPool {
@@ -31,8 +32,13 @@ public:
     // dropped), after all of them have finished.
     void Wait();
 
+    // Run on the submitting thread every few hundredths of a second while
+    // Submit or Wait waits (a window keeps repainting there); none by default.
+    void SetWhileWaiting(std::function<void()> callback) { whileWaiting = std::move(callback); }
+
 private:
     void Work();
+    void WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready);
 
     std::mutex mutex;
     std::condition_variable taskQueued;    // workers wait for work or the end
@@ -43,4 +49,5 @@ private:
     bool ending = false;
     std::exception_ptr failure;
     std::vector<std::thread> threads;
+    std::function<void()> whileWaiting;
 };

@@ -106,4 +106,32 @@ TEST(WorkerPool, WaitRethrowsTheFirstExceptionAfterEveryTaskFinished) {
     pool.Wait();  // collected: the next Wait has nothing to report
 }
 
+// A task that cannot finish before the waiting thread has run its callback
+// three times: Submit (the queue full) and Wait return only because they run
+// it while they wait, on the waiting thread.
+TEST(WorkerPool, WaitsRunTheirCallbackOnTheWaitingThread) {
+    WorkerPool pool(1, 1);
+    std::atomic<int> calls{0};
+    std::atomic<bool> elsewhere{false};
+    const std::thread::id waiting = std::this_thread::get_id();
+    pool.SetWhileWaiting([&] {
+        ++calls;
+        if (std::this_thread::get_id() != waiting)
+            elsewhere = true;
+    });
+    auto needsCalls = [&calls](int count) {
+        return [&calls, count] {
+            while (calls < count)
+                std::this_thread::yield();
+        };
+    };
+    pool.Submit(needsCalls(3));  // taken by the worker
+    pool.Submit(needsCalls(3));  // waits in the queue
+    pool.Submit(needsCalls(6));  // waits for room
+    EXPECT_GE(calls.load(), 3);
+    pool.Wait();
+    EXPECT_GE(calls.load(), 6);
+    EXPECT_FALSE(elsewhere);
+}
+
 }  // namespace
