@@ -1,14 +1,23 @@
 #include "pack/worker_pool.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <utility>
 
-WorkerPool::WorkerPool(int workers, std::size_t queueLimit)
+WorkerPool::WorkerPool(int workers, std::size_t queueLimit, const ThreadStarter& startThread)
     : queueLimit(std::max<std::size_t>(queueLimit, 1)) {
     const int threadCount = std::max(workers, 1);
     threads.reserve(static_cast<std::size_t>(threadCount));
-    for (int i = 0; i < threadCount; ++i)
-        threads.emplace_back(&WorkerPool::Work, this);
+    for (int i = 0; i < threadCount; ++i) {
+        try {
+            threads.push_back(startThread([this] { Work(); }));
+        } catch (const std::system_error&) {
+            break;  // the system gives no more threads: go on with those it gave
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
 }
 
 WorkerPool::~WorkerPool() {
@@ -22,7 +31,15 @@ WorkerPool::~WorkerPool() {
         thread.join();
 }
 
+std::thread WorkerPool::StartThread(std::function<void()> work) {
+    return std::thread(std::move(work));
+}
+
 void WorkerPool::Submit(std::function<void()> task) {
+    if (threads.empty()) {
+        Run(task);
+        return;
+    }
     {
         std::unique_lock<std::mutex> lock(mutex);
         roomOrIdle.wait(lock, [this] { return queue.size() < queueLimit; });
@@ -38,6 +55,20 @@ void WorkerPool::Wait() {
         std::rethrow_exception(std::exchange(failure, nullptr));
 }
 
+// Runs `task` outside the lock and keeps its exception for Wait.
+void WorkerPool::Run(std::function<void()>& task) {
+    std::exception_ptr thrown;
+    try {
+        task();
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    task = nullptr;  // what the task held goes before the next one starts
+    std::lock_guard<std::mutex> lock(mutex);
+    if (thrown && !failure)
+        failure = thrown;
+}
+
 void WorkerPool::Work() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -50,16 +81,8 @@ void WorkerPool::Work() {
         lock.unlock();
         // A queue slot is free: a submitter may go on.
         roomOrIdle.notify_all();
-        std::exception_ptr thrown;
-        try {
-            task();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        task = nullptr;  // what the task held goes before the next one starts
+        Run(task);
         lock.lock();
-        if (thrown && !failure)
-            failure = thrown;
         --running;
         if (queue.empty() && running == 0)
             roomOrIdle.notify_all();
