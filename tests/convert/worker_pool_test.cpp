@@ -8,12 +8,20 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -148,5 +156,31 @@ TEST(WorkerPool, WithoutThreadsTheSubmitterRunsEachTask) {
     EXPECT_EQ(std::this_thread::get_id(), ranOn);
     pool.Wait();
 }
+
+#ifndef _WIN32
+// As an ordinary user allowed one process (this one), with a pool of 8: the
+// exit status is 0 when no thread started and every task ran.
+int RunPoolUnderProcessLimitOfOne() {
+    const rlimit one{1, 1};
+    const passwd* const nobody = getpwnam("nobody");
+    if (!nobody || setrlimit(RLIMIT_NPROC, &one) != 0 || setgroups(0, nullptr) != 0 ||
+        setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+        return 2;
+    int runs = 0;
+    WorkerPool pool(8, 2);
+    for (int i = 0; i < 50; ++i)
+        pool.Submit([&runs] { ++runs; });
+    pool.Wait();
+    return pool.ThreadCount() == 0 && runs == 50 ? 0 : 1;
+}
+
+// A real process limit. Root is exempt from it, so the test becomes an
+// ordinary user, which only root can do.
+TEST(WorkerPool, WorksUnderAProcessLimitThatAllowsNoThread) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become an ordinary user";
+    EXPECT_EXIT(std::_Exit(RunPoolUnderProcessLimitOfOne()), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
