@@ -1,8 +1,6 @@
 #include "pack/worker_pool.h"
 
 #include <algorithm>
-#include <new>
-#include <system_error>
 #include <utility>
 
 WorkerPool::WorkerPool(int workers, std::size_t queueLimit, const ThreadStarter& startThread)
@@ -10,11 +8,12 @@ WorkerPool::WorkerPool(int workers, std::size_t queueLimit, const ThreadStarter&
     const int threadCount = std::max(workers, 1);
     threads.reserve(static_cast<std::size_t>(threadCount));
     for (int i = 0; i < threadCount; ++i) {
+        // Whatever keeps a thread from starting (std::system_error under a
+        // process limit, std::bad_alloc), the pool goes on with those that
+        // started: nothing leaves the constructor with threads running.
         try {
             threads.push_back(startThread([this] { Work(); }));
-        } catch (const std::system_error&) {
-            break;  // the system gives no more threads: go on with those it gave
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
             break;
         }
     }
