@@ -60,7 +60,8 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
 std::FILE* OpenForReading(const wchar_t* path);
 
 // Bare names of the non-directory entries of `directory` that match "*.bmp"
-// (letter case ignored), FIFOs, devices and links that lead nowhere included. Natively sorted as NTFS lists a directory, so that a
+// (letter case ignored), FIFOs, devices and links that lead nowhere
+// included. Natively sorted as NTFS lists a directory, so that a
 // pack built from a directory is reproducible and matches the Windows
 // program's; on Windows in enumeration order.
 std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);

@@ -32,6 +32,9 @@ constexpr UnitRange kBlanks[] = {
 };
 
 #ifndef _WIN32
+constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+
 // wcstol of the Windows C runtime on a 32-bit long.
 std::int32_t ReadAsWindowsWcstol(const wchar_t* text) {
     while (IsWindowsLeadingBlank(static_cast<std::uint32_t>(*text)))
@@ -40,20 +43,19 @@ std::int32_t ReadAsWindowsWcstol(const wchar_t* text) {
     if (*text == L'-' || *text == L'+')
         ++text;
     // Held just beyond the range, so that the sign can still be applied.
-    constexpr std::int64_t kBeyond = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    constexpr std::int64_t kBeyond = kHighest + 1;
     std::int64_t value = 0;
     for (int digit; (digit = WindowsDecimalDigit(static_cast<std::uint32_t>(*text))) >= 0; ++text)
         value = std::min(value * 10 + digit, kBeyond);
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(negative ? -value : value, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp(negative ? -value : value, kLowest, kHighest));
 }
 #endif
 
 }  // namespace
 
 int WindowsDecimalDigit(std::uint32_t unit) {
-    const std::uint32_t* zero = std::upper_bound(std::begin(kDigitZeros), std::end(kDigitZeros), unit);
+    const std::uint32_t* zero =
+        std::upper_bound(std::begin(kDigitZeros), std::end(kDigitZeros), unit);
     if (zero == std::begin(kDigitZeros))
         return -1;
     const std::uint32_t offset = unit - *(zero - 1);
@@ -61,8 +63,9 @@ int WindowsDecimalDigit(std::uint32_t unit) {
 }
 
 bool IsWindowsLeadingBlank(std::uint32_t unit) {
-    return std::any_of(std::begin(kBlanks), std::end(kBlanks),
-                       [unit](const UnitRange& range) { return unit >= range.first && unit <= range.last; });
+    return std::any_of(std::begin(kBlanks), std::end(kBlanks), [unit](const UnitRange& range) {
+        return unit >= range.first && unit <= range.last;
+    });
 }
 
 bool ParseElementId(const Str& fileName, std::int32_t& id) {

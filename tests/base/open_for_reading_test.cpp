@@ -37,8 +37,8 @@ TEST(OpenForReading, ReadsARegularFile) {
 // expected answer. Should the open hang, a writer releases it and the test
 // fails instead of hanging.
 void ExpectRefusedWithoutWaiting(const std::filesystem::path& path) {
-    std::future<std::FILE*> opened =
-        std::async(std::launch::async, [&path] { return os::OpenForReading(path.wstring().c_str()); });
+    std::future<std::FILE*> opened = std::async(
+        std::launch::async, [&path] { return os::OpenForReading(path.wstring().c_str()); });
     if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         ADD_FAILURE() << path << ": the open waits";
         const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);

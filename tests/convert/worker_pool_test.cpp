@@ -123,7 +123,8 @@ WorkerPool::ThreadStarter StarterRefusingAfter(int allowed) {
     auto started = std::make_shared<std::atomic<int>>(0);
     return [started, allowed](std::function<void()> work) {
         if (started->fetch_add(1) >= allowed)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         return std::thread(std::move(work));
     };
 }
@@ -179,6 +180,8 @@ int RunPoolUnderProcessLimitOfOne() {
 TEST(WorkerPool, WorksUnderAProcessLimitThatAllowsNoThread) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to become an ordinary user";
+    // The child starts afresh: a sanitizer's own threads are not forked along.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(RunPoolUnderProcessLimitOfOne()), ::testing::ExitedWithCode(0), "");
 }
 #endif

@@ -86,7 +86,8 @@ std::FILE* OpenForReading(const wchar_t* path) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (descriptor < 0) {
         CloseHandle(handle);
         return nullptr;
