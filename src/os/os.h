@@ -87,10 +87,13 @@ RemovalTicket RemoveIfInterrupted(const wchar_t* path);
 void ForgetRemoval(RemovalTicket ticket);
 
 // The C library's buffered reading by wide path ("rb"); null on failure.
+// Only a regular file opens: a FIFO, a device (COM1.bmp on Windows) or a
+// directory is refused without waiting on it.
 std::FILE* OpenForReading(const wchar_t* path);
 
 // Bare names of the non-directory entries of `directory` that match "*.bmp"
-// (letter case ignored). Natively sorted as NTFS lists a directory, so that a
+// (letter case ignored), FIFOs, devices and links that lead nowhere
+// included. Natively sorted as NTFS lists a directory, so that a
 // pack built from a directory is reproducible and matches the Windows
 // program's; on Windows in enumeration order.
 std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);

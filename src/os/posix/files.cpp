@@ -158,8 +158,25 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
     return true;
 }
 
+// A FIFO or a device put in a file's place must not hold the run: the open
+// does not wait, and what it opened is used only when it is a regular file
+// (whose reads O_NONBLOCK does not change).
 std::FILE* OpenForReading(const wchar_t* path) {
-    return std::fopen(ToUtf8(path).c_str(), "rb");
+    const int descriptor = open(ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status;
+    const bool examined = fstat(descriptor, &status) == 0;
+    if (!examined || !S_ISREG(status.st_mode)) {
+        const int reason = !examined ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        close(descriptor);
+        errno = reason;
+        return nullptr;
+    }
+    std::FILE* const file = fdopen(descriptor, "rb");
+    if (!file)
+        close(descriptor);
+    return file;
 }
 
 }  // namespace os

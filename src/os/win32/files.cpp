@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "os/os.h"
 #include "os/win32/windows_api.h"
@@ -88,8 +92,30 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
     return MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
+// Opened as the C library's "rb" opens a file (read access, shared for
+// reading and writing), then handed to it. A device named like a bitmap
+// (COM1.bmp, AUX.bmp, NUL.bmp) opens the device: it is refused before any
+// read could wait on it.
 std::FILE* OpenForReading(const wchar_t* path) {
-    return _wfopen(path, L"rb");
+    const HANDLE handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* const file = _wfdopen(descriptor, L"rb");
+    if (!file)
+        _close(descriptor);
+    return file;
 }
 
 }  // namespace os
