@@ -56,8 +56,11 @@ else
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update
-  # Wine needs its Recommends: the X libraries of its display driver come that way.
-  $sudo apt-get install -y "${missing[@]}"
+  # Wine needs its Recommends: the X libraries of its display driver come that
+  # way. vantrel-pack needs none of its packages' Recommends.
+  options=(-y)
+  [ "$set_name" = all ] || options+=(--no-install-recommends)
+  $sudo apt-get install "${options[@]}" "${missing[@]}"
 fi
 
 if [ "$set_name" = all ]; then

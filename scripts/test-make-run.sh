@@ -55,7 +55,7 @@ cat >"$stubs/apt-get" <<EOF
 echo "\$*" >>"$apt_log"
 if [ "\$1" = install ]; then
   shift
-  for p; do [ "\$p" = -y ] || echo "\$p" >>"$installed"; done
+  for p; do case \$p in -*) ;; *) echo "\$p" >>"$installed" ;; esac; done
 fi
 EOF
 cat >"$stubs/sudo" <<'EOF'
@@ -67,7 +67,7 @@ chmod +x "$stubs"/*
 run_make() { PATH="$stubs:$PATH" make -C "$tree" run >"$work/$1" 2>&1 || { cat "$work/$1" >&2; fail "make run failed"; }; }
 
 run_make first.log
-asked=$(sed -n 's/^install -y //p' "$apt_log" | tr ' ' '\n' | sort)
+asked=$(sort "$installed")
 [ "$asked" = "$pack_set" ] || fail "make run asked to install: $(echo $asked); wanted: $(echo $pack_set)"
 [ ! -e "$tree/build/zlib" ] || fail "make run fetched the zlib sources"
 grep -q '^VANTREL_TESTS:BOOL=OFF$' "$tree/build/native/CMakeCache.txt" ||
