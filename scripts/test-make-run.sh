@@ -68,7 +68,7 @@ run_make() { PATH="$stubs:$PATH" make -C "$tree" run >"$work/$1" 2>&1 || { cat "
 
 run_make first.log
 asked=$(sort "$installed")
-[ "$asked" = "$pack_set" ] || fail "make run asked to install: $(echo $asked); wanted: $(echo $pack_set)"
+[ "$asked" = "$pack_set" ] || fail "make run asked to install: ${asked//$'\n'/ }; wanted: ${pack_set//$'\n'/ }"
 [ ! -e "$tree/build/zlib" ] || fail "make run fetched the zlib sources"
 grep -q '^VANTREL_TESTS:BOOL=OFF$' "$tree/build/native/CMakeCache.txt" ||
   fail "make run configured the tests"
@@ -76,7 +76,7 @@ if grep -i '^gtest' "$tree/build/native/CMakeCache.txt"; then
   fail "make run looked for GoogleTest (the cache lines above)"
 fi
 built=$(cd "$tree/build" && find . -path '*/CMakeFiles' -prune -o -type f -perm -u+x -print | sort)
-[ "$built" = "./native/vantrel-pack" ] || fail "make run built: $(echo $built)"
+[ "$built" = "./native/vantrel-pack" ] || fail "make run built: ${built//$'\n'/ }"
 [ -s "$tree/out/sample.res" ] || fail "make run wrote no out/sample.res"
 
 apt_calls=$(wc -l <"$apt_log")
@@ -86,4 +86,4 @@ grep -q 'ninja: no work to do' "$work/second.log" || {
   cat "$work/second.log" >&2
   fail "a second make run built again"
 }
-echo "test-make-run: make run installs $(echo $pack_set) and builds vantrel-pack alone."
+echo "test-make-run: make run installs ${pack_set//$'\n'/ } and builds vantrel-pack alone."
