@@ -64,7 +64,10 @@ exec "$@"
 EOF
 chmod +x "$stubs"/*
 
-run_make() { PATH="$stubs:$PATH" make -C "$tree" run >"$work/$1" 2>&1 || { cat "$work/$1" >&2; fail "make run failed"; }; }
+run_make() {
+  PATH="$stubs:$PATH" make -C "$tree" run >"$work/$1" 2>&1 ||
+    { cat "$work/$1" >&2; fail "make run failed"; }
+}
 
 run_make first.log
 asked=$(sort "$installed")
