@@ -16,6 +16,8 @@ all_packages=(
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   python3 file
+  # holding a write back while a test interrupts it
+  strace
   # unpacking Debian's zlib sources for the Windows build
   dpkg-dev
   # the manual page's rendering check
