@@ -57,6 +57,19 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
 // The C library's buffered reading by wide path ("rb"); null on failure.
 std::FILE* OpenForReading(const wchar_t* path);
 
+// What a name given to be read turned out to be.
+enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };
+
+// Opens an existing regular file for reading at offsets, never waiting on
+// what the name turns out to be (a FIFO, a device), and gives its size.
+// kNoFile when it is something else (`kind` says what) or cannot be opened
+// (`kind` is kUnknown and LastFailureText() says why).
+FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size);
+
+// Reads `count` bytes at `offset`: the number read, fewer only where the file
+// ends, or -1 on a failure (LastFailureText() says why).
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count);
+
 // Bare names of the non-directory entries of `directory` that match "*.bmp"
 // (letter case ignored). Natively sorted as NTFS lists a directory, so that a
 // pack built from a directory is reproducible and matches the Windows
