@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "os/os.h"
+
 const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
     "                    -o PACK DIR\n"
@@ -38,9 +40,9 @@ const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
 namespace {
 
-// Takes the value of an option that needs one: "--output=X", or the next
+// Takes the value of option `name` that needs one: "--output=X", or the next
 // argument.
-bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index,
+bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index, const std::wstring& name,
                const std::wstring& inlineValue, bool hasInlineValue, std::wstring& value,
                std::wstring& error) {
     if (hasInlineValue) {
@@ -48,11 +50,11 @@ bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index,
     } else if (index + 1 < arguments.size()) {
         value = arguments[++index];
     } else {
-        error = L"option " + arguments[index] + L" needs a value";
+        error = L"option " + name + L" needs a value";
         return false;
     }
     if (value.empty()) {
-        error = L"option " + arguments[index] + L" needs a non-empty value";
+        error = L"option " + name + L" needs a non-empty value";
         return false;
     }
     return true;
@@ -80,6 +82,39 @@ bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
 // The options that only a conversion uses.
 bool HasConversionOptions(const PackToolOptions& options) {
     return !options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0;
+}
+
+bool IsSeparator(wchar_t character) {
+    return character == os::kPathSeparator || character == L'/';
+}
+
+// "-o dir/" or "-o ." would write "dir/.res" or "..res": what was meant is a
+// directory, not a pack.
+bool CheckOutput(const std::wstring& output, std::wstring& error) {
+    if (!IsSeparator(output.back()) && !os::IsDirectory(output.c_str()))
+        return true;
+    std::wstring directory = output;
+    while (directory.size() > 1 && IsSeparator(directory.back()))
+        directory.pop_back();
+    if (!IsSeparator(directory.back()))
+        directory += os::kPathSeparator;
+    error = L"-o " + output + L" names a directory; give the pack's file name, as in -o " + directory +
+            L"skin.res";
+    return false;
+}
+
+// An empty operand would only be refused later, with a reason that hides it.
+bool CheckOperandsGiven(const std::vector<std::wstring>& operands, bool listed, bool extracted,
+                        std::wstring& error) {
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        if (!operands[i].empty())
+            continue;
+        const bool directory = extracted ? i == 1 : !listed;
+        error = std::wstring(directory ? L"the directory name" : L"the pack name") + L" given" +
+                (extracted ? L" to --extract" : listed ? L" to --list" : L"") + L" is empty";
+        return false;
+    }
+    return true;
 }
 
 bool CheckCombination(const PackToolOptions& options, bool listed, bool extracted,
@@ -118,7 +153,7 @@ bool CheckCombination(const PackToolOptions& options, bool listed, bool extracte
         error = listed ? L"--list needs exactly one pack" : L"exactly one directory is needed";
         return false;
     }
-    return true;
+    return listed || CheckOutput(options.output, error);
 }
 
 }  // namespace
@@ -143,11 +178,11 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         if (name == L"--") {
             optionsEnded = true;
         } else if (name == L"-o" || name == L"--output") {
-            if (!TakeValue(arguments, i, inlineValue, hasInlineValue, options.output, error))
+            if (!TakeValue(arguments, i, name, inlineValue, hasInlineValue, options.output, error))
                 return false;
         } else if (name == L"-j" || name == L"--jobs") {
             std::wstring value;
-            if (!TakeValue(arguments, i, inlineValue, hasInlineValue, value, error) ||
+            if (!TakeValue(arguments, i, name, inlineValue, hasInlineValue, value, error) ||
                 !ParseJobs(value, options.jobs, error))
                 return false;
         } else if (hasInlineValue) {
@@ -179,7 +214,9 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         options.operand = extracted ? operands.front() : operands.back();
     if (extracted && operands.size() > 1)
         options.directory = operands[1];
-    if (!CheckCombination(options, listed, extracted, operands.size(), error))
+    if (!CheckCombination(options, listed, extracted, operands.size(), error) ||
+        (options.action == PackToolOptions::Action::kConvert &&
+         !CheckOperandsGiven(operands, listed, extracted, error)))
         return false;
     if (options.action == PackToolOptions::Action::kConvert && listed)
         options.action = PackToolOptions::Action::kList;

@@ -90,6 +90,9 @@ bool CanListDirectory(const wchar_t* directory, std::string& reason);
 // Whether anything (file, directory, link) carries the name `path`.
 bool PathExists(const wchar_t* path);
 
+// Whether `path` names a directory (or a link to one).
+bool IsDirectory(const wchar_t* path);
+
 // Creates `directory` and every missing parent; true when it exists
 // afterwards as a directory. On failure LastFailureText() says why.
 bool CreateDirectories(const wchar_t* directory);

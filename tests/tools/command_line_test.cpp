@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "os/posix/utf8.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -110,6 +111,39 @@ TEST(ToolArguments, RefusesWhatItCannotRun) {
         std::wstring error;
         EXPECT_FALSE(ParseToolArguments(arguments, options, error)) << Join(arguments);
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// The reason a usage error gives names what is wrong.
+TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
+    const TempDirectory scratch;
+    const std::wstring directory = scratch.Path().wstring();
+    const struct {
+        std::vector<std::wstring> arguments;
+        std::wstring error;
+    } cases[] = {
+        {{L"-o", L"", L"dir"}, L"option -o needs a non-empty value"},
+        {{L"--output", L"", L"dir"}, L"option --output needs a non-empty value"},
+        {{L"--output=", L"dir"}, L"option --output needs a non-empty value"},
+        {{L"--jobs=", L"-o", L"x", L"dir"}, L"option --jobs needs a non-empty value"},
+        {{L"dir", L"-o"}, L"option -o needs a value"},
+        {{L"-o", L"out/", L"dir"}, L"-o out/ names a directory; give the pack's file name, as in -o out/skin.res"},
+        {{L"-o", L"a//", L"dir"}, L"-o a// names a directory; give the pack's file name, as in -o a/skin.res"},
+        {{L"-o", L".", L"dir"}, L"-o . names a directory; give the pack's file name, as in -o ./skin.res"},
+        {{L"-o", L"/", L"dir"}, L"-o / names a directory; give the pack's file name, as in -o /skin.res"},
+        {{L"-o", directory, L"dir"},
+         L"-o " + directory + L" names a directory; give the pack's file name, as in -o " + directory +
+             L"/skin.res"},
+        {{L"--extract", L"a.res", L""}, L"the directory name given to --extract is empty"},
+        {{L"--extract", L"", L"out"}, L"the pack name given to --extract is empty"},
+        {{L"--list", L""}, L"the pack name given to --list is empty"},
+        {{L"-o", L"x.res", L""}, L"the directory name given is empty"},
+    };
+    for (const auto& c : cases) {
+        PackToolOptions options;
+        std::wstring error;
+        EXPECT_FALSE(ParseToolArguments(c.arguments, options, error)) << Join(c.arguments);
+        EXPECT_EQ(os::ToUtf8(error.c_str()), os::ToUtf8(c.error.c_str())) << Join(c.arguments);
     }
 }
 

@@ -66,6 +66,27 @@ check "the system's reason is given" grep -q "^vantrel-pack: cannot create $scra
 expect 1 "a directory operand that does not exist" "$tool" -o "$scratch/none.res" "$scratch/missing"
 check "it is named with the reason" grep -qx "vantrel-pack: cannot read directory $scratch/missing: No such file or directory" "$scratch/err"
 check "no preparation is reported for it" test "$(wc -l <"$scratch/err")" -eq 1
+
+# A directory that may be read but not searched: its names are listed, its
+# files cannot be reached (root reaches them anyway, so run as nobody).
+as_user=()
+[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+chmod o+x "$scratch"
+mkdir -m 755 "$scratch/shared" "$scratch/shared/unsearchable"
+cp "$skin/1.bmp" "$scratch/shared/unsearchable/"
+chmod 644 "$scratch/shared/unsearchable"
+expect 1 "a directory that cannot be searched" "${as_user[@]}" "$tool" -o "$scratch/shared/x.res" \
+  "$scratch/shared/unsearchable"
+check "the system's reason is given for it" \
+  grep -qx "vantrel-pack: cannot read directory $scratch/shared/unsearchable: Permission denied" "$scratch/err"
+chmod 755 "$scratch/shared/unsearchable"
+
+# An output path that names a directory is a usage error, and writes nothing.
+for output in "$scratch/shared/" "$scratch/shared" .; do
+  expect 2 "-o $output" sh -c 'cd "$1" && "$2" -o "$3" "$4"' sh "$scratch/shared" "$tool" "$output" "$skin"
+  check "-o $output is named as a directory" grep -q -- "^vantrel-pack: -o $output names a directory" "$scratch/err"
+done
+check "nothing is written for a directory as output" test -z "$(find "$scratch/shared" -name '*.res')"
 expect 0 "--version" "$tool" --version
 check "--version names the program" grep -qx 'vantrel-pack [0-9][0-9.]*' "$scratch/out"
 expect 1 "--list of a file that does not exist" "$tool" --list "$scratch/missing.res"
