@@ -103,57 +103,77 @@ bool CheckOutput(const std::wstring& output, std::wstring& error) {
     return false;
 }
 
-// An empty operand would only be refused later, with a reason that hides it.
-bool CheckOperandsGiven(const std::vector<std::wstring>& operands, bool listed, bool extracted,
-                        std::wstring& error) {
-    for (std::size_t i = 0; i < operands.size(); ++i) {
-        if (!operands[i].empty())
-            continue;
-        const bool directory = extracted ? i == 1 : !listed;
-        error = std::wstring(directory ? L"the directory name" : L"the pack name") + L" given" +
-                (extracted ? L" to --extract" : listed ? L" to --list" : L"") + L" is empty";
-        return false;
-    }
-    return true;
-}
+using Action = PackToolOptions::Action;
 
-bool CheckCombination(const PackToolOptions& options, bool listed, bool extracted,
-                      std::size_t operandCount, std::wstring& error) {
-    if (options.action == PackToolOptions::Action::kHelp ||
-        options.action == PackToolOptions::Action::kVersion)
+// What the actions asked for choose: --help wins over --version and either
+// over the rest, which is at most one of --list and --extract, or else the
+// conversion.
+bool ChooseAction(const std::vector<Action>& asked, Action& chosen, std::wstring& error) {
+    const auto was = [&asked](Action action) {
+        return std::find(asked.begin(), asked.end(), action) != asked.end();
+    };
+    if (was(Action::kHelp) || was(Action::kVersion)) {
+        chosen = was(Action::kHelp) ? Action::kHelp : Action::kVersion;
         return true;
-    if (listed && extracted) {
+    }
+    if (was(Action::kList) && was(Action::kExtract)) {
         error = L"--list and --extract exclude each other";
         return false;
     }
-    if (options.force && !extracted) {
-        error = L"--force goes only with --extract";
-        return false;
-    }
-    if (extracted) {
-        if (HasConversionOptions(options)) {
-            error = L"--extract takes no -o, --hi-res, --jobs or --classic-headers";
-            return false;
-        }
-        if (operandCount != 2) {
-            error = L"--extract needs a pack and a directory";
-            return false;
-        }
+    chosen = asked.empty() ? Action::kConvert : asked.front();
+    return true;
+}
+
+// An empty operand would only be refused later, with a reason that hides it.
+bool CheckOperandsGiven(Action action, const std::vector<std::wstring>& operands, std::wstring& error) {
+    const auto empty = std::find(operands.begin(), operands.end(), std::wstring());
+    if (empty == operands.end())
         return true;
+    switch (action) {
+    case Action::kHelp:
+    case Action::kVersion: return true;
+    case Action::kList: error = L"the pack name given to --list is empty"; break;
+    case Action::kExtract:
+        error = empty == operands.begin() ? L"the pack name given to --extract is empty"
+                                          : L"the directory name given to --extract is empty";
+        break;
+    case Action::kConvert: error = L"the directory name given is empty"; break;
     }
-    if (listed && HasConversionOptions(options)) {
-        error = L"--list takes no -o, --hi-res, --jobs or --classic-headers";
-        return false;
+    return false;
+}
+
+// The options and the number of operands that the chosen action takes.
+bool CheckCombination(const PackToolOptions& options, std::size_t operandCount, std::wstring& error) {
+    switch (options.action) {
+    case Action::kHelp:
+    case Action::kVersion:
+        return true;
+    case Action::kExtract:
+        if (HasConversionOptions(options))
+            error = L"--extract takes no -o, --hi-res, --jobs or --classic-headers";
+        else if (operandCount != 2)
+            error = L"--extract needs a pack and a directory";
+        break;
+    case Action::kList:
+        if (options.force)
+            error = L"--force goes only with --extract";
+        else if (HasConversionOptions(options))
+            error = L"--list takes no -o, --hi-res, --jobs or --classic-headers";
+        else if (operandCount != 1)
+            error = L"--list needs exactly one pack";
+        break;
+    case Action::kConvert:
+        if (options.force)
+            error = L"--force goes only with --extract";
+        else if (options.output.empty())
+            error = L"no output pack given (-o PACK)";
+        else if (operandCount != 1)
+            error = L"exactly one directory is needed";
+        else
+            return CheckOutput(options.output, error);
+        break;
     }
-    if (!listed && options.output.empty()) {
-        error = L"no output pack given (-o PACK)";
-        return false;
-    }
-    if (operandCount != 1) {
-        error = listed ? L"--list needs exactly one pack" : L"exactly one directory is needed";
-        return false;
-    }
-    return listed || CheckOutput(options.output, error);
+    return error.empty();
 }
 
 }  // namespace
@@ -161,8 +181,7 @@ bool CheckCombination(const PackToolOptions& options, bool listed, bool extracte
 bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOptions& options,
                         std::wstring& error) {
     options = PackToolOptions();
-    bool listed = false;
-    bool extracted = false;
+    std::vector<Action> asked;
     bool optionsEnded = false;
     std::vector<std::wstring> operands;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -195,32 +214,28 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         } else if (name == L"--classic-headers") {
             options.classicHeaders = true;
         } else if (name == L"--list") {
-            listed = true;
+            asked.push_back(Action::kList);
         } else if (name == L"--extract") {
-            extracted = true;
+            asked.push_back(Action::kExtract);
         } else if (name == L"--force") {
             options.force = true;
         } else if (name == L"-h" || name == L"--help") {
-            options.action = PackToolOptions::Action::kHelp;
+            asked.push_back(Action::kHelp);
         } else if (name == L"--version") {
-            if (options.action != PackToolOptions::Action::kHelp)
-                options.action = PackToolOptions::Action::kVersion;
+            asked.push_back(Action::kVersion);
         } else {
             error = L"unknown option " + argument;
             return false;
         }
     }
-    if (!operands.empty())
-        options.operand = extracted ? operands.front() : operands.back();
-    if (extracted && operands.size() > 1)
-        options.directory = operands[1];
-    if (!CheckCombination(options, listed, extracted, operands.size(), error) ||
-        (options.action == PackToolOptions::Action::kConvert &&
-         !CheckOperandsGiven(operands, listed, extracted, error)))
+    if (!ChooseAction(asked, options.action, error))
         return false;
-    if (options.action == PackToolOptions::Action::kConvert && listed)
-        options.action = PackToolOptions::Action::kList;
-    if (options.action == PackToolOptions::Action::kConvert && extracted)
-        options.action = PackToolOptions::Action::kExtract;
-    return true;
+    // --extract takes the pack first; otherwise the last operand counts, so
+    // that --help with stray operands still shows which one would be taken.
+    if (!operands.empty())
+        options.operand = options.action == Action::kExtract ? operands.front() : operands.back();
+    if (options.action == Action::kExtract && operands.size() > 1)
+        options.directory = operands[1];
+    return CheckCombination(options, operands.size(), error) &&
+           CheckOperandsGiven(options.action, operands, error);
 }

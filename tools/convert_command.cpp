@@ -1,7 +1,6 @@
 #include "tools/convert_command.h"
 
 #include "base/info_log.h"
-#include "pack/pack_writer.h"
 #include "pack/resource_builder.h"
 #include "tools/stream_log_target.h"
 #include "os/os.h"
@@ -43,26 +42,31 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
                                                        : BitmapHeaders::kWithLaterVersions);
     theBuilder.SetJobs(options.jobs);
-    const bool prepared = theBuilder.PrepareFromDirectory(Str(options.operand.c_str()));
-    const bool outputSet = prepared && theBuilder.SetOutputFile(output.c_str());
-    if (outputSet && theBuilder.WritePack())
-        return 0;
+    if (!theBuilder.PrepareFromDirectory(Str(options.operand.c_str())) ||
+        !theBuilder.SetOutputFile(output.c_str())) {
+        std::fprintf(err, "vantrel-pack: %s was not written\n", os::ToUtf8(output.c_str()).c_str());
+        return 1;
+    }
+    const PackWriteOutcome outcome = theBuilder.WritePackWithOutcome();
     // Right after the failure, before anything else can change the reason.
     const std::string failure = os::LastFailureText();
-
-    // A table too large for one pack is refused before any file is touched;
-    // the builder has said so.
-    if (outputSet && theBuilder.HasTable() && !FitsInOnePack(theBuilder.GetCount()))
-        std::fprintf(err, "vantrel-pack: %s was not written\n",
-                     os::ToUtf8(theBuilder.GetOutputFile().c_str()).c_str());
-    else if (outputSet && theBuilder.HasTable())
-        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
-                     os::ToUtf8(theBuilder.GetOutputFile().c_str()).c_str(), failure.c_str());
-    else if (prepared && !theBuilder.HasTable())
+    const std::string pack = os::ToUtf8(theBuilder.GetOutputFile().c_str());
+    switch (outcome) {
+    case PackWriteOutcome::kWritten:
+        return 0;
+    case PackWriteOutcome::kNoTable:
         std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
                      os::ToUtf8(options.operand.c_str()).c_str());
-    else
-        std::fprintf(err, "vantrel-pack: %s was not written\n",
-                     os::ToUtf8(outputSet ? theBuilder.GetOutputFile().c_str() : output.c_str()).c_str());
+        break;
+    case PackWriteOutcome::kNotCreated:
+    case PackWriteOutcome::kFailed:
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", pack.c_str(), failure.c_str());
+        break;
+    case PackWriteOutcome::kNoOutputFile:
+    case PackWriteOutcome::kTooManyImages:
+        // The builder has said why.
+        std::fprintf(err, "vantrel-pack: %s was not written\n", pack.c_str());
+        break;
+    }
     return 1;
 }

@@ -50,6 +50,8 @@ const Accepted kAccepted[] = {
      L"-d"},
     {{L"--version"}, Action::kVersion, false, false, L"", L""},
     {{L"--version", L"--help"}, Action::kHelp, false, false, L"", L""},
+    {{L"--list", L"--extract", L"-h", L""}, Action::kHelp, false, false, L"", L""},
+    {{L"--version", L"--force", L"a", L"b"}, Action::kVersion, false, false, L"", L"b", 0, true},
 };
 
 TEST(ToolArguments, AcceptsTheDocumentedForms) {
