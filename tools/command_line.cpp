@@ -1,9 +1,13 @@
 #include "tools/command_line.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "os/os.h"
+#include "os/posix/utf8.h"
 
 const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
@@ -40,25 +44,130 @@ const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
 namespace {
 
-// Takes the value of option `name` that needs one: "--output=X", or the next
-// argument.
-bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index, const std::wstring& name,
-               const std::wstring& inlineValue, bool hasInlineValue, std::wstring& value,
-               std::wstring& error) {
-    if (hasInlineValue) {
-        value = inlineValue;
-    } else if (index + 1 < arguments.size()) {
-        value = arguments[++index];
-    } else {
-        error = L"option " + name + L" needs a value";
-        return false;
+// What the scan returns for an operand, and for the long options without a
+// short form.
+enum : int {
+    kOperand = 1,
+    kHiRes = 256,
+    kClassicHeaders,
+    kList,
+    kExtract,
+    kForce,
+    kVersion,
+    kBadValue,  // an empty value
+};
+
+const option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"hi-res", no_argument, nullptr, kHiRes},
+    {"classic-headers", no_argument, nullptr, kClassicHeaders},
+    {"list", no_argument, nullptr, kList},
+    {"extract", no_argument, nullptr, kExtract},
+    {"force", no_argument, nullptr, kForce},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "-": operands come back in their place, whatever POSIXLY_CORRECT says;
+// ":": a missing value is told apart from an unknown option.
+const char kShortOptions[] = "-:o:j:qh";
+
+// The arguments through getopt_long, which takes them as UTF-8 (names that
+// are not UTF-8 come back unchanged), with the reason for a refusal.
+class OptionScan {
+public:
+    explicit OptionScan(const std::vector<std::wstring>& arguments) {
+        texts.push_back("vantrel-pack");
+        for (const std::wstring& argument : arguments)
+            texts.push_back(os::ToUtf8(argument.c_str()));
+        for (std::string& text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        optind = 0;  // a fresh scan, also for the next call in the same process
+        opterr = 0;
     }
-    if (value.empty()) {
-        error = L"option " + name + L" needs a non-empty value";
-        return false;
+
+    // The next option's value (as the table gives it), kOperand, -1 at the
+    // end, or anything else for a refusal (Error() then says why).
+    int Next() {
+        int index = -1;
+        const int option = getopt_long(static_cast<int>(pointers.size() - 1), pointers.data(),
+                                       kShortOptions, kLongOptions, &index);
+        if (option == '?' || option == ':') {
+            error = Refusal(option);
+            return '?';
+        }
+        if (option != -1 && option != kOperand && optarg != nullptr && *optarg == '\0') {
+            error = L"option " + Name(option, index) + L" needs a non-empty value";
+            return kBadValue;
+        }
+        value = optarg != nullptr ? os::FromUtf8(optarg) : std::wstring();
+        return option;
     }
-    return true;
-}
+
+    const std::wstring& Value() const { return value; }
+    const std::wstring& Error() const { return error; }
+
+    // The operands behind "--".
+    std::vector<std::wstring> Rest() const {
+        std::vector<std::wstring> rest;
+        for (std::size_t i = static_cast<std::size_t>(optind); i + 1 < pointers.size(); ++i)
+            rest.push_back(os::FromUtf8(pointers[i]));
+        return rest;
+    }
+
+private:
+    // How option `option` was named: "-o", or "--output" however shortened.
+    static std::wstring Name(int option, int index) {
+        if (index >= 0)
+            return L"--" + os::FromUtf8(kLongOptions[index].name);
+        return std::wstring(L"-") + static_cast<wchar_t>(option);
+    }
+
+    // The long options that `given` ("--out=x") names or abbreviates.
+    static std::vector<int> Matching(const std::string& given) {
+        const std::string name = given.substr(2, given.find('=') - 2);
+        std::vector<int> matching;
+        for (int i = 0; kLongOptions[i].name != nullptr; ++i) {
+            if (name == kLongOptions[i].name)
+                return {i};
+            if (std::string(kLongOptions[i].name).compare(0, name.size(), name) == 0)
+                matching.push_back(i);
+        }
+        return matching;
+    }
+
+    // getopt_long was told to keep quiet; say here what it found.
+    std::wstring Refusal(int option) const {
+        const bool known = optopt != 0 && std::any_of(std::begin(kLongOptions), std::end(kLongOptions),
+                                                      [](const struct option& o) { return o.val == optopt; });
+        const std::string given = optind > 0 ? pointers[optind - 1] : "";
+        const std::wstring letter = L"-" + os::FromUtf8(std::string(1, static_cast<char>(optopt)).c_str());
+        if (!known && optopt != 0)
+            return L"unknown option " + letter;
+        if (given.compare(0, 2, "--") != 0)  // a short option's missing value
+            return L"option " + letter + L" needs a value";
+        const std::vector<int> matching = Matching(given);
+        if (matching.empty())
+            return L"unknown option " + os::FromUtf8(given.c_str());
+        if (matching.size() > 1) {
+            std::wstring names;
+            for (const int index : matching)
+                names += (names.empty() ? L"--" : L", --") + os::FromUtf8(kLongOptions[index].name);
+            return L"option " + os::FromUtf8(given.c_str()) + L" is ambiguous: " + names;
+        }
+        const std::wstring name = Name(0, matching.front());
+        return option == ':' ? L"option " + name + L" needs a value" : L"option " + name + L" takes no value";
+    }
+
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+    std::wstring value;
+    std::wstring error;
+};
 
 // A positive whole number of threads, digits only.
 bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
@@ -181,53 +290,30 @@ bool CheckCombination(const PackToolOptions& options, std::size_t operandCount, 
 bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOptions& options,
                         std::wstring& error) {
     options = PackToolOptions();
+    OptionScan scan(arguments);
     std::vector<Action> asked;
-    bool optionsEnded = false;
     std::vector<std::wstring> operands;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::wstring& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != L'-') {
-            operands.push_back(argument);
-            continue;
-        }
-        const std::size_t equals = argument.find(L'=');
-        const bool hasInlineValue = argument.compare(0, 2, L"--") == 0 && equals != std::wstring::npos;
-        const std::wstring name = hasInlineValue ? argument.substr(0, equals) : argument;
-        const std::wstring inlineValue = hasInlineValue ? argument.substr(equals + 1) : L"";
-        if (name == L"--") {
-            optionsEnded = true;
-        } else if (name == L"-o" || name == L"--output") {
-            if (!TakeValue(arguments, i, name, inlineValue, hasInlineValue, options.output, error))
+    for (int option; (option = scan.Next()) != -1;) {
+        switch (option) {
+        case kOperand: operands.push_back(scan.Value()); break;
+        case 'o': options.output = scan.Value(); break;
+        case 'j':
+            if (!ParseJobs(scan.Value(), options.jobs, error))
                 return false;
-        } else if (name == L"-j" || name == L"--jobs") {
-            std::wstring value;
-            if (!TakeValue(arguments, i, name, inlineValue, hasInlineValue, value, error) ||
-                !ParseJobs(value, options.jobs, error))
-                return false;
-        } else if (hasInlineValue) {
-            error = L"option " + name + L" takes no value";
-            return false;
-        } else if (name == L"--hi-res") {
-            options.hiRes = true;
-        } else if (name == L"-q" || name == L"--quiet") {
-            options.quiet = true;
-        } else if (name == L"--classic-headers") {
-            options.classicHeaders = true;
-        } else if (name == L"--list") {
-            asked.push_back(Action::kList);
-        } else if (name == L"--extract") {
-            asked.push_back(Action::kExtract);
-        } else if (name == L"--force") {
-            options.force = true;
-        } else if (name == L"-h" || name == L"--help") {
-            asked.push_back(Action::kHelp);
-        } else if (name == L"--version") {
-            asked.push_back(Action::kVersion);
-        } else {
-            error = L"unknown option " + argument;
-            return false;
+            break;
+        case 'q': options.quiet = true; break;
+        case 'h': asked.push_back(Action::kHelp); break;
+        case kHiRes: options.hiRes = true; break;
+        case kClassicHeaders: options.classicHeaders = true; break;
+        case kList: asked.push_back(Action::kList); break;
+        case kExtract: asked.push_back(Action::kExtract); break;
+        case kForce: options.force = true; break;
+        case kVersion: asked.push_back(Action::kVersion); break;
+        default: error = scan.Error(); return false;
         }
     }
+    for (std::wstring& operand : scan.Rest())
+        operands.push_back(std::move(operand));
     if (!ChooseAction(asked, options.action, error))
         return false;
     // --extract takes the pack first; otherwise the last operand counts, so

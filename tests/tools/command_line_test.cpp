@@ -51,6 +51,16 @@ const Accepted kAccepted[] = {
     {{L"--version"}, Action::kVersion, false, false, L"", L""},
     {{L"--version", L"--help"}, Action::kHelp, false, false, L"", L""},
     {{L"--list", L"--extract", L"-h", L""}, Action::kHelp, false, false, L"", L""},
+    // The forms getopt_long takes: values attached, short options bundled,
+    // long options shortened as far as they stay unambiguous.
+    {{L"-oskin.res", L"bmp"}, Action::kConvert, false, false, L"skin.res", L"bmp"},
+    {{L"-qj4", L"-o", L"x", L"dir"}, Action::kConvert, false, true, L"x", L"dir", 4},
+    {{L"-qo", L"x", L"dir"}, Action::kConvert, false, true, L"x", L"dir"},
+    {{L"--out", L"x", L"--hi", L"--qu", L"dir"}, Action::kConvert, true, true, L"x", L"dir"},
+    {{L"--out=a=b", L"--jo=3", L"dir"}, Action::kConvert, false, false, L"a=b", L"dir", 3},
+    {{L"--ex", L"p.res", L"--fo", L"d"}, Action::kExtract, false, false, L"", L"p.res", 0, true, L"d"},
+    {{L"--li", L"--", L"--list"}, Action::kList, false, false, L"", L"--list"},
+    {{L"-o", L"x", L"-", L"--"}, Action::kConvert, false, false, L"x", L"-"},
     {{L"--version", L"--force", L"a", L"b"}, Action::kVersion, false, false, L"", L"b", 0, true},
 };
 
@@ -136,6 +146,14 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"-o", directory, L"dir"},
          L"-o " + directory + L" names a directory; give the pack's file name, as in -o " + directory +
              L"/skin.res"},
+        {{L"-o", L"x", L"-qx", L"dir"}, L"unknown option -x"},
+        {{L"--frobnicate", L"-o", L"x", L"dir"}, L"unknown option --frobnicate"},
+        {{L"--h", L"-o", L"x", L"dir"}, L"option --h is ambiguous: --help, --hi-res"},
+        {{L"--hi-res=1", L"-o", L"x", L"dir"}, L"option --hi-res takes no value"},
+        {{L"--fo=yes", L"--extract", L"a.res", L"d"}, L"option --force takes no value"},
+        {{L"dir", L"--out"}, L"option --output needs a value"},
+        {{L"dir", L"-qo"}, L"option -o needs a value"},
+        {{L"-o", L"x", L"dir", L"-j0"}, L"--jobs needs a positive whole number, not 0"},
         {{L"--extract", L"a.res", L""}, L"the directory name given to --extract is empty"},
         {{L"--extract", L"", L"out"}, L"the pack name given to --extract is empty"},
         {{L"--list", L""}, L"the pack name given to --list is empty"},

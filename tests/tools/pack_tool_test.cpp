@@ -136,4 +136,12 @@ TEST(PackTool, AnswersUsageErrorsWithStatus2) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(PackTool, WithoutArgumentsPrintsTheUsageAsAUsageError) {
+    const ToolRun run = RunTool({});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("Usage: vantrel-pack ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("  -o, --output PACK"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace

@@ -29,7 +29,10 @@ expect 0 "--help" "$tool" --help
 check "--help prints the usage on standard output" grep -q '^Usage: vantrel-pack' "$scratch/out"
 
 expect 2 "no arguments" "$tool"
-check "a usage error says what is wrong" grep -q 'no output pack given' "$scratch/err"
+check "no arguments print the usage on standard error" grep -q '^Usage: vantrel-pack' "$scratch/err"
+check "nothing goes to standard output without arguments" test ! -s "$scratch/out"
+expect 2 "no directory" "$tool" -o x.res
+check "a usage error says what is wrong" grep -q 'exactly one directory is needed' "$scratch/err"
 expect 2 "unknown option" "$tool" --frobnicate -o x.res "$skin"
 
 expect 0 "conversion of the sample skin" "$tool" -o "$scratch/sample.res" "$skin"
