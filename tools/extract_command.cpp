@@ -10,6 +10,7 @@
 #include "tools/block_inflater.h"
 #include "tools/extracted_bitmap.h"
 #include "tools/list_command.h"
+#include "tools/not_a_pack.h"
 #include "tools/pack_check.h"
 #include "tools/pack_file.h"
 
@@ -84,6 +85,11 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
     // The whole pack is checked before anything is written, so that a
     // damaged one leaves no trace, not even the directory.
     const CheckedPack pack = CheckPack(file, BlockBytes::kCount);
+    const std::string notAPack = NotAPackReason(file, pack);
+    if (!notAPack.empty()) {
+        std::fprintf(err, "vantrel-pack: %s: %s; nothing extracted\n", packName.c_str(), notAPack.c_str());
+        return 1;
+    }
     if (!pack.IsSound()) {
         ReportProblems(packName, pack, err);
         std::fprintf(err, "vantrel-pack: %s is damaged; nothing extracted\n", packName.c_str());

@@ -1,6 +1,7 @@
 #include "tools/list_command.h"
 
 
+#include "tools/not_a_pack.h"
 #include "tools/pack_check.h"
 #include "tools/pack_file.h"
 #include "os/os.h"
@@ -56,6 +57,11 @@ int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
         return 1;
     }
     const CheckedPack pack = CheckPack(file, BlockBytes::kCount);
+    const std::string notAPack = NotAPackReason(file, pack);
+    if (!notAPack.empty()) {
+        std::fprintf(err, "vantrel-pack: %s: %s\n", name.c_str(), notAPack.c_str());
+        return 1;
+    }
     std::fprintf(out, "%s: ", name.c_str());
     if (pack.hasHeader)
         PrintHeader(pack, file.Size(), out);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -121,6 +122,33 @@ TEST_P(PackToolListDamage, FailsAndSaysWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(All, PackToolListDamage, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file that is no pack at all is said to be one, with a guess from its
+// first bytes, instead of being shown as a header full of problems.
+TEST(PackToolList, SaysFirstThatAFileIsNoPack) {
+    std::vector<std::uint8_t> bitmap(70, 0);
+    bitmap[0] = 'B';
+    bitmap[1] = 'M';
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.resize(40, 0);
+    const std::string text = "hello, this is no pack at all\n";
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"bitmap", bitmap, "not a pack: it starts with BM, a bitmap?"},
+        {"PNG", png, "not a pack: it starts with 89 50 4E 47, a PNG image?"},
+        {"text", {text.begin(), text.end()}, "not a pack: it starts with 68 65 6C 6C"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = ListPack(c.bytes);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_NE(run.err.find(std::string("skin.res: ") + c.reason + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
 
 TEST(PackToolList, FailsOnAFileThatCannotBeRead) {
     TempDirectory scratch;

@@ -46,17 +46,16 @@ for action in --list --extract; do
     "vantrel-pack: cannot read $scratch/directory.res: not a regular file (a directory)" \
     $action "$scratch/directory.res" "${out[@]}"
   if [ "$action" = --list ]; then
-    refused "--list of a sparse 40 GiB file" "vantrel-pack: $scratch/sparse.res: 4 problems found" \
-      --list "$scratch/sparse.res"
-    grep -qx "vantrel-pack: $scratch/sparse.res: file is 42949672960 bytes long, not 16" "$scratch/err" ||
-      { echo "FAIL: the sparse file's size is not reported"; failures=$((failures + 1)); }
-    refused "--list of 64 MiB of zeros" "vantrel-pack: $scratch/zeros.res: 4 problems found" \
-      --list "$scratch/zeros.res"
+    refused "--list of a sparse 40 GiB file" \
+      "vantrel-pack: $scratch/sparse.res: not a pack: it starts with 00 00 00 00" --list "$scratch/sparse.res"
+    refused "--list of 64 MiB of zeros" \
+      "vantrel-pack: $scratch/zeros.res: not a pack: it starts with 00 00 00 00" --list "$scratch/zeros.res"
   else
     refused "--extract of a sparse 40 GiB file" \
-      "vantrel-pack: $scratch/sparse.res is damaged; nothing extracted" \
+      "vantrel-pack: $scratch/sparse.res: not a pack: it starts with 00 00 00 00; nothing extracted" \
       --extract "$scratch/sparse.res" "$scratch/sparse-out"
-    refused "--extract of 64 MiB of zeros" "vantrel-pack: $scratch/zeros.res is damaged; nothing extracted" \
+    refused "--extract of 64 MiB of zeros" \
+      "vantrel-pack: $scratch/zeros.res: not a pack: it starts with 00 00 00 00; nothing extracted" \
       --extract "$scratch/zeros.res" "$scratch/zeros-out"
   fi
 done
