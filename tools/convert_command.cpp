@@ -16,6 +16,12 @@ std::wstring OutputPath(const std::wstring& output) {
     return std::wstring{L'.', os::kPathSeparator} + output;
 }
 
+// The directory that the pack goes into; `path` holds a separator.
+std::wstring DirectoryOf(const std::wstring& path) {
+    const std::size_t separator = path.rfind(os::kPathSeparator);
+    return separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
+}
+
 class AttachedLog {
 public:
     explicit AttachedLog(InfoLogTarget* target) { theInfoLog.Attach(target); }
@@ -35,9 +41,18 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
                      os::ToUtf8(options.operand.c_str()).c_str(), reason.c_str());
         return 1;
     }
+    // A pack that has nowhere to go is found before every image is
+    // compressed for nothing.
+    const std::wstring output = OutputPath(options.output);
+    const std::wstring outputDirectory = DirectoryOf(output);
+    if (!os::IsDirectory(outputDirectory.c_str())) {
+        std::fprintf(err, "vantrel-pack: the pack's directory %s %s; no pack written\n",
+                     os::ToUtf8(outputDirectory.c_str()).c_str(),
+                     os::PathExists(outputDirectory.c_str()) ? "is not a directory" : "does not exist");
+        return 1;
+    }
     StreamLogTarget target(err);
     AttachedLog log(options.quiet ? nullptr : &target);
-    const std::wstring output = OutputPath(options.output);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
                                                        : BitmapHeaders::kWithLaterVersions);

@@ -52,10 +52,11 @@ TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
     TempDirectory scratch;
     ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"1.bmp"), 4, 4, 24));
     const ToolRun unwritable =
-        RunTool({L"-q", L"-o", scratch.Child(L"missing").wstring() + L"/x.res", scratch.Path().wstring()});
+        RunTool({L"-o", scratch.Child(L"missing").wstring() + L"/x.res", scratch.Path().wstring()});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("cannot create "), std::string::npos) << unwritable.err;
-    EXPECT_NE(unwritable.err.find("x.res: No such file or directory\n"), std::string::npos)
+    // Found before the conversion: no progress line comes first.
+    EXPECT_EQ(unwritable.err.rfind("vantrel-pack: the pack's directory ", 0), 0u) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("missing does not exist; no pack written\n"), std::string::npos)
         << unwritable.err;
 }
 

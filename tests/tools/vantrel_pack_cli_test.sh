@@ -65,7 +65,12 @@ expect 1 "a directory without bitmaps" "$tool" -o "$scratch/none.res" "$scratch/
 check "no pack is written for it" test ! -e "$scratch/none.res"
 check "the reason is given" grep -q 'no \*.bmp file found' "$scratch/err"
 expect 1 "an output directory that does not exist" "$tool" -o "$scratch/missing/x.res" "$skin"
-check "the system's reason is given" grep -q "^vantrel-pack: cannot create $scratch/missing/x.res: No such file or directory\$" "$scratch/err"
+check "it is found before the conversion" \
+  test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $scratch/missing does not exist; no pack written"
+touch "$scratch/file"
+expect 1 "an output directory that is a file" "$tool" -o "$scratch/file/x.res" "$skin"
+check "it is named as no directory" \
+  test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $scratch/file is not a directory; no pack written"
 expect 1 "a directory operand that does not exist" "$tool" -o "$scratch/none.res" "$scratch/missing"
 check "it is named with the reason" grep -qx "vantrel-pack: cannot read directory $scratch/missing: No such file or directory" "$scratch/err"
 check "no preparation is reported for it" test "$(wc -l <"$scratch/err")" -eq 1
@@ -83,6 +88,13 @@ expect 1 "a directory that cannot be searched" "${as_user[@]}" "$tool" -o "$scra
 check "the system's reason is given for it" \
   grep -qx "vantrel-pack: cannot read directory $scratch/shared/unsearchable: Permission denied" "$scratch/err"
 chmod 755 "$scratch/shared/unsearchable"
+
+# A pack that cannot be created in its directory: the system's reason.
+mkdir -m 555 "$scratch/shared/read-only"
+expect 1 "an output directory that may not be written" "${as_user[@]}" "$tool" -q \
+  -o "$scratch/shared/read-only/x.res" "$skin"
+check "the reason is given for it" \
+  grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x.res: Permission denied" "$scratch/err"
 
 # An output path that names a directory is a usage error, and writes nothing.
 for output in "$scratch/shared/" "$scratch/shared" .; do
