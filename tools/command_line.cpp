@@ -94,18 +94,18 @@ public:
     // end, or anything else for a refusal (Error() then says why).
     int Next() {
         int index = -1;
-        const int option = getopt_long(static_cast<int>(pointers.size() - 1), pointers.data(),
-                                       kShortOptions, kLongOptions, &index);
-        if (option == '?' || option == ':') {
-            error = Refusal(option);
+        const int found = getopt_long(static_cast<int>(pointers.size() - 1), pointers.data(),
+                                      kShortOptions, kLongOptions, &index);
+        if (found == '?' || found == ':') {
+            error = Refusal(found);
             return '?';
         }
-        if (option != -1 && option != kOperand && optarg != nullptr && *optarg == '\0') {
-            error = L"option " + Name(option, index) + L" needs a non-empty value";
+        if (found != -1 && found != kOperand && optarg != nullptr && *optarg == '\0') {
+            error = L"option " + Name(found, index) + L" needs a non-empty value";
             return kBadValue;
         }
         value = optarg != nullptr ? os::FromUtf8(optarg) : std::wstring();
-        return option;
+        return found;
     }
 
     const std::wstring& Value() const { return value; }
@@ -120,11 +120,12 @@ public:
     }
 
 private:
-    // How option `option` was named: "-o", or "--output" however shortened.
-    static std::wstring Name(int option, int index) {
+    // How short option `letter` or long option `index` was named: "-o", or
+    // "--output" however shortened.
+    static std::wstring Name(int letter, int index) {
         if (index >= 0)
             return L"--" + os::FromUtf8(kLongOptions[index].name);
-        return std::wstring(L"-") + static_cast<wchar_t>(option);
+        return std::wstring(L"-") + static_cast<wchar_t>(letter);
     }
 
     // The long options that `given` ("--out=x") names or abbreviates.
@@ -141,7 +142,7 @@ private:
     }
 
     // getopt_long was told to keep quiet; say here what it found.
-    std::wstring Refusal(int option) const {
+    std::wstring Refusal(int found) const {
         const bool known = optopt != 0 && std::any_of(std::begin(kLongOptions), std::end(kLongOptions),
                                                       [](const struct option& o) { return o.val == optopt; });
         const std::string given = optind > 0 ? pointers[optind - 1] : "";
@@ -160,7 +161,7 @@ private:
             return L"option " + os::FromUtf8(given.c_str()) + L" is ambiguous: " + names;
         }
         const std::wstring name = Name(0, matching.front());
-        return option == ':' ? L"option " + name + L" needs a value" : L"option " + name + L" takes no value";
+        return found == ':' ? L"option " + name + L" needs a value" : L"option " + name + L" takes no value";
     }
 
     std::vector<std::string> texts;
@@ -293,8 +294,8 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
     OptionScan scan(arguments);
     std::vector<Action> asked;
     std::vector<std::wstring> operands;
-    for (int option; (option = scan.Next()) != -1;) {
-        switch (option) {
+    for (int found; (found = scan.Next()) != -1;) {
+        switch (found) {
         case kOperand: operands.push_back(scan.Value()); break;
         case 'o': options.output = scan.Value(); break;
         case 'j':
