@@ -97,7 +97,7 @@ public:
         const int found = getopt_long(static_cast<int>(pointers.size() - 1), pointers.data(),
                                       kShortOptions, kLongOptions, &index);
         if (found == '?' || found == ':') {
-            error = Refusal(found);
+            error = Refusal();
             return '?';
         }
         if (found != -1 && found != kOperand && optarg != nullptr && *optarg == '\0') {
@@ -142,7 +142,7 @@ private:
     }
 
     // getopt_long was told to keep quiet; say here what it found.
-    std::wstring Refusal(int found) const {
+    std::wstring Refusal() const {
         const bool known = optopt != 0 && std::any_of(std::begin(kLongOptions), std::end(kLongOptions),
                                                       [](const struct option& o) { return o.val == optopt; });
         const std::string given = optind > 0 ? pointers[optind - 1] : "";
@@ -160,8 +160,11 @@ private:
                 names += (names.empty() ? L"--" : L", --") + os::FromUtf8(kLongOptions[index].name);
             return L"option " + os::FromUtf8(given.c_str()) + L" is ambiguous: " + names;
         }
+        // Told by the option, not by what getopt_long returned: the C
+        // libraries differ on a value given to an option that takes none.
         const std::wstring name = Name(0, matching.front());
-        return found == ':' ? L"option " + name + L" needs a value" : L"option " + name + L" takes no value";
+        return kLongOptions[matching.front()].has_arg == no_argument ? L"option " + name + L" takes no value"
+                                                                     : L"option " + name + L" needs a value";
     }
 
     std::vector<std::string> texts;
