@@ -14,7 +14,7 @@ failures=0
 # then run without it.
 limit=$((32 << 20))
 limited=(prlimit --as=$limit)
-"${limited[@]}" "$tool" --version >/dev/null 2>&1 || limited=()
+{ "${limited[@]}" "$tool" --version; } >/dev/null 2>&1 || limited=()
 
 # refused <description> <expected last line of standard error> <arguments...>
 refused() {
