@@ -91,6 +91,19 @@ void ForgetRemoval(RemovalTicket ticket);
 // directory is refused without waiting on it.
 std::FILE* OpenForReading(const wchar_t* path);
 
+// What a name given to be read turned out to be.
+enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };
+
+// Opens an existing regular file for reading at offsets, never waiting on
+// what the name turns out to be (a FIFO, a device), and gives its size.
+// kNoFile when it is something else (`kind` says what) or cannot be opened
+// (`kind` is kUnknown and LastFailureText() says why).
+FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size);
+
+// Reads `count` bytes at `offset`: the number read, fewer only where the file
+// ends, or -1 on a failure (LastFailureText() says why).
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count);
+
 // Bare names of the non-directory entries of `directory` that match "*.bmp"
 // (letter case ignored), FIFOs, devices and links that lead nowhere
 // included. Natively sorted as NTFS lists a directory, so that a
@@ -111,6 +124,9 @@ bool CanListDirectory(const wchar_t* directory, std::string& reason);
 
 // Whether anything (file, directory, link) carries the name `path`.
 bool PathExists(const wchar_t* path);
+
+// Whether `path` names a directory (or a link to one).
+bool IsDirectory(const wchar_t* path);
 
 // Creates `directory` and every missing parent; true when it exists
 // afterwards as a directory. On failure LastFailureText() says why.

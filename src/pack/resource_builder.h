@@ -13,6 +13,17 @@
 
 class StrList;
 
+// What became of a pack the builder was to write, for callers that say why
+// in words of their own.
+enum class PackWriteOutcome {
+    kWritten,
+    kNoOutputFile,
+    kNoTable,         // nothing was prepared
+    kTooManyImages,   // more than one pack can hold
+    kNotCreated,      // the file could not be created
+    kFailed,          // writing it failed; the previous pack is intact
+};
+
 class ResourceBuilder {
 public:
     constexpr ResourceBuilder() = default;
@@ -47,6 +58,8 @@ public:
     void ReleaseData();
 
     bool WritePack();
+    // WritePack with the same lines, telling why no pack was written.
+    PackWriteOutcome WritePackWithOutcome();
 
     // Run on the calling thread while a preparation or a write runs: as it
     // starts, between files or blocks, and every few hundredths of a second
