@@ -93,8 +93,8 @@ chmod 755 "$scratch/shared/unsearchable"
 mkdir -m 555 "$scratch/shared/read-only"
 expect 1 "an output directory that may not be written" "${as_user[@]}" "$tool" -q \
   -o "$scratch/shared/read-only/x.res" "$skin"
-check "the reason is given for it" \
-  grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x.res: Permission denied" "$scratch/err"
+check "the reason is given for the temporary file" \
+  grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res\\.[0-9]*\\.0\\.tmp: Permission denied" "$scratch/err"
 
 # An output path that names a directory is a usage error, and writes nothing.
 for output in "$scratch/shared/" "$scratch/shared" .; do
