@@ -5,7 +5,6 @@
 #include "tools/file_bytes.h"
 #include "tools/pack_check.h"
 #include "os/os.h"
-#include "os/posix/utf8.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "os/posix/utf8.h"
+#include "os/os.h"
 #include "tools/pack_tool.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hand_built_pack.h"
-#include "os/posix/utf8.h"
+#include "os/os.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
