@@ -1,5 +1,6 @@
 // vantrel-pack: the command-line packer for build pipelines, on Linux and,
 // as vantrel-pack.exe, on Windows.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,9 +15,16 @@ int wmain(int argc, wchar_t** argv) {
     os::UseUtf8StandardStreams();
     std::vector<std::wstring> arguments;
     for (int i = 1; i < argc; ++i) {
-        const std::wstring argument = argv[i];
-        // Windows users ask for help as "/?"; no file name holds a '?'.
-        arguments.push_back(argument == L"/?" ? L"--help" : argument);
+        std::wstring argument = argv[i];
+        if (argument == L"/?") {  // help as Windows users ask for it; no name holds a '?'
+            argument = L"--help";
+        } else {
+            // Windows takes '/' for a separator too; the builder, which names
+            // the pack's folder, and the messages speak '\'. No option holds
+            // a '/'.
+            std::replace(argument.begin(), argument.end(), L'/', os::kPathSeparator);
+        }
+        arguments.push_back(argument);
     }
     return RunPackTool(arguments, stdout, stderr);
 }

@@ -66,24 +66,25 @@ DWORD WINAPI RelayToConsole(void*) {
     return 0;
 }
 
-void Restore(int& saved, int descriptor) {
-    if (saved < 0)
-        return;
-    _dup2(saved, descriptor);
-    _close(saved);
-    saved = -1;
-}
-
 // At exit: giving descriptors 1 and 2 back closes the pipe's last write
 // ends, so the relay reads to the end of the text, writes it and stops.
 void FinishRelay() {
     std::fflush(stdout);
     std::fflush(stderr);
-    Restore(relay.savedOutput, 1);
-    Restore(relay.savedError, 2);
-    WaitForSingleObject(relay.thread, INFINITE);
-    CloseHandle(relay.thread);
+    if (relay.savedOutput >= 0)
+        _dup2(relay.savedOutput, 1);
+    if (relay.savedError >= 0)
+        _dup2(relay.savedError, 2);
+    if (relay.thread) {
+        WaitForSingleObject(relay.thread, INFINITE);
+        CloseHandle(relay.thread);
+    }
     CloseHandle(relay.pipe);
+    for (const int saved : {relay.savedOutput, relay.savedError}) {
+        if (saved >= 0)
+            _close(saved);
+    }
+    relay = ConsoleRelay();
 }
 
 // Points `descriptor` at the pipe and returns where it pointed.
@@ -101,10 +102,8 @@ int Redirect(int descriptor, int pipe, std::FILE* stream) {
 void UseUtf8StandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    const bool outputIsConsole = IsConsole(output);
-    const bool errorIsConsole = IsConsole(error);
+    const bool outputIsConsole = IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
+    const bool errorIsConsole = IsConsole(GetStdHandle(STD_ERROR_HANDLE));
     if (!outputIsConsole && !errorIsConsole)
         return;
     HANDLE readEnd = nullptr;
@@ -117,20 +116,21 @@ void UseUtf8StandardStreams() {
         CloseHandle(writeEnd);
         return;
     }
-    relay.console = outputIsConsole ? output : error;
     relay.pipe = readEnd;
-    relay.thread = CreateThread(nullptr, 0, RelayToConsole, nullptr, 0, nullptr);
-    if (!relay.thread) {
-        _close(pipe);
-        CloseHandle(readEnd);
-        relay = ConsoleRelay();
-        return;
-    }
     if (outputIsConsole)
         relay.savedOutput = Redirect(1, pipe, stdout);
     if (errorIsConsole)
         relay.savedError = Redirect(2, pipe, stderr);
     _close(pipe);
+    // The console's own handle went with the redirection; the saved
+    // descriptor holds a copy of it.
+    relay.console = reinterpret_cast<HANDLE>(
+        _get_osfhandle(outputIsConsole ? relay.savedOutput : relay.savedError));
+    relay.thread = CreateThread(nullptr, 0, RelayToConsole, nullptr, 0, nullptr);
+    if (!relay.thread) {
+        FinishRelay();
+        return;
+    }
     std::atexit(FinishRelay);
 }
 
