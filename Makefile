@@ -14,7 +14,7 @@ DESTDIR  ?=
 CONFIGURE = cmake -G Ninja -S . -Wno-dev
 
 .PHONY: all deps build build-native build-windows test test-native test-sanitize \
-        test-tsan test-windows test-parity fuzz run bench screenshots install clean
+        test-tsan test-windows test-parity test-dist fuzz run bench screenshots install dist clean
 
 all: build
 
@@ -33,7 +33,7 @@ build-windows:
 	cmake --build $(WINDOWS)
 	scripts/check-windows-exes.sh $(WINDOWS)
 
-test: build test-native test-sanitize test-tsan test-windows test-parity
+test: build test-native test-sanitize test-tsan test-windows test-parity test-dist
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 	@echo "All tests passed."
 
@@ -65,6 +65,10 @@ test-windows:
 test-parity:
 	scripts/parity.sh $(NATIVE) $(WINDOWS)
 
+# The zip unpacked in a fresh Wine prefix: both programs run from it.
+test-dist:
+	tests/dist/dist_test.sh $(WINDOWS)
+
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
@@ -83,5 +87,9 @@ install: build-native
 	install -m 755 $(NATIVE)/vantrel-pack "$(DESTDIR)$(PREFIX)/bin/vantrel-pack"
 	install -m 644 tools/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"
 
+# dist/vantrel-<version>-windows-x64.zip: what a Windows user unzips and runs.
+dist: build-windows
+	scripts/make-dist.sh $(WINDOWS) dist
+
 clean:
-	rm -rf build out
+	rm -rf build out dist
