@@ -14,8 +14,8 @@ DESTDIR  ?=
 CONFIGURE = cmake -G Ninja -S . -Wno-dev
 
 .PHONY: all deps build build-native build-pack build-windows test test-native \
-        test-sanitize test-tsan test-windows test-parity test-run fuzz run bench \
-        screenshots install clean
+        test-sanitize test-tsan test-windows test-parity test-run test-dist fuzz run bench \
+        screenshots install dist clean
 
 all: build
 
@@ -43,7 +43,7 @@ build-windows:
 	cmake --build $(WINDOWS)
 	scripts/check-windows-exes.sh $(WINDOWS)
 
-test: build test-native test-sanitize test-tsan test-windows test-parity test-run
+test: build test-native test-sanitize test-tsan test-windows test-parity test-run test-dist
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 	@echo "All tests passed."
 
@@ -81,6 +81,10 @@ test-parity:
 test-run:
 	scripts/test-make-run.sh
 
+# The zip unpacked in a fresh Wine prefix: both programs run from it.
+test-dist:
+	tests/dist/dist_test.sh $(WINDOWS)
+
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
@@ -99,5 +103,9 @@ install: build-pack
 	install -m 755 $(NATIVE)/vantrel-pack "$(DESTDIR)$(PREFIX)/bin/vantrel-pack"
 	install -m 644 tools/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"
 
+# dist/vantrel-<version>-windows-x64.zip: what a Windows user unzips and runs.
+dist: build-windows
+	scripts/make-dist.sh $(WINDOWS) dist
+
 clean:
-	rm -rf build out
+	rm -rf build out dist

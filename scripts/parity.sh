@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Windows program's batch run (under Wine) and vantrel-pack must write
-# byte-identical packs from the same images, at both resolutions, and every
-# block must inflate to exactly the palette and pixel bytes of its source
-# file, which an independent reading of the BMP files below decides.
+# The Windows program's batch run (under Wine), vantrel-pack and
+# vantrel-pack.exe (under Wine; by default and with --classic-headers) must
+# write byte-identical packs from the same images, at both resolutions, and
+# every block must inflate to exactly the palette and pixel bytes of its
+# source file, which an independent reading of the BMP files below decides.
+# Both tools must print the same --list lines and extract the same files.
 # Usage: parity.sh <native build dir> <windows build dir>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,9 +13,11 @@ native=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 tool="$native/vantrel-pack"
 exe="$windows/vantrel.exe"
+tool_exe="$windows/vantrel-pack.exe"
 fail() { echo "parity: $*" >&2; exit 1; }
 [ -x "$tool" ] || fail "$tool is not built"
 [ -f "$exe" ] || fail "$exe is not built"
+[ -f "$tool_exe" ] || fail "$tool_exe is not built"
 
 work="$native/parity"
 rm -rf "$work"
@@ -162,6 +166,35 @@ for set in skin large edge; do
     fi
     cmp "$ours" "$theirs" || fail "$ours and $theirs differ"
     checked=$((checked + 1))
+
+    classic="$work/$set-$resolution-native-classic.res"
+    "$tool" --quiet --classic-headers "${flag[@]}" -o "$classic" "$dir" ||
+      fail "vantrel-pack --classic-headers failed on $dir"
+    cmp "$classic" "$theirs" || fail "$classic and $theirs differ"
+    # vantrel-pack.exe: by default as vantrel-pack, with --classic-headers as
+    # vantrel.exe.
+    for options in default --classic-headers; do
+      packed="$work/$set-$resolution-exe-$options.res" expected=$ours
+      option=()
+      [ "$options" = default ] || { option=("$options"); expected=$theirs; }
+      timeout 120 wine "$tool_exe" --quiet "${option[@]}" "${flag[@]}" -o "$(windows_path "$packed")" \
+        "$(windows_path "$dir")" </dev/null >/dev/null 2>&1 || fail "vantrel-pack.exe ($options) failed on $dir"
+      cmp "$packed" "$expected" || fail "vantrel-pack.exe ($options) wrote another pack than $expected"
+      checked=$((checked + 1))
+    done
+
+    # --list and --extract: the same lines (from the same relative name) and
+    # the same files.
+    name=$(basename "$ours")
+    (cd "$work" && "$tool" --list "$name") >"$work/list-native" || fail "vantrel-pack --list $name failed"
+    (cd "$work" && timeout 120 wine "$tool_exe" --list "$name" </dev/null 2>/dev/null) >"$work/list-exe" ||
+      fail "vantrel-pack.exe --list $name failed"
+    cmp "$work/list-native" "$work/list-exe" || fail "the two tools list $name differently"
+    rm -rf "$work/extract-native" "$work/extract-exe"
+    "$tool" --quiet --extract "$ours" "$work/extract-native" || fail "vantrel-pack --extract $name failed"
+    timeout 120 wine "$tool_exe" --quiet --extract "$(windows_path "$ours")" "$(windows_path "$work/extract-exe")" \
+      </dev/null >/dev/null 2>&1 || fail "vantrel-pack.exe --extract $name failed"
+    diff -r "$work/extract-native" "$work/extract-exe" >&2 || fail "the two tools extract $name differently"
   done
 done
-echo "parity: $checked pairs of packs identical, every block checked against its file"
+echo "parity: $checked pairs of packs identical, every block checked against its file; --list and --extract agree"

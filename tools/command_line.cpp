@@ -7,7 +7,6 @@
 #include <string>
 
 #include "os/os.h"
-#include "os/posix/utf8.h"
 
 const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"

@@ -5,7 +5,6 @@
 #include "pack/resource_builder.h"
 #include "tools/stream_log_target.h"
 #include "os/os.h"
-#include "os/posix/utf8.h"
 
 namespace {
 

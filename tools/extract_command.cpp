@@ -5,7 +5,6 @@
 
 #include "base/str.h"
 #include "os/os.h"
-#include "os/posix/utf8.h"
 #include "pack/replace_file.h"
 #include "tools/block_inflater.h"
 #include "tools/extracted_bitmap.h"

@@ -5,7 +5,6 @@
 #include "tools/pack_check.h"
 #include "tools/pack_file.h"
 #include "os/os.h"
-#include "os/posix/utf8.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "tools/convert_command.h"
 #include "tools/extract_command.h"
 #include "tools/list_command.h"
-#include "os/posix/utf8.h"
+#include "os/os.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
     // Run with nothing to do: show what it can do, as a usage error.

@@ -1,6 +1,6 @@
 #include "tools/stream_log_target.h"
 
-#include "os/posix/utf8.h"
+#include "os/os.h"
 
 void StreamLogTarget::AddLine(const Str& text) {
     std::fprintf(stream, "%s\n", os::ToUtf8(text.c_str()).c_str());

@@ -149,6 +149,26 @@ void LowerCaseInPlace(wchar_t* text);
 // code page's substitute (UTF-8 natively).
 std::string ToAnsi(const wchar_t* text);
 
+// Wide text <-> UTF-8, for text that leaves or enters the program as bytes
+// (a console program's arguments and messages; natively every file name).
+// On Windows, as the system converts: a lone surrogate, or bytes that are not
+// UTF-8, become U+FFFD. Natively a wchar_t holds one code point, and bytes
+// that are not valid UTF-8 (file names may hold any bytes) decode to the lone
+// surrogates U+DC80..U+DCFF and encode back to the same bytes, so a name read
+// from a directory opens the same file again.
+std::string ToUtf8(const wchar_t* text);
+std::wstring FromUtf8(const char* text);
+
+// ---- console -------------------------------------------------------------------
+
+// Makes standard output and standard error carry the UTF-8 text a console
+// program prints: to a file or a pipe its bytes go as written (newlines
+// unchanged); where one of them is a console, the text reaches it through
+// WriteConsoleW, so every character shows whatever the console's code page.
+// Call once, before anything is printed; all of it is out when the program
+// exits. Nothing natively: a terminal takes UTF-8.
+void UseUtf8StandardStreams();
+
 // ---- processors --------------------------------------------------------------
 
 // How many processors this process may run on (its affinity mask), at least 1.

@@ -1,4 +1,4 @@
-#include "os/posix/utf8.h"
+#include "os/os.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,29 @@ TEST(Utf8Test, ValidTextRoundTrips) {
     }
 }
 
+#ifdef _WIN32
+
+// Windows names are UTF-16 already: what is not UTF-8 has no file to reach,
+// and becomes the replacement character as the system converts it.
+TEST(Utf8Test, InvalidBytesBecomeTheReplacement) {
+    const EncodingCase cases[] = {
+        {"never valid", L"\uFFFD\uFFFD.bmp", "\xFF\xFE.bmp"},
+        {"a continuation byte alone", L"\uFFFDx", "\x80x"},
+        {"a lead byte without its continuation", L"a\uFFFDx", "a\xD0x"},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(os::FromUtf8(c.bytes.c_str()), c.text);
+    }
+}
+
+TEST(Utf8Test, ALoneSurrogateBecomesTheReplacement) {
+    const wchar_t loneSurrogate[] = {0xD800, L'a', 0};
+    EXPECT_EQ(os::ToUtf8(loneSurrogate), "\xEF\xBF\xBD" "a");
+}
+
+#else
+
 TEST(Utf8Test, InvalidBytesSurviveTheRoundTrip) {
     const char* names[] = {
         "\xFF\xFE.bmp",      // never valid
@@ -50,5 +73,7 @@ TEST(Utf8Test, CharactersWithoutAnEncodingBecomeTheReplacement) {
     const wchar_t outOfRange[] = {static_cast<wchar_t>(0x110000), 0};
     EXPECT_EQ(os::ToUtf8(outOfRange), "\xEF\xBF\xBD");
 }
+
+#endif
 
 }  // namespace

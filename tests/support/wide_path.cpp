@@ -1,8 +1,6 @@
 #include "wide_path.h"
 
-#ifndef _WIN32
-#include "os/posix/utf8.h"
-#endif
+#include "os/os.h"
 
 #ifdef _WIN32
 

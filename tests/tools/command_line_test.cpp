@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "os/posix/utf8.h"
+#include "os/os.h"
 #include "support/temp_directory.h"
 
 namespace {

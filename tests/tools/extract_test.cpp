@@ -12,7 +12,7 @@
 
 #include "bitmap/bitmap_reader.h"
 #include "hand_built_pack.h"
-#include "os/posix/utf8.h"
+#include "os/os.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
@@ -135,6 +135,7 @@ ReadBack Read(const fs::path& path) {
     return read;
 }
 
+#ifndef _WIN32
 // The pixels as ImageMagick decodes them, as RGBA bytes; nothing when it
 // refuses the file.
 std::optional<std::string> Decode(const fs::path& path) {
@@ -150,6 +151,7 @@ std::optional<std::string> Decode(const fs::path& path) {
         return std::nullopt;
     return pixels;
 }
+#endif
 
 std::set<std::wstring> NamesIn(const fs::path& directory) {
     std::set<std::wstring> names;
@@ -201,9 +203,11 @@ TEST_F(ExtractTest, RoundTripIsExactForEveryKindOfImage) {
         EXPECT_EQ(copy.desc.compression, original.desc.compression);
         EXPECT_EQ(copy.desc.coloursUsed, original.desc.coloursUsed);
 
+#ifndef _WIN32  // ImageMagick's decoder is a Linux program
         const std::optional<std::string> seen = Decode(skin / image.name);
         EXPECT_EQ(seen.has_value(), image.decodable);
         EXPECT_EQ(Decode(out / image.name), seen);
+#endif
     }
 
     const fs::path again = scratch.Child(L"again.res");

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "hand_built_pack.h"
-#include "os/posix/utf8.h"
+#include "os/os.h"
 #include "pack/replace_file.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"

@@ -2,7 +2,11 @@
 # vantrel-pack as a user runs it: exit statuses, where its lines go, and the
 # file names it is given on its command line.
 # Usage: vantrel_pack_cli_test.sh <vantrel-pack> <sample skin directory>
+# With VANTREL_PACK_WINDOWS=1 the program runs vantrel-pack.exe (under Wine):
+# it names paths with '\' and gives the reasons in Windows' words, and has
+# no names that are not Unicode.
 set -u
+windows=${VANTREL_PACK_WINDOWS:-}
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
 scratch=$(mktemp -d)
@@ -23,6 +27,16 @@ expect() {
 check() {  # check <description> <test expression...>
   local what=$1; shift
   "$@" || { echo "FAIL: $what"; failures=$((failures + 1)); }
+}
+shown() {  # shown <path>: the path as the program prints it
+  if [ -n "$windows" ]; then echo "${1//\//\\}"; else echo "$1"; fi
+}
+# says <file> <line start> <POSIX reason>: a line of the file is the start
+# and the reason; on Windows, the start and the system's words for it.
+says() {
+  if [ -z "$windows" ]; then grep -qxF "$2$3" "$1"; return; fi
+  START=$2 awk 'index($0, ENVIRON["START"]) == 1 && length($0) > length(ENVIRON["START"]) { found = 1 }
+                END { exit !found }' "$1"
 }
 
 expect 0 "--help" "$tool" --help
@@ -55,10 +69,13 @@ mkdir "$scratch/Ünïcode скин"
 cp "$skin/1.bmp" "$scratch/Ünïcode скин/"
 expect 0 "non-ASCII paths" "$tool" -o "$scratch/Ünïcode скин/вывод.res" "$scratch/Ünïcode скин"
 check "the non-ASCII output path is written" test -f "$scratch/Ünïcode скин/вывод.res"
-check "the non-ASCII path is printed in UTF-8" grep -q 'Output file was set as .*/Ünïcode скин/вывод.res' "$scratch/err"
+check "the non-ASCII path is printed in UTF-8" \
+  grep -qxF "Output file was set as $(shown "$scratch/Ünïcode скин/вывод.res")" "$scratch/err"
 
-expect 0 "an output name that is no UTF-8" "$tool" -q -o "$scratch/"$'\xff.res' "$skin"
-check "the pack takes exactly the bytes of the name given" test -f "$scratch/"$'\xff.res'
+if [ -z "$windows" ]; then
+  expect 0 "an output name that is no UTF-8" "$tool" -q -o "$scratch/"$'\xff.res' "$skin"
+  check "the pack takes exactly the bytes of the name given" test -f "$scratch/"$'\xff.res'
+fi
 
 mkdir "$scratch/empty"
 expect 1 "a directory without bitmaps" "$tool" -o "$scratch/none.res" "$scratch/empty"
@@ -66,13 +83,14 @@ check "no pack is written for it" test ! -e "$scratch/none.res"
 check "the reason is given" grep -q 'no \*.bmp file found' "$scratch/err"
 expect 1 "an output directory that does not exist" "$tool" -o "$scratch/missing/x.res" "$skin"
 check "it is found before the conversion" \
-  test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $scratch/missing does not exist; no pack written"
+  test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $(shown "$scratch/missing") does not exist; no pack written"
 touch "$scratch/file"
 expect 1 "an output directory that is a file" "$tool" -o "$scratch/file/x.res" "$skin"
 check "it is named as no directory" \
-  test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $scratch/file is not a directory; no pack written"
+  test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $(shown "$scratch/file") is not a directory; no pack written"
 expect 1 "a directory operand that does not exist" "$tool" -o "$scratch/none.res" "$scratch/missing"
-check "it is named with the reason" grep -qx "vantrel-pack: cannot read directory $scratch/missing: No such file or directory" "$scratch/err"
+check "it is named with the reason" \
+  says "$scratch/err" "vantrel-pack: cannot read directory $(shown "$scratch/missing"): " "No such file or directory"
 check "no preparation is reported for it" test "$(wc -l <"$scratch/err")" -eq 1
 
 # A directory that may be read but not searched: its names are listed, its
@@ -123,7 +141,8 @@ check "the problem is named" grep -q 'ends inside the table' "$scratch/err"
 expect 0 "--extract of the sample pack" "$tool" --extract "$scratch/sample.res" "$scratch/x/skin"
 check "one file per image" test "$(ls "$scratch/x/skin" | wc -l)" -eq "$(ls "$skin"/*.bmp | wc -l)"
 check "the files are named after the images" test -f "$scratch/x/skin/1.bmp"
-check "the last line counts the files" grep -q "files written to $scratch/x/skin (a low-resolution pack)\$" "$scratch/err"
+check "the last line counts the files" \
+  grep -qF "files written to $(shown "$scratch/x/skin") (a low-resolution pack)" "$scratch/err"
 expect 0 "packing the extracted files again" "$tool" -q -o "$scratch/again.res" "$scratch/x/skin"
 check "the pack comes back byte for byte" cmp -s "$scratch/sample.res" "$scratch/again.res"
 cp "$scratch/x/skin/1.bmp" "$scratch/first-1.bmp"

@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "os/os.h"
-#include "os/posix/utf8.h"
 
 namespace os {
 namespace {

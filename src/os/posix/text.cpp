@@ -4,7 +4,6 @@
 #include <wctype.h>
 
 #include "os/os.h"
-#include "os/posix/utf8.h"
 #include "os/string_table.h"
 
 namespace os {

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "os/os.h"
-#include "os/posix/utf8.h"
 
 namespace os {
 

@@ -1,4 +1,4 @@
-#include "os/posix/utf8.h"
+#include "os/os.h"
 
 namespace os {
 namespace {

@@ -1,0 +1,7 @@
+#include "os/os.h"
+
+namespace os {
+
+void UseUtf8StandardStreams() {}
+
+}  // namespace os

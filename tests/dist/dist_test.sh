@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows zip: two runs give the same bytes, and unpacked into a fresh
+# Wine prefix both programs run from its folder: a batch run, a pack, a list
+# and an extraction, with the packs of the two programs identical.
+# Usage: dist_test.sh <windows build dir>
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+failures=0
+check() {  # check <description> <test expression...>
+  local what=$1; shift
+  "$@" || { echo "FAIL: $what"; failures=$((failures + 1)); }
+}
+
+zip=$("$root/scripts/make-dist.sh" "$build" "$scratch/first") || exit 1
+again=$("$root/scripts/make-dist.sh" "$build" "$scratch/second") || exit 1
+check "two runs write the same zip" cmp -s "$zip" "$again"
+check "the zip is named after the version" test "$(basename "$zip")" = \
+  "vantrel-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-windows-x64.zip"
+folder=$(basename "$zip" .zip)
+check "the zip holds the two programs, the README and the manual, in one folder" \
+  test "$(unzip -Z1 "$zip" | tr '\n' ' ')" = \
+  "$folder/vantrel.exe $folder/vantrel-pack.exe $folder/README.txt $folder/vantrel-pack.txt "
+
+# A prefix of its own, as on a Windows machine that never saw the project.
+export WINEPREFIX="$scratch/prefix"
+source "$root/scripts/wine-env.sh"
+vantrel_start_display || exit 1
+vantrel_start_wine
+trap 'vantrel_stop_wine; vantrel_stop_display; rm -rf "$scratch"' EXIT
+drive_c="$WINEPREFIX/drive_c"
+unzip -q "$zip" -d "$drive_c"
+cp -r "$root/samples/skin" "$drive_c/skin"
+mkdir "$drive_c/out"
+run() {  # run <program> <arguments...>: from the unpacked folder, as C:\...
+  local program=$1; shift
+  (cd "$drive_c/$folder" && timeout 120 wine "C:\\$folder\\$program" "$@" </dev/null 2>"$scratch/err")
+}
+
+run vantrel.exe /s /in 'C:\skin' /out 'C:\out\batch.res' >/dev/null
+check "the batch run writes its pack" test -f "$drive_c/out/batch.res"
+run vantrel-pack.exe --quiet --classic-headers -o 'C:\out\tool' 'C:\skin' >/dev/null
+check "vantrel-pack.exe writes its pack" test -f "$drive_c/out/tool.res"
+check "both programs write the same pack" cmp -s "$drive_c/out/batch.res" "$drive_c/out/tool.res"
+run vantrel-pack.exe --list 'C:\out\tool.res' >"$scratch/list"
+check "--list checks the pack" grep -q '^C:\\out\\tool.res: .*' "$scratch/list"
+check "--list finds it sound" grep -qx 'C:\\out\\tool.res: all checks passed' "$scratch/list"
+run vantrel-pack.exe --quiet --extract 'C:\out\tool.res' 'C:\out\back' >/dev/null
+check "--extract writes one file per image" \
+  test "$(ls "$drive_c/out/back" | wc -l)" -eq "$(ls "$root/samples/skin"/*.bmp | wc -l)"
+run vantrel-pack.exe --quiet --classic-headers -o 'C:\out\again.res' 'C:\out\back' >/dev/null
+check "the extracted files pack to the same pack" cmp -s "$drive_c/out/again.res" "$drive_c/out/tool.res"
+
+[ "$failures" -eq 0 ] && echo "the Windows zip is reproducible and runs from a fresh prefix"
+exit $((failures > 0))
