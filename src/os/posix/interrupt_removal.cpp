@@ -12,7 +12,6 @@
 #include <string>
 
 #include "os/os.h"
-#include "os/posix/utf8.h"
 
 namespace os {
 namespace {
