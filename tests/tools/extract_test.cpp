@@ -10,13 +10,13 @@
 #include <set>
 #include <string>
 
+#include "../pack/hand_built_pack.h"
 #include "bitmap/bitmap_reader.h"
-#include "hand_built_pack.h"
 #include "os/posix/utf8.h"
+#include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
-#include "tools/pack_check.h"
 
 namespace {
 
