@@ -61,7 +61,7 @@ test-sanitize:
 
 # The test programs that run conversions (and so the worker threads), under
 # ThreadSanitizer: any data race fails the run.
-TSAN_TESTS := tests/convert/vantrel_convert_tests tests/app/vantrel_app_tests \
+TSAN_TESTS := tests/pack/vantrel_convert_tests tests/app/vantrel_app_tests \
               tests/tools/vantrel_tools_tests
 test-tsan:
 	$(CONFIGURE) -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON >/dev/null

@@ -13,10 +13,10 @@
 
 #include "bitmap/bitmap_reader.h"
 #include "fuzz_require.h"
+#include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "tools/extracted_bitmap.h"
-#include "tools/pack_check.h"
 #include "tools/pack_tool.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bitmap/bitmap_reader.h"
+#include "pack/pack_check.h"
 #include "pack/resource_builder.h"
 #include "support/bmp_writer.h"
+#include "support/file_bytes.h"
 #include "support/temp_directory.h"
-#include "tools/file_bytes.h"
-#include "tools/pack_check.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "base/str.h"
 #include "os/os.h"
+#include "pack/block_inflater.h"
+#include "pack/not_a_pack.h"
+#include "pack/pack_check.h"
+#include "pack/pack_file.h"
+#include "pack/pack_problem_report.h"
 #include "pack/replace_file.h"
-#include "tools/block_inflater.h"
 #include "tools/extracted_bitmap.h"
-#include "tools/list_command.h"
-#include "tools/not_a_pack.h"
-#include "tools/pack_check.h"
-#include "tools/pack_file.h"
 
 namespace {
 

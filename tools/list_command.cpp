@@ -1,10 +1,10 @@
 #include "tools/list_command.h"
 
-
-#include "tools/not_a_pack.h"
-#include "tools/pack_check.h"
-#include "tools/pack_file.h"
 #include "os/os.h"
+#include "pack/not_a_pack.h"
+#include "pack/pack_check.h"
+#include "pack/pack_file.h"
+#include "pack/pack_problem_report.h"
 
 namespace {
 
@@ -74,16 +74,4 @@ int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
     }
     ReportProblems(name, pack, err);
     return 1;
-}
-
-void ReportProblems(const std::string& name, const CheckedPack& pack, std::FILE* err) {
-    for (const PackProblem& problem : pack.problems) {
-        if (problem.entry < 0)
-            std::fprintf(err, "vantrel-pack: %s: %s\n", name.c_str(), problem.text.c_str());
-        else
-            std::fprintf(err, "vantrel-pack: %s: entry %d: %s\n", name.c_str(), problem.entry,
-                         problem.text.c_str());
-    }
-    std::fprintf(err, "vantrel-pack: %s: %zu problem%s found\n", name.c_str(),
-                 pack.problems.size(), pack.problems.size() == 1 ? "" : "s");
 }

@@ -10,13 +10,13 @@
 #include <set>
 #include <string>
 
-#include "bitmap/bitmap_reader.h"
-#include "hand_built_pack.h"
+#include "../pack/hand_built_pack.h"
 #include "os/os.h"
+#include "bitmap/bitmap_reader.h"
+#include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
-#include "tools/pack_check.h"
 
 namespace {
 

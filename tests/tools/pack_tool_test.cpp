@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <string>
 
-#include "hand_built_pack.h"
+#include "../pack/hand_built_pack.h"
 #include "os/os.h"
+#include "pack/pack_check.h"
 #include "pack/replace_file.h"
 #include "support/bmp_writer.h"
+#include "support/file_bytes.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
-#include "tools/file_bytes.h"
-#include "tools/pack_check.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Failure reasons and the directory services of the command-line tool,
-// through POSIX calls; the reason is errno as the failed call left it.
+// Failure reasons through POSIX calls, and whether a directory can be listed
+// (with the reason when not); the reason is errno as the failed call left it.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -10,14 +10,6 @@
 #include "os/os.h"
 
 namespace os {
-namespace {
-
-bool IsDirectory(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-}  // namespace
 
 std::string LastFailureText() {
     return std::strerror(errno);
@@ -41,31 +33,6 @@ bool CanListDirectory(const wchar_t* directory, std::string& reason) {
         reason = std::strerror(errno);
     closedir(stream);
     return listed;
-}
-
-bool IsDirectory(const wchar_t* path) {
-    return IsDirectory(ToUtf8(path));
-}
-
-bool PathExists(const wchar_t* path) {
-    struct stat status;
-    return lstat(ToUtf8(path).c_str(), &status) == 0;
-}
-
-bool CreateDirectories(const wchar_t* directory) {
-    const std::string path = ToUtf8(directory);
-    // Each prefix that ends before a separator, then the whole path.
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-        const std::string prefix = path.substr(0, end);
-        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
-        if (end == std::string::npos)
-            break;
-    }
-    if (IsDirectory(path))
-        return true;
-    errno = ENOTDIR;
-    return false;
 }
 
 }  // namespace os

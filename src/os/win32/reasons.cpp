@@ -1,5 +1,6 @@
-// Failure reasons and directory services through Win32; the reason is the
-// thread's last error as the system words it.
+// Failure reasons through Win32, and whether a directory can be listed (with
+// the reason when not); the reason is the thread's last error as the system
+// words it.
 #include "os/os.h"
 #include "os/win32/windows_api.h"
 
@@ -20,11 +21,6 @@ std::string ErrorText(DWORD error) {
 }
 
 }  // namespace
-
-bool IsDirectory(const wchar_t* path) {
-    const DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::string LastFailureText() {
     return ErrorText(GetLastError());
@@ -48,27 +44,6 @@ bool CanListDirectory(const wchar_t* directory, std::string& reason) {
     }
     FindClose(search);
     return true;
-}
-
-bool PathExists(const wchar_t* path) {
-    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool CreateDirectories(const wchar_t* directory) {
-    const std::wstring path = directory;
-    for (std::size_t end = path.find_first_of(L"\\/", 1);; end = path.find_first_of(L"\\/", end + 1)) {
-        const std::wstring prefix = path.substr(0, end);
-        // "C:" and the like name a drive, not a directory to create.
-        if (!prefix.empty() && prefix.back() != L':' && !CreateDirectoryW(prefix.c_str(), nullptr) &&
-            GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-        if (end == std::wstring::npos)
-            break;
-    }
-    if (IsDirectory(directory))
-        return true;
-    SetLastError(ERROR_DIRECTORY);
-    return false;
 }
 
 }  // namespace os

@@ -11,7 +11,7 @@
 
 #include <dlgs.h>
 
-#include "pack_test_files.h"
+#include "../pack/pack_test_files.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 

@@ -1,4 +1,4 @@
-#include "tools/pack_file.h"
+#include "pack/pack_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/file_bytes.h"
+#include "support/file_bytes.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "tools/pack_bytes.h"
+#include "pack/pack_bytes.h"
 
 enum class InflateOutcome {
     kComplete,          // one whole stream, exactly filling the block

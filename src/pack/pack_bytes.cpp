@@ -1,4 +1,4 @@
-#include "tools/pack_bytes.h"
+#include "pack/pack_bytes.h"
 
 #include <cstring>
 

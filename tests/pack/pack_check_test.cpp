@@ -1,4 +1,4 @@
-#include "tools/pack_check.h"
+#include "pack/pack_check.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hand_built_pack.h"
-#include "tools/pack_check.h"
+#include "pack/pack_check.h"
 #include "watched_bytes.h"
 
 namespace {

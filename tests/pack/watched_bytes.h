@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/pack_bytes.h"
+#include "pack/pack_bytes.h"
 
 class WatchedBytes : public PackBytes {
 public:

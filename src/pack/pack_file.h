@@ -6,7 +6,7 @@
 #include <string>
 
 #include "os/os.h"
-#include "tools/pack_bytes.h"
+#include "pack/pack_bytes.h"
 
 class PackFile : public PackBytes {
 public:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pack/pack_bytes.h"
 #include "pack/pack_format.h"
-#include "tools/pack_bytes.h"
 
 enum class PackFault {
     kShortHeader,            // fewer than 16 bytes

@@ -1,4 +1,4 @@
-#include "tools/block_inflater.h"
+#include "pack/block_inflater.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/not_a_pack.h"
+#include "pack/not_a_pack.h"
 
 #include <algorithm>
 #include <cstdio>

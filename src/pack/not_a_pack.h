@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tools/pack_bytes.h"
-#include "tools/pack_check.h"
+#include "pack/pack_bytes.h"
+#include "pack/pack_check.h"
 
 // "not a pack: it starts with BM, a bitmap?" when the magic is wrong and the
 // check found more wrong besides; empty for a pack, even one whose magic

@@ -1,4 +1,4 @@
-#include "tools/pack_check.h"
+#include "pack/pack_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
-#include "tools/block_inflater.h"
+#include "pack/block_inflater.h"
 
 namespace {
 
