@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "../support/heap_probe.h"
 
 namespace {
 

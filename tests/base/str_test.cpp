@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "../support/heap_probe.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "failing_allocation.h"
+#include "../support/heap_probe.h"
 #include "framework/dialog.h"
 #include "framework/message_map.h"
 #include "framework/win_app.h"
