@@ -111,10 +111,9 @@ std::string BadPixels(const Fields& fields, std::uint64_t fileBytes) {
                                 : needed < behindOffset                       ? needed
                                                                               : behindOffset;
     if (fields.width < 0)
-        return "its width is negative (" + std::to_string(fields.width) + ")";
+        return "a negative width (" + std::to_string(fields.width) + ") is not taken";
     if (fields.height < 0)
-        return "its rows are stored top down (height " + std::to_string(fields.height) +
-               "), which the pack cannot carry";
+        return "a negative height (" + std::to_string(fields.height) + ", rows stored top down) is not taken";
     if (pixels < 0)
         return "its file header gives a size (" + std::to_string(fields.file.fileSize) +
                ") below the offset of its pixel data (" + std::to_string(fields.file.bitsOffset) + ")";

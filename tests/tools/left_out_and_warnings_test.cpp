@@ -135,6 +135,11 @@ TEST(LeftOutImages, EachGetsItsReasonEvenWhenQuiet) {
          0, {}},
         {"pixel data cut short", {{L"9.bmp", Bmp([](BmpSpec& b) { b.truncateTo = 54 + 10; })}}, {L"-q"},
          LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the pixel data is cut short (10 of 24 bytes)\n", 0, {}},
+        {"a negative width", {{L"9.bmp", Bmp([](BmpSpec& b) { b.width = -4; })}}, {L"-q"},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative width (-4) is not taken\n", 0, {}},
+        {"rows stored top down", {{L"9.bmp", Bmp([](BmpSpec& b) { b.height = -2; })}}, {L"-q"},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative height (-2, rows stored top down) is not taken\n",
+         0, {}},
         {"a file size below the pixel offset", {{L"9.bmp", Bmp([](BmpSpec& b) { b.fileSizeField = 20; })}}, {L"-q"},
          LeftOut("9.bmp") +
              "vantrel-pack: {skin}/9.bmp: its file header gives a size (20) below the offset of its pixel data (54)\n",
