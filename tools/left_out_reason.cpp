@@ -128,12 +128,12 @@ std::string BadPixels(const Fields& fields, std::uint64_t fileBytes) {
 }  // namespace
 
 std::string LeftOutReason(const wchar_t* path, int readResult, BitmapHeaders headers) {
+    if (readResult == kBitmapLoaded)
+        return kNoMemory;
     BitmapStart start;
     std::string reason;
     if (!ReadBitmapStart(path, start, reason))
         return "cannot open: " + reason;
-    if (readResult == kBitmapLoaded)
-        return kNoMemory;
     if (readResult == kBitmapCannotOpen)
         return "cannot open (it opens now; it may have changed meanwhile)";
     const std::string foreign = ShortOrForeign(start, headers);
