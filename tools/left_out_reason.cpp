@@ -61,7 +61,8 @@ std::string ShortOrForeign(const BitmapStart& start, BitmapHeaders headers) {
     if (!start.Holds(2) || start.FileHeader().type != kBitmapType) {
         if (const KnownFileStart* known = FindKnownFileStart(start.bytes, start.count))
             return std::string("not a BMP file (it is ") + known->guess + ")";
-        return "not a BMP file (it starts with " + HexBytes(start.bytes, std::min<std::size_t>(start.count, 4)) + ")";
+        const std::size_t shown = std::min<std::size_t>(start.count, 4);
+        return "not a BMP file (it starts with " + HexBytes(start.bytes, shown) + ")";
     }
     const std::size_t sizeEnd = kFileHeaderBytes + kHeaderSizeField.width;
     if (!start.Holds(sizeEnd))
@@ -70,7 +71,8 @@ std::string ShortOrForeign(const BitmapStart& start, BitmapHeaders headers) {
     const bool taken = size == kCoreHeaderSize || size == kInfoHeaderSize ||
                        (IsLaterHeader(size) && headers == BitmapHeaders::kWithLaterVersions);
     // Of a later header the reader needs only the first 40 bytes.
-    const std::size_t headerEnd = kFileHeaderBytes + (size == kCoreHeaderSize ? kCoreHeaderSize : kInfoHeaderSize);
+    const std::size_t headerEnd =
+        kFileHeaderBytes + (size == kCoreHeaderSize ? kCoreHeaderSize : kInfoHeaderSize);
     if (taken && !start.Holds(headerEnd))
         return Count("the header", start.count, headerEnd);
     return "";
@@ -87,14 +89,16 @@ std::string UnknownHeader(const Fields& fields, BitmapHeaders headers) {
                                                            : "";
         return "compression " + std::to_string(fields.compression) + kind + " cannot be packed";
     }
-    return "a " + size + "-byte header is of no kind taken (12 or 40 bytes; 108 or 124 without --classic-headers)";
+    return "a " + size +
+           "-byte header is of no kind taken (12 or 40 bytes; 108 or 124 without --classic-headers)";
 }
 
 // The palette (or a bit-field image's masks) behind the header.
 std::string ShortPalette(const Fields& fields, std::uint64_t fileBytes) {
     const int entries = PaletteEntryCount(fields.bitCount, fields.compression, fields.coloursUsed);
     const bool core = fields.headerSize == kCoreHeaderSize;
-    const bool masks = fields.compression == kCompressionBitFields && (fields.bitCount == 16 || fields.bitCount == 32);
+    const bool masks =
+        fields.compression == kCompressionBitFields && (fields.bitCount == 16 || fields.bitCount == 32);
     const std::uint64_t offset = kFileHeaderBytes + (masks ? kChannelMasksOffset : fields.headerSize);
     const std::uint64_t needed = static_cast<std::uint64_t>(entries) * (core ? 3 : 4);
     const std::uint64_t there = fileBytes > offset ? fileBytes - offset : 0;
@@ -104,7 +108,8 @@ std::string ShortPalette(const Fields& fields, std::uint64_t fileBytes) {
 }
 
 std::string BadPixels(const Fields& fields, std::uint64_t fileBytes) {
-    const std::int64_t behindOffset = std::int64_t{fields.file.fileSize} - std::int64_t{fields.file.bitsOffset};
+    const std::int64_t behindOffset =
+        std::int64_t{fields.file.fileSize} - std::int64_t{fields.file.bitsOffset};
     const std::int64_t needed = bitmap_layout::SaturatingProduct(
         bitmap_layout::RowBytes(fields.width, fields.bitCount), fields.height);
     const std::int64_t pixels = IsRunLength(fields.compression) && needed > 0 ? behindOffset
