@@ -1,6 +1,6 @@
 #include "tools/convert_command.h"
 
-#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "base/info_log.h"
@@ -54,11 +54,11 @@ public:
             quiet->ShowHeld();
         std::fprintf(err, "vantrel-pack: %s: %s\n", os::ToUtf8(path.c_str()).c_str(),
                      LeftOutReason(path.c_str(), readResult, headers).c_str());
-        leftOut.emplace_back(path.c_str());
+        leftOut.emplace(path.c_str());
     }
 
     bool WasLeftOut(const std::wstring& path) const {
-        return std::find(leftOut.begin(), leftOut.end(), path) != leftOut.end();
+        return leftOut.count(path) > 0;
     }
     std::size_t Count() const { return leftOut.size(); }
 
@@ -66,7 +66,7 @@ private:
     std::FILE* err;
     QuietLogTarget* quiet;
     BitmapHeaders headers;
-    std::vector<std::wstring> leftOut;
+    std::set<std::wstring> leftOut;
 };
 
 // The names of `directory` that went into the pack, in its order.
