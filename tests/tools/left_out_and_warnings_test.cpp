@@ -24,22 +24,22 @@ const Bytes kPngStart = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 1
 Bytes Good() { return BuildBmp(BmpSpec{}); }
 
 Bytes Bmp(void (*adjust)(BmpSpec&)) {
-    BmpSpec spec;
-    adjust(spec);
-    return BuildBmp(spec);
+    BmpSpec bmp;
+    adjust(bmp);
+    return BuildBmp(bmp);
 }
 
 // A bit-field image behind a 124-byte header, with the alpha mask given.
 Bytes WithAlphaMask(std::uint32_t alpha) {
-    BmpSpec spec;
-    spec.headerSize = kVersion5HeaderSize;
-    spec.bitCount = 32;
-    spec.compression = kBitFields;
+    BmpSpec bmp;
+    bmp.headerSize = kVersion5HeaderSize;
+    bmp.bitCount = 32;
+    bmp.compression = kBitFields;
     Bytes masks = ChannelMasks(0xFF0000, 0x00FF00, 0x0000FF);
     for (int shift = 0; shift < 32; shift += 8)
         masks.push_back(static_cast<std::uint8_t>(alpha >> shift));
-    spec.palette = masks;
-    return BuildBmp(spec);
+    bmp.palette = masks;
+    return BuildBmp(bmp);
 }
 
 struct SkinFile {
