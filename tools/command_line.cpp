@@ -10,7 +10,7 @@
 
 const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
-    "                    -o PACK DIR\n"
+    "                    [--strict] -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--force] [--quiet] PACK DIR\n"
     "       vantrel-pack --help | --version\n"
@@ -22,11 +22,14 @@ const char* const kToolUsage =
     "\n"
     "  -o, --output PACK  the pack to write\n"
     "      --hi-res       build for the high resolution (VGA); default qVGA\n"
-    "  -q, --quiet        do not print the progress lines\n"
+    "  -q, --quiet        do not print the progress lines (images left out and\n"
+    "                     warnings are still told)\n"
     "  -j, --jobs N       compress on N threads; default: one per usable processor\n"
     "      --classic-headers\n"
     "                     take only the 12- and 40-byte headers, exactly as the\n"
     "                     Windows program does\n"
+    "      --strict       write no pack when an image is left out or a warning\n"
+    "                     is given, and exit with 1\n"
     "      --list PACK    print the header and the entries of PACK and check it\n"
     "      --extract PACK DIR\n"
     "                     write one BMP file per entry of PACK into DIR (created\n"
@@ -35,9 +38,12 @@ const char* const kToolUsage =
     "  -h, --help         print this text\n"
     "      --version      print the program's version\n"
     "\n"
-    "Progress lines go to standard error. Exit status: 0 success, 1 the pack\n"
-    "was not written (or --list found a problem, or --extract did not write\n"
-    "every file), 2 usage error.\n";
+    "Progress lines go to standard error, and so do, one line each, the reason\n"
+    "an image was left out and the warnings: a name without a leading number\n"
+    "(element 0), an element given by several files, a 108- or 124-byte header\n"
+    "(which the Windows program leaves out), an alpha mask (which the pack\n"
+    "drops). Exit status: 0 success, 1 the pack was not written (or --list\n"
+    "found a problem, or --extract did not write every file), 2 usage error.\n";
 
 const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
@@ -49,6 +55,7 @@ enum : int {
     kOperand = 1,
     kHiRes = 256,
     kClassicHeaders,
+    kStrict,
     kList,
     kExtract,
     kForce,
@@ -63,6 +70,7 @@ const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"hi-res", no_argument, nullptr, kHiRes},
     {"classic-headers", no_argument, nullptr, kClassicHeaders},
+    {"strict", no_argument, nullptr, kStrict},
     {"list", no_argument, nullptr, kList},
     {"extract", no_argument, nullptr, kExtract},
     {"force", no_argument, nullptr, kForce},
@@ -193,7 +201,8 @@ bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
 
 // The options that only a conversion uses.
 bool HasConversionOptions(const PackToolOptions& options) {
-    return !options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0;
+    return !options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0 ||
+           options.strict;
 }
 
 bool IsSeparator(wchar_t character) {
@@ -262,7 +271,7 @@ bool CheckCombination(const PackToolOptions& options, std::size_t operandCount, 
         return true;
     case Action::kExtract:
         if (HasConversionOptions(options))
-            error = L"--extract takes no -o, --hi-res, --jobs or --classic-headers";
+            error = L"--extract takes no -o, --hi-res, --jobs, --classic-headers or --strict";
         else if (operandCount != 2)
             error = L"--extract needs a pack and a directory";
         break;
@@ -270,7 +279,7 @@ bool CheckCombination(const PackToolOptions& options, std::size_t operandCount, 
         if (options.force)
             error = L"--force goes only with --extract";
         else if (HasConversionOptions(options))
-            error = L"--list takes no -o, --hi-res, --jobs or --classic-headers";
+            error = L"--list takes no -o, --hi-res, --jobs, --classic-headers or --strict";
         else if (operandCount != 1)
             error = L"--list needs exactly one pack";
         break;
@@ -308,6 +317,7 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         case 'h': asked.push_back(Action::kHelp); break;
         case kHiRes: options.hiRes = true; break;
         case kClassicHeaders: options.classicHeaders = true; break;
+        case kStrict: options.strict = true; break;
         case kList: asked.push_back(Action::kList); break;
         case kExtract: asked.push_back(Action::kExtract); break;
         case kForce: options.force = true; break;

@@ -9,6 +9,7 @@ struct PackToolOptions {
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;
+    bool strict = false;          // no pack when an image is left out or a warning is given
     bool classicHeaders = false;  // only the 12- and 40-byte headers, as the Windows program
     int jobs = 0;                 // compressing threads (-j); 0: one per usable processor
     bool force = false;           // --extract may replace existing files

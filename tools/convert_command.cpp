@@ -1,8 +1,14 @@
 #include "tools/convert_command.h"
 
+#include <set>
+#include <vector>
+
 #include "base/info_log.h"
 #include "pack/replace_file.h"
 #include "pack/resource_builder.h"
+#include "tools/conversion_warnings.h"
+#include "tools/left_out_reason.h"
+#include "tools/quiet_log_target.h"
 #include "tools/stream_log_target.h"
 #include "os/os.h"
 
@@ -30,6 +36,48 @@ public:
     AttachedLog& operator=(const AttachedLog&) = delete;
 };
 
+// Gives each image left out its reason, on a line of its own after the
+// builder's two (shown even in a quiet run), and keeps the paths.
+class LeftOutReporter : public LeftOutListener {
+public:
+    LeftOutReporter(std::FILE* err, QuietLogTarget* quiet, BitmapHeaders headers)
+        : err(err), quiet(quiet), headers(headers) {
+        theBuilder.SetLeftOutListener(this);
+    }
+    ~LeftOutReporter() { theBuilder.SetLeftOutListener(nullptr); }
+    LeftOutReporter(const LeftOutReporter&) = delete;
+    LeftOutReporter& operator=(const LeftOutReporter&) = delete;
+
+    void LeftOut(const Str& path, int readResult) override {
+        if (quiet)
+            quiet->ShowHeld();
+        std::fprintf(err, "vantrel-pack: %s: %s\n", os::ToUtf8(path.c_str()).c_str(),
+                     LeftOutReason(path.c_str(), readResult, headers).c_str());
+        leftOut.emplace(path.c_str());
+    }
+
+    bool WasLeftOut(const std::wstring& path) const {
+        return leftOut.count(path) > 0;
+    }
+    std::size_t Count() const { return leftOut.size(); }
+
+private:
+    std::FILE* err;
+    QuietLogTarget* quiet;
+    BitmapHeaders headers;
+    std::set<std::wstring> leftOut;
+};
+
+// The names of `directory` that went into the pack, in its order.
+std::vector<std::wstring> PackedNames(const std::wstring& directory, const LeftOutReporter& reporter) {
+    std::vector<std::wstring> packed;
+    for (std::wstring& name : os::ListBitmapNames(directory.c_str())) {
+        if (!reporter.WasLeftOut(directory + os::kPathSeparator + name))
+            packed.push_back(std::move(name));
+    }
+    return packed;
+}
+
 }  // namespace
 
 int RunConversion(const PackToolOptions& options, std::FILE* err) {
@@ -52,13 +100,26 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         return 1;
     }
     StreamLogTarget target(err);
-    AttachedLog log(options.quiet ? nullptr : &target);
+    QuietLogTarget quietTarget(err);
+    AttachedLog log(options.quiet ? static_cast<InfoLogTarget*>(&quietTarget) : &target);
+    const BitmapHeaders headers =
+        options.classicHeaders ? BitmapHeaders::kClassic : BitmapHeaders::kWithLaterVersions;
+    LeftOutReporter leftOut(err, options.quiet ? &quietTarget : nullptr, headers);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
-    theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
-                                                       : BitmapHeaders::kWithLaterVersions);
+    theBuilder.SetBitmapHeaders(headers);
     theBuilder.SetJobs(options.jobs);
-    if (!theBuilder.PrepareFromDirectory(Str(options.operand.c_str())) ||
-        !theBuilder.SetOutputFile(output.c_str())) {
+    if (!theBuilder.PrepareFromDirectory(Str(options.operand.c_str()))) {
+        std::fprintf(err, "vantrel-pack: %s was not written\n", os::ToUtf8(output.c_str()).c_str());
+        return 1;
+    }
+    const int warnings = WarnAboutPackedImages(options.operand, PackedNames(options.operand, leftOut), err);
+    if (options.strict && (leftOut.Count() > 0 || warnings > 0)) {
+        theBuilder.ReleaseData();
+        std::fprintf(err, "vantrel-pack: --strict: %zu image%s left out, %d warning%s; no pack written\n",
+                     leftOut.Count(), leftOut.Count() == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+        return 1;
+    }
+    if (!theBuilder.SetOutputFile(output.c_str())) {
         std::fprintf(err, "vantrel-pack: %s was not written\n", os::ToUtf8(output.c_str()).c_str());
         return 1;
     }

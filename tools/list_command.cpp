@@ -1,10 +1,13 @@
 #include "tools/list_command.h"
 
+#include <vector>
+
 #include "os/os.h"
 #include "pack/not_a_pack.h"
 #include "pack/pack_check.h"
 #include "pack/pack_file.h"
 #include "pack/pack_problem_report.h"
+#include "tools/repeated_ids.h"
 
 namespace {
 
@@ -45,6 +48,21 @@ void PrintEntries(const CheckedPack& pack, std::FILE* out) {
     }
 }
 
+// The phone finds only one entry of an identifier: a warning, not a fault
+// of the format.
+void WarnAboutRepeatedIds(const std::string& name, const CheckedPack& pack, std::FILE* err) {
+    std::vector<std::int32_t> ids;
+    for (const CheckedEntry& checked : pack.entries)
+        ids.push_back(checked.entry.id);
+    for (const RepeatedId& repeated : FindRepeatedIds(ids)) {
+        std::string places;
+        for (const std::size_t place : repeated.places)
+            places += (places.empty() ? "" : ", ") + std::to_string(place);
+        std::fprintf(err, "vantrel-pack: warning: %s: element %d is in %zu entries: %s\n", name.c_str(),
+                     static_cast<int>(repeated.id), repeated.places.size(), places.c_str());
+    }
+}
+
 }  // namespace
 
 int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
@@ -68,6 +86,7 @@ int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
         std::fprintf(out, "size %llu bytes\n", file.Size());
     if (!pack.entries.empty())
         PrintEntries(pack, out);
+    WarnAboutRepeatedIds(name, pack, err);
     if (pack.IsSound()) {
         std::fprintf(out, "%s: all checks passed\n", name.c_str());
         return 0;

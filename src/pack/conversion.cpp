@@ -24,10 +24,12 @@ constexpr wchar_t kSeparatorText[] = {os::kPathSeparator, L'\0'};
 enum class ImageOutcome { kRead, kLeftOut, kBadName };
 
 // The reader's two lines for a file that is left out; an image for which
-// memory runs short later on gets them too.
-void ReportLeftOut(const Str& path) {
+// memory runs short later on gets them too. The listener hears of it next.
+void ReportLeftOut(const Str& path, int readResult, LeftOutListener* listener) {
     LogInfo(Str(L"!!!Error loading file ") + path);
     LogInfo(L"      ---Excluding from conversion ");
+    if (listener)
+        listener->LeftOut(path, readResult);
 }
 
 // Palette bytes, then pixel bytes: the block that the pack compresses. Null
@@ -46,12 +48,14 @@ ByteBlock JoinImageBytes(const ByteBlock& palette, const ByteBlock& pixels, cons
 // offset) and its uncompressed block of `size` bytes; the reader's blocks are
 // released. `entry` stays untouched unless the image is read.
 ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers,
-                       ResourceEntry& entry, ByteBlock& joined, std::uint32_t& size) {
+                       LeftOutListener* listener, ResourceEntry& entry, ByteBlock& joined,
+                       std::uint32_t& size) {
     BitmapDesc desc;
     ByteBlock pixels;
     ByteBlock palette;
-    if (ReadBitmapFile(path, pixels, palette, desc, headers) != kBitmapLoaded) {
-        ReportLeftOut(path);
+    const int readResult = ReadBitmapFile(path, pixels, palette, desc, headers);
+    if (readResult != kBitmapLoaded) {
+        ReportLeftOut(path, readResult, listener);
         return ImageOutcome::kLeftOut;
     }
     std::int32_t id = 0;
@@ -61,7 +65,7 @@ ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers,
     }
     joined = JoinImageBytes(palette, pixels, desc);
     if (!joined) {
-        ReportLeftOut(path);
+        ReportLeftOut(path, kBitmapLoaded, listener);
         return ImageOutcome::kLeftOut;
     }
     entry.id = id;
@@ -146,13 +150,14 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
                 const Str path = directory + kSeparatorText + names.GetAt(i);
                 ByteBlock joined;
                 std::uint32_t size = 0;
-                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, entry, joined, size)) {
+                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, leftOutListener, entry, joined,
+                                  size)) {
                 case ImageOutcome::kRead:
                     try {
                         compressor.Compress(std::move(joined), size, blocks[taken], entry.size,
                                             stored[taken]);
                     } catch (const std::bad_alloc&) {
-                        ReportLeftOut(path);
+                        ReportLeftOut(path, kBitmapLoaded, leftOutListener);
                         entry = ResourceEntry();
                         anyLeftOut = true;
                         break;
@@ -179,7 +184,8 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
         std::uint32_t offset = 0;
         for (std::uint32_t slot = 0; slot < taken; ++slot) {
             if (!stored[slot]) {
-                ReportLeftOut(directory + kSeparatorText + names.GetAt(nameOfSlot[slot]));
+                ReportLeftOut(directory + kSeparatorText + names.GetAt(nameOfSlot[slot]),
+                              kBitmapLoaded, leftOutListener);
                 anyLeftOut = true;
                 continue;
             }

@@ -13,6 +13,17 @@
 
 class StrList;
 
+// Told of each image that a conversion leaves out, right after the two
+// lines that say so: with the reader's result, or kBitmapLoaded for an image
+// read whole for which memory then ran short.
+class LeftOutListener {
+public:
+    virtual void LeftOut(const Str& path, int readResult) = 0;
+
+protected:
+    ~LeftOutListener() = default;
+};
+
 // What became of a pack the builder was to write, for callers that say why
 // in words of their own.
 enum class PackWriteOutcome {
@@ -68,6 +79,9 @@ public:
     using BusyCallback = void (*)();
     void SetWhileBusy(BusyCallback callback) { whileBusy = callback; }
 
+    // Who is told of the images left out; nobody by default.
+    void SetLeftOutListener(LeftOutListener* listener) { leftOutListener = listener; }
+
     // The dialogs through which the builder asks the user; the platform's by
     // default, replaced by tests.
     void SetSaveDialog(os::SaveDialogFunction dialog) { saveDialog = dialog; }
@@ -100,6 +114,7 @@ private:
     os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
     int jobs = 0;
     BusyCallback whileBusy = nullptr;
+    LeftOutListener* leftOutListener = nullptr;
 };
 
 // The program's one builder.

@@ -126,6 +126,25 @@ TEST(ToolArguments, RefusesWhatItCannotRun) {
     }
 }
 
+// --strict, however given, is a conversion's; without it the default stays.
+TEST(ToolArguments, TakesStrictForAConversion) {
+    const struct {
+        std::vector<std::wstring> arguments;
+        bool strict;
+    } cases[] = {
+        {{L"--strict", L"-o", L"x", L"dir"}, true},
+        {{L"-o", L"x", L"dir", L"--str"}, true},
+        {{L"-qo", L"x", L"dir"}, false},
+    };
+    for (const auto& c : cases) {
+        PackToolOptions options;
+        std::wstring error;
+        ASSERT_TRUE(ParseToolArguments(c.arguments, options, error)) << Join(c.arguments);
+        EXPECT_EQ(options.strict, c.strict) << Join(c.arguments);
+        EXPECT_EQ(options.action, Action::kConvert);
+    }
+}
+
 // The reason a usage error gives names what is wrong.
 TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
     const TempDirectory scratch;
@@ -158,6 +177,9 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"--extract", L"", L"out"}, L"the pack name given to --extract is empty"},
         {{L"--list", L""}, L"the pack name given to --list is empty"},
         {{L"-o", L"x.res", L""}, L"the directory name given is empty"},
+        {{L"--strict", L"--list", L"a.res"}, L"--list takes no -o, --hi-res, --jobs, --classic-headers or --strict"},
+        {{L"--extract", L"--strict", L"a.res", L"d"},
+         L"--extract takes no -o, --hi-res, --jobs, --classic-headers or --strict"},
     };
     for (const auto& c : cases) {
         PackToolOptions options;
