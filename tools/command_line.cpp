@@ -8,6 +8,7 @@ const char* const kToolUsage =
     "                    -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--force] [--quiet] PACK DIR\n"
+    "       vantrel-pack --contact-sheet [--quiet] PACK SHEET.png\n"
     "       vantrel-pack --help | --version\n"
     "\n"
     "Converts every *.bmp file of DIR (in the order NTFS lists them) into the\n"
@@ -27,12 +28,15 @@ const char* const kToolUsage =
     "                     write one BMP file per entry of PACK into DIR (created\n"
     "                     if missing): 12.bmp, and 12.1.bmp for a repeated 12\n"
     "      --force        let --extract replace files that exist\n"
+    "      --contact-sheet PACK SHEET.png\n"
+    "                     draw every entry of PACK at its own size, its identifier\n"
+    "                     under it, into one PNG picture\n"
     "  -h, --help         print this text\n"
     "      --version      print the program's version\n"
     "\n"
     "Progress lines go to standard error. Exit status: 0 success, 1 the pack\n"
     "was not written (or --list found a problem, or --extract did not write\n"
-    "every file), 2 usage error.\n";
+    "every file, or --contact-sheet drew an entry only in part), 2 usage error.\n";
 
 const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
@@ -82,11 +86,32 @@ bool HasConversionOptions(const PackToolOptions& options) {
     return !options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0;
 }
 
-bool CheckCombination(const PackToolOptions& options, bool listed, bool extracted,
+// --contact-sheet takes a pack and the picture to write, and nothing of a
+// conversion or an extraction.
+bool CheckContactSheet(const PackToolOptions& options, bool listed, bool extracted,
+                       std::size_t operandCount, std::wstring& error) {
+    if (listed || extracted) {
+        error = L"--contact-sheet excludes --list and --extract";
+        return false;
+    }
+    if (HasConversionOptions(options) || options.force) {
+        error = L"--contact-sheet takes no -o, --hi-res, --jobs, --classic-headers or --force";
+        return false;
+    }
+    if (operandCount != 2) {
+        error = L"--contact-sheet needs a pack and a picture to write";
+        return false;
+    }
+    return true;
+}
+
+bool CheckCombination(const PackToolOptions& options, bool listed, bool extracted, bool sheeted,
                       std::size_t operandCount, std::wstring& error) {
     if (options.action == PackToolOptions::Action::kHelp ||
         options.action == PackToolOptions::Action::kVersion)
         return true;
+    if (sheeted)
+        return CheckContactSheet(options, listed, extracted, operandCount, error);
     if (listed && extracted) {
         error = L"--list and --extract exclude each other";
         return false;
@@ -128,6 +153,7 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
     options = PackToolOptions();
     bool listed = false;
     bool extracted = false;
+    bool sheeted = false;
     bool optionsEnded = false;
     std::vector<std::wstring> operands;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -163,6 +189,8 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
             listed = true;
         } else if (name == L"--extract") {
             extracted = true;
+        } else if (name == L"--contact-sheet") {
+            sheeted = true;
         } else if (name == L"--force") {
             options.force = true;
         } else if (name == L"-h" || name == L"--help") {
@@ -175,15 +203,20 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
             return false;
         }
     }
+    const bool twoOperands = extracted || sheeted;
     if (!operands.empty())
-        options.operand = extracted ? operands.front() : operands.back();
+        options.operand = twoOperands ? operands.front() : operands.back();
     if (extracted && operands.size() > 1)
         options.directory = operands[1];
-    if (!CheckCombination(options, listed, extracted, operands.size(), error))
+    if (sheeted && operands.size() > 1)
+        options.sheet = operands[1];
+    if (!CheckCombination(options, listed, extracted, sheeted, operands.size(), error))
         return false;
     if (options.action == PackToolOptions::Action::kConvert && listed)
         options.action = PackToolOptions::Action::kList;
     if (options.action == PackToolOptions::Action::kConvert && extracted)
         options.action = PackToolOptions::Action::kExtract;
+    if (options.action == PackToolOptions::Action::kConvert && sheeted)
+        options.action = PackToolOptions::Action::kContactSheet;
     return true;
 }

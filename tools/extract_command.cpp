@@ -1,6 +1,5 @@
 #include "tools/extract_command.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "os/posix/utf8.h"
 #include "pack/replace_file.h"
 #include "tools/block_inflater.h"
+#include "tools/entry_names.h"
 #include "tools/extracted_bitmap.h"
 #include "tools/file_bytes.h"
 #include "tools/list_command.h"
@@ -19,22 +19,6 @@ namespace {
 std::string Utf8(const std::wstring& text) {
     return os::ToUtf8(text.c_str());
 }
-
-// "12.bmp" for the first entry with identifier 12, "12.1.bmp" for the
-// second, and so on: every name still starts with the identifier.
-class FileNames {
-public:
-    std::wstring Next(std::int32_t id) {
-        const int earlier = seen[id]++;
-        std::wstring name = std::to_wstring(id);
-        if (earlier > 0)
-            name += L"." + std::to_wstring(earlier);
-        return name + L".bmp";
-    }
-
-private:
-    std::map<std::int32_t, int> seen;
-};
 
 // Headers, palette and pixels; the block is inflated again, window by
 // window, straight into the file.
@@ -100,10 +84,10 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
         return 1;
     }
 
-    FileNames names;
+    EntryNames names;
     std::size_t written = 0;
     for (const CheckedEntry& checked : pack.entries) {
-        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id);
+        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) + L".bmp";
         const std::uint8_t* const block = bytes.data() + pack.header.dataOffset + checked.entry.offset;
         if (!ExtractEntry(path, block, checked, options.force, err))
             continue;
