@@ -39,8 +39,9 @@ private:
 };
 
 // One colour channel of a 16- or 32-bit pixel: the bits under its mask,
-// widened to 8 bits by repeating them (5 bits abcde become abcdeabc) or
-// narrowed to their top 8.
+// narrowed to their top 8, or widened to 8 by repeating them once behind
+// themselves, as the platform's own drawing does (5 bits abcde become
+// abcdeabc, 3 bits abc become abcabc00).
 class Channel {
 public:
     explicit Channel(std::uint32_t mask) : mask(mask) {
@@ -57,10 +58,8 @@ public:
         const std::uint32_t value = (pixel & mask) >> shift;
         if (bits >= 8)
             return static_cast<std::uint8_t>(value >> (bits - 8));
-        std::uint32_t wide = 0;
-        int filled = 0;
-        for (; filled < 8; filled += bits) wide = wide << bits | value;
-        return static_cast<std::uint8_t>(wide >> (filled - 8));
+        const std::uint32_t widened = value << (8 - bits);
+        return static_cast<std::uint8_t>(widened | widened >> bits);
     }
     bool Empty() const { return bits == 0; }
 
