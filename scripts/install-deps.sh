@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the builds and tests need, and only the
 # ones that are missing, so a second run installs nothing; then fetches the
-# zlib sources that the Windows build compiles (once).
+# zlib and libpng sources that the Windows build compiles (once).
 set -euo pipefail
 
 packages=(
   # native build, tests, benchmarks, fuzzing
-  cmake ninja-build g++ make zlib1g-dev googletest libgtest-dev libgmock-dev
+  cmake ninja-build g++ make zlib1g-dev libpng-dev googletest libgtest-dev libgmock-dev
   libbenchmark-dev clang libclang-rt-14-dev python3 file
-  # unpacking Debian's zlib sources for the Windows build
+  # unpacking Debian's zlib and libpng sources for the Windows build
   dpkg-dev
   # the manual page's rendering check
   man-db groff-base
@@ -37,3 +37,4 @@ else
 fi
 
 "$(dirname "$0")/fetch-zlib-source.sh"
+"$(dirname "$0")/fetch-libpng-source.sh"
