@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   # native build, tests, benchmarks, fuzzing
   cmake ninja-build g++ make zlib1g-dev libpng-dev googletest libgtest-dev libgmock-dev
-  libbenchmark-dev clang libclang-rt-14-dev python3 file
+  libbenchmark-dev clang libclang-rt-14-dev python3 file time
   # unpacking Debian's zlib and libpng sources for the Windows build
   dpkg-dev
   # the manual page's rendering check
