@@ -95,9 +95,11 @@ private:
             return true;
         };
         unsigned long long inflated = 0;
-        InflateBlock(bytes.data() + pack.header.dataOffset + entry.offset, entry.size,
-                     checked.inflatedBytes, sink, inflated);
-        return DrawElement(entry, block.data(), block.size(), image);
+        const InflateOutcome outcome = InflateBlock(bytes.data() + pack.header.dataOffset + entry.offset,
+                                                    entry.size, checked.inflatedBytes, sink, inflated);
+        const std::string problem = DrawElement(entry, block.data(), block.size(), image);
+        // The check inflated the same block whole; only memory can fail here.
+        return outcome == InflateOutcome::kComplete ? problem : "its block could not be inflated again";
     }
 
     bool Failed(const PngRows& png) {

@@ -11,7 +11,7 @@
 
 // No side of an element beyond this is drawn: a sheet's cell is held in
 // memory, and a pack can claim any size for a block of a few bytes.
-constexpr int kLargestDrawnSide = 8192;
+constexpr int kLargestDrawnSide = 4096;
 
 struct RgbImage {
     int width = 0;
