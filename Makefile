@@ -13,19 +13,29 @@ DESTDIR  ?=
 
 CONFIGURE = cmake -G Ninja -S . -Wno-dev
 
-.PHONY: all deps build build-native build-windows test test-native test-sanitize \
-        test-tsan test-windows test-parity fuzz run bench screenshots install clean
+.PHONY: all deps build build-native build-pack build-windows test test-native \
+        test-sanitize test-tsan test-windows test-parity test-run fuzz run bench \
+        screenshots install clean
 
 all: build
 
 deps:
-	scripts/install-deps.sh
+	scripts/install-deps.sh all
 
 build: deps build-native build-windows
 
 build-native:
-	$(CONFIGURE) -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(CONFIGURE) -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=ON >/dev/null
 	cmake --build $(NATIVE)
+
+# vantrel-pack alone, for `make run` and `make install`: only its own packages,
+# and a fresh build tree is configured without the tests (one that
+# `make build` configured keeps them).
+build-pack:
+	scripts/install-deps.sh pack
+	$(CONFIGURE) -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $$([ -f $(NATIVE)/CMakeCache.txt ] || echo -DVANTREL_TESTS=OFF) >/dev/null
+	cmake --build $(NATIVE) --target vantrel-pack
 
 build-windows:
 	$(CONFIGURE) -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release \
@@ -33,12 +43,13 @@ build-windows:
 	cmake --build $(WINDOWS)
 	scripts/check-windows-exes.sh $(WINDOWS)
 
-test: build test-native test-sanitize test-tsan test-windows test-parity
+test: build test-native test-sanitize test-tsan test-windows test-parity test-run
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 	@echo "All tests passed."
 
+# A tree that `make run` configured has no tests: that fails rather than passes.
 test-native:
-	ctest --test-dir $(NATIVE) --output-on-failure -j "$$(nproc)"
+	ctest --test-dir $(NATIVE) --output-on-failure --no-tests=error -j "$$(nproc)"
 
 # Leak checking is on by default; any sanitizer report fails its test.
 test-sanitize:
@@ -65,10 +76,15 @@ test-windows:
 test-parity:
 	scripts/parity.sh $(NATIVE) $(WINDOWS)
 
+# `make run` in a fresh copy of the sources asks for vantrel-pack's packages
+# alone and builds nothing else.
+test-run:
+	scripts/test-make-run.sh
+
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
-run: deps build-native
+run: build-pack
 	scripts/run-sample.sh $(NATIVE)
 
 bench: deps
@@ -78,7 +94,7 @@ screenshots: deps build-windows
 	scripts/screenshots.sh $(WINDOWS)
 
 # vantrel-pack and its manual page, as a Unix tool is installed.
-install: build-native
+install: build-pack
 	install -d "$(DESTDIR)$(PREFIX)/bin" "$(DESTDIR)$(PREFIX)/share/man/man1"
 	install -m 755 $(NATIVE)/vantrel-pack "$(DESTDIR)$(PREFIX)/bin/vantrel-pack"
 	install -m 644 tools/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the builds and tests need, and only the
-# ones that are missing, so a second run installs nothing; then fetches the
-# zlib and libpng sources that the Windows build compiles (once).
+# Installs the Debian packages that a build needs, and only the ones that are
+# missing, so a second run installs nothing.
+#   pack: building vantrel-pack alone (`make run`, `make install`);
+#   all:  every build and test, and then (once) the zlib and libpng sources
+#         that the Windows build compiles.
+# Usage: install-deps.sh [pack|all]           (default: all)
+#        install-deps.sh --list [pack|all]    print the set, one package a line
 set -euo pipefail
 
-packages=(
-  # native build, tests, benchmarks, fuzzing
-  cmake ninja-build g++ make zlib1g-dev libpng-dev googletest libgtest-dev libgmock-dev
-  libbenchmark-dev clang libclang-rt-14-dev python3 file time
+pack_packages=(
+  cmake ninja-build g++ make zlib1g-dev libpng-dev
+)
+all_packages=(
+  "${pack_packages[@]}"
+  # tests, benchmarks, fuzzing
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  python3 file time
+  # holding a write back while a test interrupts it
+  strace
   # unpacking Debian's zlib and libpng sources for the Windows build
   dpkg-dev
   # the manual page's rendering check
@@ -17,6 +27,22 @@ packages=(
   # running and driving the Windows program
   wine wine64 fonts-wine fonts-liberation xvfb xauth x11-utils xdotool imagemagick
 )
+
+usage() { echo "usage: install-deps.sh [--list] [pack|all]" >&2; exit 2; }
+list=false
+if [ "${1-}" = --list ]; then list=true; shift; fi
+[ $# -le 1 ] || usage
+set_name=${1:-all}
+case $set_name in
+  pack) packages=("${pack_packages[@]}") ;;
+  all) packages=("${all_packages[@]}") ;;
+  *) usage ;;
+esac
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,9 +58,14 @@ else
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update
-  # Wine needs its Recommends: the X libraries of its display driver come that way.
-  $sudo apt-get install -y "${missing[@]}"
+  # Wine needs its Recommends: the X libraries of its display driver come that
+  # way. vantrel-pack needs none of its packages' Recommends.
+  options=(-y)
+  [ "$set_name" = all ] || options+=(--no-install-recommends)
+  $sudo apt-get install "${options[@]}" "${missing[@]}"
 fi
 
-"$(dirname "$0")/fetch-zlib-source.sh"
-"$(dirname "$0")/fetch-libpng-source.sh"
+if [ "$set_name" = all ]; then
+  "$(dirname "$0")/fetch-zlib-source.sh"
+  "$(dirname "$0")/fetch-libpng-source.sh"
+fi

@@ -11,8 +11,9 @@ tool="$build/vantrel-pack"
 mkdir -p "$root/out"
 "$tool" -o "$root/out/sample.res" "$root/samples/skin"
 "$tool" --list "$root/out/sample.res"
-# Its contact sheet: one of the sample's bit-field images has its masks cut
-# short by its colours-used field, so the sheet draws it without blue and
-# says so (status 1); the sheet must still be written.
+# One of the sample's bit-field images has its masks cut short by its
+# colours-used field: the sheet draws it without blue and says so (status
+# 1), and must still be written.
 rm -f "$root/out/sample.png"
 "$tool" --contact-sheet "$root/out/sample.res" "$root/out/sample.png" || [ -f "$root/out/sample.png" ]
+echo "Your own skin: $tool [--hi-res] -o skin.res DIR   (all options: $tool --help)"

@@ -1,5 +1,7 @@
 #include "tools/block_inflater.h"
 
+#include <algorithm>
+
 #include <zlib.h>
 
 namespace {
@@ -8,17 +10,28 @@ constexpr std::size_t kWindowBytes = 64 * 1024;
 
 }  // namespace
 
-InflateOutcome InflateBlock(const std::uint8_t* block, std::uint32_t size, unsigned long long limit,
-                            const InflatedBytesSink& sink, unsigned long long& inflated) {
+InflateOutcome InflateBlock(PackBytes& pack, unsigned long long at, std::uint32_t size,
+                            unsigned long long limit, const InflatedBytesSink& sink,
+                            unsigned long long& inflated) {
     inflated = 0;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return InflateOutcome::kBroken;
-    stream.next_in = const_cast<std::uint8_t*>(block);
-    stream.avail_in = size;
+    std::uint8_t input[kWindowBytes];
     std::uint8_t window[kWindowBytes];
+    std::uint32_t unread = size;
     InflateOutcome outcome = InflateOutcome::kBroken;
     for (;;) {
+        if (stream.avail_in == 0 && unread > 0) {
+            const auto piece = static_cast<std::uint32_t>(std::min<std::size_t>(unread, kWindowBytes));
+            if (!pack.Read(at + (size - unread), input, piece)) {
+                outcome = InflateOutcome::kUnreadable;
+                break;
+            }
+            stream.next_in = input;
+            stream.avail_in = piece;
+            unread -= piece;
+        }
         stream.next_out = window;
         stream.avail_out = kWindowBytes;
         const int result = inflate(&stream, Z_NO_FLUSH);
@@ -33,7 +46,8 @@ InflateOutcome InflateBlock(const std::uint8_t* block, std::uint32_t size, unsig
         }
         inflated += produced;
         if (result == Z_STREAM_END) {
-            outcome = stream.avail_in == 0 ? InflateOutcome::kComplete : InflateOutcome::kBytesAfterStream;
+            outcome = stream.avail_in == 0 && unread == 0 ? InflateOutcome::kComplete
+                                                          : InflateOutcome::kBytesAfterStream;
             break;
         }
         // Anything but progress: a damaged stream, or input that ends inside it.

@@ -1,11 +1,14 @@
-// Inflating one zlib block of a pack through a fixed window, so that what a
-// block inflates to never has to be held at once: a hostile pack's block
-// costs the window, however far it inflates.
+// Inflating one zlib block of a pack through fixed windows, reading the block
+// a window at a time and handing on what it inflates to a window at a time:
+// a block costs the two windows, however large it is and however far it
+// inflates.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+
+#include "tools/pack_bytes.h"
 
 enum class InflateOutcome {
     kComplete,          // one whole stream, exactly filling the block
@@ -13,12 +16,14 @@ enum class InflateOutcome {
     kBytesAfterStream,  // the stream ends before the block does
     kTooLarge,          // it would inflate to more than the limit
     kSinkFailed,        // the receiver of the bytes refused them
+    kUnreadable,        // the block's bytes could not be read
 };
 
 // Receives the inflated bytes window by window, in order; false stops.
 using InflatedBytesSink = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
 
-// Inflates the `size` bytes at `block`, handing at most `limit` bytes to
-// `sink`; `inflated` counts the bytes handed over.
-InflateOutcome InflateBlock(const std::uint8_t* block, std::uint32_t size, unsigned long long limit,
-                            const InflatedBytesSink& sink, unsigned long long& inflated);
+// Inflates the `size` bytes at `at` of `pack`, handing at most `limit` bytes
+// to `sink`; `inflated` counts the bytes handed over.
+InflateOutcome InflateBlock(PackBytes& pack, unsigned long long at, std::uint32_t size,
+                            unsigned long long limit, const InflatedBytesSink& sink,
+                            unsigned long long& inflated);

@@ -1,7 +1,13 @@
 #include "tools/command_line.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <limits>
+#include <string>
+
+#include "os/os.h"
+#include "os/posix/utf8.h"
 
 const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
@@ -42,25 +48,136 @@ const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
 namespace {
 
-// Takes the value of an option that needs one: "--output=X", or the next
-// argument.
-bool TakeValue(const std::vector<std::wstring>& arguments, std::size_t& index,
-               const std::wstring& inlineValue, bool hasInlineValue, std::wstring& value,
-               std::wstring& error) {
-    if (hasInlineValue) {
-        value = inlineValue;
-    } else if (index + 1 < arguments.size()) {
-        value = arguments[++index];
-    } else {
-        error = L"option " + arguments[index] + L" needs a value";
-        return false;
+// What the scan returns for an operand, and for the long options without a
+// short form.
+enum : int {
+    kOperand = 1,
+    kHiRes = 256,
+    kClassicHeaders,
+    kList,
+    kExtract,
+    kContactSheet,
+    kForce,
+    kVersion,
+    kBadValue,  // an empty value
+};
+
+const option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"hi-res", no_argument, nullptr, kHiRes},
+    {"classic-headers", no_argument, nullptr, kClassicHeaders},
+    {"list", no_argument, nullptr, kList},
+    {"extract", no_argument, nullptr, kExtract},
+    {"contact-sheet", no_argument, nullptr, kContactSheet},
+    {"force", no_argument, nullptr, kForce},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "-": operands come back in their place, whatever POSIXLY_CORRECT says;
+// ":": a missing value is told apart from an unknown option.
+const char kShortOptions[] = "-:o:j:qh";
+
+// The arguments through getopt_long, which takes them as UTF-8 (names that
+// are not UTF-8 come back unchanged), with the reason for a refusal.
+class OptionScan {
+public:
+    explicit OptionScan(const std::vector<std::wstring>& arguments) {
+        texts.push_back("vantrel-pack");
+        for (const std::wstring& argument : arguments)
+            texts.push_back(os::ToUtf8(argument.c_str()));
+        for (std::string& text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        optind = 0;  // a fresh scan, also for the next call in the same process
+        opterr = 0;
     }
-    if (value.empty()) {
-        error = L"option " + arguments[index] + L" needs a non-empty value";
-        return false;
+
+    // The next option's value (as the table gives it), kOperand, -1 at the
+    // end, or anything else for a refusal (Error() then says why).
+    int Next() {
+        int index = -1;
+        const int found = getopt_long(static_cast<int>(pointers.size() - 1), pointers.data(),
+                                      kShortOptions, kLongOptions, &index);
+        if (found == '?' || found == ':') {
+            error = Refusal();
+            return '?';
+        }
+        if (found != -1 && found != kOperand && optarg != nullptr && *optarg == '\0') {
+            error = L"option " + Name(found, index) + L" needs a non-empty value";
+            return kBadValue;
+        }
+        value = optarg != nullptr ? os::FromUtf8(optarg) : std::wstring();
+        return found;
     }
-    return true;
-}
+
+    const std::wstring& Value() const { return value; }
+    const std::wstring& Error() const { return error; }
+
+    // The operands behind "--".
+    std::vector<std::wstring> Rest() const {
+        std::vector<std::wstring> rest;
+        for (std::size_t i = static_cast<std::size_t>(optind); i + 1 < pointers.size(); ++i)
+            rest.push_back(os::FromUtf8(pointers[i]));
+        return rest;
+    }
+
+private:
+    // How short option `letter` or long option `index` was named: "-o", or
+    // "--output" however shortened.
+    static std::wstring Name(int letter, int index) {
+        if (index >= 0)
+            return L"--" + os::FromUtf8(kLongOptions[index].name);
+        return std::wstring(L"-") + static_cast<wchar_t>(letter);
+    }
+
+    // The long options that `given` ("--out=x") names or abbreviates.
+    static std::vector<int> Matching(const std::string& given) {
+        const std::string name = given.substr(2, given.find('=') - 2);
+        std::vector<int> matching;
+        for (int i = 0; kLongOptions[i].name != nullptr; ++i) {
+            if (name == kLongOptions[i].name)
+                return {i};
+            if (std::string(kLongOptions[i].name).compare(0, name.size(), name) == 0)
+                matching.push_back(i);
+        }
+        return matching;
+    }
+
+    // getopt_long was told to keep quiet; say here what it found.
+    std::wstring Refusal() const {
+        const bool known = optopt != 0 && std::any_of(std::begin(kLongOptions), std::end(kLongOptions),
+                                                      [](const struct option& o) { return o.val == optopt; });
+        const std::string given = optind > 0 ? pointers[optind - 1] : "";
+        const std::wstring letter = L"-" + os::FromUtf8(std::string(1, static_cast<char>(optopt)).c_str());
+        if (!known && optopt != 0)
+            return L"unknown option " + letter;
+        if (given.compare(0, 2, "--") != 0)  // a short option's missing value
+            return L"option " + letter + L" needs a value";
+        const std::vector<int> matching = Matching(given);
+        if (matching.empty())
+            return L"unknown option " + os::FromUtf8(given.c_str());
+        if (matching.size() > 1) {
+            std::wstring names;
+            for (const int index : matching)
+                names += (names.empty() ? L"--" : L", --") + os::FromUtf8(kLongOptions[index].name);
+            return L"option " + os::FromUtf8(given.c_str()) + L" is ambiguous: " + names;
+        }
+        // Told by the option, not by what getopt_long returned: the C
+        // libraries differ on a value given to an option that takes none.
+        const std::wstring name = Name(0, matching.front());
+        return kLongOptions[matching.front()].has_arg == no_argument ? L"option " + name + L" takes no value"
+                                                                     : L"option " + name + L" needs a value";
+    }
+
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+    std::wstring value;
+    std::wstring error;
+};
 
 // A positive whole number of threads, digits only.
 bool ParseJobs(const std::wstring& value, int& jobs, std::wstring& error) {
@@ -86,64 +203,112 @@ bool HasConversionOptions(const PackToolOptions& options) {
     return !options.output.empty() || options.hiRes || options.classicHeaders || options.jobs != 0;
 }
 
-// --contact-sheet takes a pack and the picture to write, and nothing of a
-// conversion or an extraction.
-bool CheckContactSheet(const PackToolOptions& options, bool listed, bool extracted,
-                       std::size_t operandCount, std::wstring& error) {
-    if (listed || extracted) {
-        error = L"--contact-sheet excludes --list and --extract";
-        return false;
-    }
-    if (HasConversionOptions(options) || options.force) {
-        error = L"--contact-sheet takes no -o, --hi-res, --jobs, --classic-headers or --force";
-        return false;
-    }
-    if (operandCount != 2) {
-        error = L"--contact-sheet needs a pack and a picture to write";
-        return false;
-    }
-    return true;
+bool IsSeparator(wchar_t character) {
+    return character == os::kPathSeparator || character == L'/';
 }
 
-bool CheckCombination(const PackToolOptions& options, bool listed, bool extracted, bool sheeted,
-                      std::size_t operandCount, std::wstring& error) {
-    if (options.action == PackToolOptions::Action::kHelp ||
-        options.action == PackToolOptions::Action::kVersion)
+// "-o dir/" or "-o ." would write "dir/.res" or "..res": what was meant is a
+// directory, not a pack.
+bool CheckOutput(const std::wstring& output, std::wstring& error) {
+    if (!IsSeparator(output.back()) && !os::IsDirectory(output.c_str()))
         return true;
-    if (sheeted)
-        return CheckContactSheet(options, listed, extracted, operandCount, error);
-    if (listed && extracted) {
+    std::wstring directory = output;
+    while (directory.size() > 1 && IsSeparator(directory.back()))
+        directory.pop_back();
+    if (!IsSeparator(directory.back()))
+        directory += os::kPathSeparator;
+    error = L"-o " + output + L" names a directory; give the pack's file name, as in -o " + directory +
+            L"skin.res";
+    return false;
+}
+
+using Action = PackToolOptions::Action;
+
+// What the actions asked for choose: --help wins over --version and either
+// over the rest, which is at most one of --list, --extract and
+// --contact-sheet, or else the conversion.
+bool ChooseAction(const std::vector<Action>& asked, Action& chosen, std::wstring& error) {
+    const auto was = [&asked](Action action) {
+        return std::find(asked.begin(), asked.end(), action) != asked.end();
+    };
+    if (was(Action::kHelp) || was(Action::kVersion)) {
+        chosen = was(Action::kHelp) ? Action::kHelp : Action::kVersion;
+        return true;
+    }
+    if (was(Action::kList) && was(Action::kExtract)) {
         error = L"--list and --extract exclude each other";
         return false;
     }
-    if (options.force && !extracted) {
-        error = L"--force goes only with --extract";
+    if (was(Action::kContactSheet) && (was(Action::kList) || was(Action::kExtract))) {
+        error = L"--contact-sheet excludes --list and --extract";
         return false;
     }
-    if (extracted) {
-        if (HasConversionOptions(options)) {
-            error = L"--extract takes no -o, --hi-res, --jobs or --classic-headers";
-            return false;
-        }
-        if (operandCount != 2) {
-            error = L"--extract needs a pack and a directory";
-            return false;
-        }
-        return true;
-    }
-    if (listed && HasConversionOptions(options)) {
-        error = L"--list takes no -o, --hi-res, --jobs or --classic-headers";
-        return false;
-    }
-    if (!listed && options.output.empty()) {
-        error = L"no output pack given (-o PACK)";
-        return false;
-    }
-    if (operandCount != 1) {
-        error = listed ? L"--list needs exactly one pack" : L"exactly one directory is needed";
-        return false;
-    }
+    chosen = asked.empty() ? Action::kConvert : asked.front();
     return true;
+}
+
+// An empty operand would only be refused later, with a reason that hides it.
+bool CheckOperandsGiven(Action action, const std::vector<std::wstring>& operands, std::wstring& error) {
+    const auto empty = std::find(operands.begin(), operands.end(), std::wstring());
+    if (empty == operands.end())
+        return true;
+    switch (action) {
+    case Action::kHelp:
+    case Action::kVersion: return true;
+    case Action::kList: error = L"the pack name given to --list is empty"; break;
+    case Action::kExtract:
+        error = empty == operands.begin() ? L"the pack name given to --extract is empty"
+                                          : L"the directory name given to --extract is empty";
+        break;
+    case Action::kContactSheet:
+        error = empty == operands.begin() ? L"the pack name given to --contact-sheet is empty"
+                                          : L"the picture name given to --contact-sheet is empty";
+        break;
+    case Action::kConvert: error = L"the directory name given is empty"; break;
+    }
+    return false;
+}
+
+// The options and the number of operands that the chosen action takes.
+bool CheckCombination(const PackToolOptions& options, std::size_t operandCount, std::wstring& error) {
+    switch (options.action) {
+    case Action::kHelp:
+    case Action::kVersion:
+        return true;
+    case Action::kExtract:
+        if (HasConversionOptions(options))
+            error = L"--extract takes no -o, --hi-res, --jobs or --classic-headers";
+        else if (operandCount != 2)
+            error = L"--extract needs a pack and a directory";
+        break;
+    case Action::kContactSheet:
+        if (options.force)
+            error = L"--force goes only with --extract";
+        else if (HasConversionOptions(options))
+            error = L"--contact-sheet takes no -o, --hi-res, --jobs or --classic-headers";
+        else if (operandCount != 2)
+            error = L"--contact-sheet needs a pack and a picture to write";
+        break;
+    case Action::kList:
+        if (options.force)
+            error = L"--force goes only with --extract";
+        else if (HasConversionOptions(options))
+            error = L"--list takes no -o, --hi-res, --jobs or --classic-headers";
+        else if (operandCount != 1)
+            error = L"--list needs exactly one pack";
+        break;
+    case Action::kConvert:
+        if (options.force)
+            error = L"--force goes only with --extract";
+        else if (options.output.empty())
+            error = L"no output pack given (-o PACK)";
+        else if (operandCount != 1)
+            error = L"exactly one directory is needed";
+        else
+            return CheckOutput(options.output, error);
+        break;
+    }
+    return error.empty();
 }
 
 }  // namespace
@@ -151,72 +316,43 @@ bool CheckCombination(const PackToolOptions& options, bool listed, bool extracte
 bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOptions& options,
                         std::wstring& error) {
     options = PackToolOptions();
-    bool listed = false;
-    bool extracted = false;
-    bool sheeted = false;
-    bool optionsEnded = false;
+    OptionScan scan(arguments);
+    std::vector<Action> asked;
     std::vector<std::wstring> operands;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::wstring& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != L'-') {
-            operands.push_back(argument);
-            continue;
-        }
-        const std::size_t equals = argument.find(L'=');
-        const bool hasInlineValue = argument.compare(0, 2, L"--") == 0 && equals != std::wstring::npos;
-        const std::wstring name = hasInlineValue ? argument.substr(0, equals) : argument;
-        const std::wstring inlineValue = hasInlineValue ? argument.substr(equals + 1) : L"";
-        if (name == L"--") {
-            optionsEnded = true;
-        } else if (name == L"-o" || name == L"--output") {
-            if (!TakeValue(arguments, i, inlineValue, hasInlineValue, options.output, error))
+    for (int found; (found = scan.Next()) != -1;) {
+        switch (found) {
+        case kOperand: operands.push_back(scan.Value()); break;
+        case 'o': options.output = scan.Value(); break;
+        case 'j':
+            if (!ParseJobs(scan.Value(), options.jobs, error))
                 return false;
-        } else if (name == L"-j" || name == L"--jobs") {
-            std::wstring value;
-            if (!TakeValue(arguments, i, inlineValue, hasInlineValue, value, error) ||
-                !ParseJobs(value, options.jobs, error))
-                return false;
-        } else if (hasInlineValue) {
-            error = L"option " + name + L" takes no value";
-            return false;
-        } else if (name == L"--hi-res") {
-            options.hiRes = true;
-        } else if (name == L"-q" || name == L"--quiet") {
-            options.quiet = true;
-        } else if (name == L"--classic-headers") {
-            options.classicHeaders = true;
-        } else if (name == L"--list") {
-            listed = true;
-        } else if (name == L"--extract") {
-            extracted = true;
-        } else if (name == L"--contact-sheet") {
-            sheeted = true;
-        } else if (name == L"--force") {
-            options.force = true;
-        } else if (name == L"-h" || name == L"--help") {
-            options.action = PackToolOptions::Action::kHelp;
-        } else if (name == L"--version") {
-            if (options.action != PackToolOptions::Action::kHelp)
-                options.action = PackToolOptions::Action::kVersion;
-        } else {
-            error = L"unknown option " + argument;
-            return false;
+            break;
+        case 'q': options.quiet = true; break;
+        case 'h': asked.push_back(Action::kHelp); break;
+        case kHiRes: options.hiRes = true; break;
+        case kClassicHeaders: options.classicHeaders = true; break;
+        case kList: asked.push_back(Action::kList); break;
+        case kExtract: asked.push_back(Action::kExtract); break;
+        case kContactSheet: asked.push_back(Action::kContactSheet); break;
+        case kForce: options.force = true; break;
+        case kVersion: asked.push_back(Action::kVersion); break;
+        default: error = scan.Error(); return false;
         }
     }
-    const bool twoOperands = extracted || sheeted;
-    if (!operands.empty())
-        options.operand = twoOperands ? operands.front() : operands.back();
-    if (extracted && operands.size() > 1)
-        options.directory = operands[1];
-    if (sheeted && operands.size() > 1)
-        options.sheet = operands[1];
-    if (!CheckCombination(options, listed, extracted, sheeted, operands.size(), error))
+    for (std::wstring& operand : scan.Rest())
+        operands.push_back(std::move(operand));
+    if (!ChooseAction(asked, options.action, error))
         return false;
-    if (options.action == PackToolOptions::Action::kConvert && listed)
-        options.action = PackToolOptions::Action::kList;
-    if (options.action == PackToolOptions::Action::kConvert && extracted)
-        options.action = PackToolOptions::Action::kExtract;
-    if (options.action == PackToolOptions::Action::kConvert && sheeted)
-        options.action = PackToolOptions::Action::kContactSheet;
-    return true;
+    // --extract and --contact-sheet take the pack first; otherwise the last
+    // operand counts, so that --help with stray operands still shows which one
+    // would be taken.
+    const bool packFirst = options.action == Action::kExtract || options.action == Action::kContactSheet;
+    if (!operands.empty())
+        options.operand = packFirst ? operands.front() : operands.back();
+    if (options.action == Action::kExtract && operands.size() > 1)
+        options.directory = operands[1];
+    if (options.action == Action::kContactSheet && operands.size() > 1)
+        options.sheet = operands[1];
+    return CheckCombination(options, operands.size(), error) &&
+           CheckOperandsGiven(options.action, operands, error);
 }

@@ -10,9 +10,10 @@
 #include "tools/block_inflater.h"
 #include "tools/element_pixels.h"
 #include "tools/entry_names.h"
-#include "tools/file_bytes.h"
 #include "tools/list_command.h"
+#include "tools/not_a_pack.h"
 #include "tools/pack_check.h"
+#include "tools/pack_file.h"
 #include "tools/png_rows.h"
 #include "tools/sheet_layout.h"
 #include "tools/sheet_painter.h"
@@ -33,11 +34,11 @@ std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
     return elements;
 }
 
-// Draws the pack's elements row of cells by row of cells, each block
-// inflated on its own, and hands the sheet to libpng line by line.
+// Draws the pack's elements row of cells by row of cells, each block read
+// and inflated on its own, and hands the sheet to libpng line by line.
 class SheetWriter {
 public:
-    SheetWriter(const std::vector<std::uint8_t>& bytes, const CheckedPack& pack,
+    SheetWriter(PackBytes& bytes, const CheckedPack& pack,
                 const std::vector<SheetElement>& elements, const std::string& packName, std::FILE* err)
         : bytes(bytes), pack(pack), elements(elements), packName(packName), err(err) {}
 
@@ -95,11 +96,16 @@ private:
             return true;
         };
         unsigned long long inflated = 0;
-        const InflateOutcome outcome = InflateBlock(bytes.data() + pack.header.dataOffset + entry.offset,
-                                                    entry.size, checked.inflatedBytes, sink, inflated);
+        const unsigned long long at = static_cast<unsigned long long>(pack.header.dataOffset) + entry.offset;
+        const InflateOutcome outcome = InflateBlock(bytes, at, entry.size, checked.inflatedBytes, sink, inflated);
         const std::string problem = DrawElement(entry, block.data(), block.size(), image);
-        // The check inflated the same block whole; only memory can fail here.
-        return outcome == InflateOutcome::kComplete ? problem : "its block could not be inflated again";
+        // The check inflated the same block whole; since then the file can
+        // have failed to read, or changed.
+        if (outcome == InflateOutcome::kUnreadable)
+            return "its block could not be read again: " + bytes.FailureText();
+        if (outcome != InflateOutcome::kComplete)
+            return "its block no longer inflates as it did when the pack was checked";
+        return problem;
     }
 
     bool Failed(const PngRows& png) {
@@ -107,7 +113,7 @@ private:
         return false;
     }
 
-    const std::vector<std::uint8_t>& bytes;
+    PackBytes& bytes;
     const CheckedPack& pack;
     const std::vector<SheetElement>& elements;
     const std::string& packName;
@@ -122,13 +128,19 @@ private:
 int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const std::string packName = Utf8(options.operand);
     const std::string sheetName = Utf8(options.sheet);
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(options.operand.c_str(), bytes)) {
-        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", packName.c_str(),
-                     os::LastFailureText().c_str());
+    PackFile file;
+    std::string reason;
+    if (!file.Open(options.operand, reason)) {
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", packName.c_str(), reason.c_str());
         return 1;
     }
-    const CheckedPack pack = CheckPack(bytes, BlockBytes::kCount);
+    // The whole pack is checked before anything is written.
+    const CheckedPack pack = CheckPack(file, BlockBytes::kCount);
+    const std::string notAPack = NotAPackReason(file, pack);
+    if (!notAPack.empty()) {
+        std::fprintf(err, "vantrel-pack: %s: %s; no sheet written\n", packName.c_str(), notAPack.c_str());
+        return 1;
+    }
     if (!pack.IsSound()) {
         ReportProblems(packName, pack, err);
         std::fprintf(err, "vantrel-pack: %s is damaged; no sheet written\n", packName.c_str());
@@ -137,7 +149,7 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
 
     const std::vector<SheetElement> elements = SheetElements(pack);
     const SheetLayout layout = LayOutSheet(elements);
-    SheetWriter writer(bytes, pack, elements, packName, err);
+    SheetWriter writer(file, pack, elements, packName, err);
     const ReplaceOutcome outcome = ReplaceFileContent(
         Str(options.sheet.c_str()), [&](os::FileHandle file) { return writer.Write(file, layout); });
     if (outcome != ReplaceOutcome::kReplaced) {

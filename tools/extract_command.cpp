@@ -1,7 +1,6 @@
 #include "tools/extract_command.h"
 
 #include <string>
-#include <vector>
 
 #include "base/str.h"
 #include "os/os.h"
@@ -10,9 +9,10 @@
 #include "tools/block_inflater.h"
 #include "tools/entry_names.h"
 #include "tools/extracted_bitmap.h"
-#include "tools/file_bytes.h"
 #include "tools/list_command.h"
+#include "tools/not_a_pack.h"
 #include "tools/pack_check.h"
+#include "tools/pack_file.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string Utf8(const std::wstring& text) {
 
 // Headers, palette and pixels; the block is inflated again, window by
 // window, straight into the file.
-bool WriteBitmap(os::FileHandle file, const std::uint8_t* block, const CheckedEntry& checked) {
+bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked) {
     const ResourceEntry& entry = checked.entry;
     const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
     const auto headers = ExtractedBitmapHeaders(entry, pixelBytes);
@@ -32,22 +32,22 @@ bool WriteBitmap(os::FileHandle file, const std::uint8_t* block, const CheckedEn
     const auto sink = [file](const std::uint8_t* bytes, std::size_t count) {
         return os::WriteBytes(file, bytes, count);
     };
-    return InflateBlock(block, entry.size, checked.inflatedBytes, sink, inflated) ==
+    return InflateBlock(pack, at, entry.size, checked.inflatedBytes, sink, inflated) ==
                InflateOutcome::kComplete &&
            inflated == checked.inflatedBytes;
 }
 
 // Writes one entry's file; false, with the reason on `err`, when it is not
 // written.
-bool ExtractEntry(const std::wstring& path, const std::uint8_t* block, const CheckedEntry& checked,
-                  bool force, std::FILE* err) {
+bool ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long at,
+                  const CheckedEntry& checked, bool force, std::FILE* err) {
     if (!force && os::PathExists(path.c_str())) {
         std::fprintf(err, "vantrel-pack: %s exists; not replaced (--force replaces it)\n",
                      Utf8(path).c_str());
         return false;
     }
     const ReplaceOutcome outcome = ReplaceFileContent(
-        Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, block, checked); },
+        Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, pack, at, checked); },
         force ? ExistingFile::kReplaceName : ExistingFile::kKeep);
     if (outcome == ReplaceOutcome::kReplaced)
         return true;
@@ -64,15 +64,20 @@ bool ExtractEntry(const std::wstring& path, const std::uint8_t* block, const Che
 
 int RunExtraction(const PackToolOptions& options, std::FILE* err) {
     const std::string packName = Utf8(options.operand);
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(options.operand.c_str(), bytes)) {
-        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", packName.c_str(),
-                     os::LastFailureText().c_str());
+    PackFile file;
+    std::string reason;
+    if (!file.Open(options.operand, reason)) {
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", packName.c_str(), reason.c_str());
         return 1;
     }
     // The whole pack is checked before anything is written, so that a
     // damaged one leaves no trace, not even the directory.
-    const CheckedPack pack = CheckPack(bytes, BlockBytes::kCount);
+    const CheckedPack pack = CheckPack(file, BlockBytes::kCount);
+    const std::string notAPack = NotAPackReason(file, pack);
+    if (!notAPack.empty()) {
+        std::fprintf(err, "vantrel-pack: %s: %s; nothing extracted\n", packName.c_str(), notAPack.c_str());
+        return 1;
+    }
     if (!pack.IsSound()) {
         ReportProblems(packName, pack, err);
         std::fprintf(err, "vantrel-pack: %s is damaged; nothing extracted\n", packName.c_str());
@@ -88,8 +93,9 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
     std::size_t written = 0;
     for (const CheckedEntry& checked : pack.entries) {
         const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) + L".bmp";
-        const std::uint8_t* const block = bytes.data() + pack.header.dataOffset + checked.entry.offset;
-        if (!ExtractEntry(path, block, checked, options.force, err))
+        const unsigned long long at =
+            static_cast<unsigned long long>(pack.header.dataOffset) + checked.entry.offset;
+        if (!ExtractEntry(path, file, at, checked, options.force, err))
             continue;
         ++written;
         if (!options.quiet)

@@ -1,9 +1,9 @@
 #include "tools/list_command.h"
 
-#include <vector>
 
-#include "tools/file_bytes.h"
+#include "tools/not_a_pack.h"
 #include "tools/pack_check.h"
+#include "tools/pack_file.h"
 #include "os/os.h"
 #include "os/posix/utf8.h"
 
@@ -19,9 +19,9 @@ const char* CompressionName(std::uint32_t compression) {
     }
 }
 
-void PrintHeader(const CheckedPack& pack, std::size_t fileSize, std::FILE* out) {
+void PrintHeader(const CheckedPack& pack, unsigned long long fileSize, std::FILE* out) {
     const ResourceHeader& header = pack.header;
-    std::fprintf(out, "size %zu bytes, magic 0x%08x, version %u, %s, %u entries, data at %u\n",
+    std::fprintf(out, "size %llu bytes, magic 0x%08x, version %u, %s, %u entries, data at %u\n",
                  fileSize, static_cast<unsigned>(header.magic), header.version,
                  header.hiRes == 0   ? "low resolution (qVGA)"
                  : header.hiRes == 1 ? "high resolution (VGA)"
@@ -50,17 +50,23 @@ void PrintEntries(const CheckedPack& pack, std::FILE* out) {
 
 int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
     const std::string name = os::ToUtf8(path.c_str());
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path.c_str(), bytes)) {
-        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), os::LastFailureText().c_str());
+    PackFile file;
+    std::string reason;
+    if (!file.Open(path, reason)) {
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), reason.c_str());
         return 1;
     }
-    const CheckedPack pack = CheckPack(bytes, BlockBytes::kCount);
+    const CheckedPack pack = CheckPack(file, BlockBytes::kCount);
+    const std::string notAPack = NotAPackReason(file, pack);
+    if (!notAPack.empty()) {
+        std::fprintf(err, "vantrel-pack: %s: %s\n", name.c_str(), notAPack.c_str());
+        return 1;
+    }
     std::fprintf(out, "%s: ", name.c_str());
     if (pack.hasHeader)
-        PrintHeader(pack, bytes.size(), out);
+        PrintHeader(pack, file.Size(), out);
     else
-        std::fprintf(out, "size %zu bytes\n", bytes.size());
+        std::fprintf(out, "size %llu bytes\n", file.Size());
     if (!pack.entries.empty())
         PrintEntries(pack, out);
     if (pack.IsSound()) {

@@ -76,8 +76,8 @@ void CheckDescription(const ResourceEntry& entry, int index, ProblemList& proble
                      Format("palette bytes are %llu, not %llu", entry.paletteBytes, paletteBytes));
 }
 
-void CheckBlock(const std::uint8_t* block, CheckedEntry& checked, BlockBytes keep, int index,
-                ProblemList& problems) {
+void CheckBlock(PackBytes& pack, unsigned long long at, CheckedEntry& checked, BlockBytes keep,
+                int index, ProblemList& problems) {
     const ResourceEntry& entry = checked.entry;
     const unsigned long long limit = LargestBlock(entry);
     const auto sink = [&checked, keep](const std::uint8_t* bytes, std::size_t count) {
@@ -85,7 +85,7 @@ void CheckBlock(const std::uint8_t* block, CheckedEntry& checked, BlockBytes kee
             checked.bytes.insert(checked.bytes.end(), bytes, bytes + count);
         return true;
     };
-    switch (InflateBlock(block, entry.size, limit, sink, checked.inflatedBytes)) {
+    switch (InflateBlock(pack, at, entry.size, limit, sink, checked.inflatedBytes)) {
     case InflateOutcome::kComplete:
         checked.inflated = true;
         if (checked.inflatedBytes < entry.paletteBytes)
@@ -111,41 +111,71 @@ void CheckBlock(const std::uint8_t* block, CheckedEntry& checked, BlockBytes kee
                                   "width x height allow",
                             limit));
         break;
+    case InflateOutcome::kUnreadable:
+        problems.Add(PackFault::kUnreadable, index,
+                     Format("block at byte %llu cannot be read: ", at) + pack.FailureText());
+        break;
     }
     checked.inflatedBytes = 0;
     checked.bytes.clear();
 }
 
+// The header, or the problem that leaves none.
+bool ReadHeader(PackBytes& pack, CheckedPack& checked, ProblemList& problems) {
+    if (pack.Size() < kHeaderBytes) {
+        problems.Add(PackFault::kShortHeader, -1,
+                     Format("file of %llu bytes is shorter than the 16-byte header", pack.Size()));
+        return false;
+    }
+    std::uint8_t bytes[kHeaderBytes];
+    if (!pack.Read(0, bytes, sizeof bytes)) {
+        problems.Add(PackFault::kUnreadable, -1, "header cannot be read: " + pack.FailureText());
+        return false;
+    }
+    checked.hasHeader = true;
+    checked.header = DecodeHeader(bytes);
+    return true;
+}
+
+// As many entries as the file holds in full; false when it holds fewer than
+// the header counts, or they cannot be read.
+bool ReadTable(PackBytes& pack, CheckedPack& checked, ProblemList& problems) {
+    const std::size_t count = checked.header.count;
+    const std::size_t wholeEntries =
+        static_cast<std::size_t>(std::min<unsigned long long>(count, (pack.Size() - kHeaderBytes) / kEntryBytes));
+    std::vector<std::uint8_t> table(kEntryBytes * wholeEntries);
+    if (!pack.Read(kHeaderBytes, table.data(), table.size())) {
+        problems.Add(PackFault::kUnreadable, -1, "entry table cannot be read: " + pack.FailureText());
+        return false;
+    }
+    checked.entries.resize(wholeEntries);
+    for (std::size_t i = 0; i < wholeEntries; ++i)
+        checked.entries[i].entry = DecodeEntry(table.data() + kEntryBytes * i);
+    if (wholeEntries < count) {
+        problems.Add(PackFault::kShortTable, -1,
+                     Format("file of %llu bytes ends inside the table of %llu entries", pack.Size(), count));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes keep) {
+CheckedPack CheckPack(PackBytes& bytes, BlockBytes keep) {
     CheckedPack pack;
     ProblemList problems(pack.problems);
-    if (size < kHeaderBytes) {
-        problems.Add(PackFault::kShortHeader, -1,
-                     Format("file of %llu bytes is shorter than the 16-byte header", size));
+    if (!ReadHeader(bytes, pack, problems))
         return pack;
-    }
-    pack.hasHeader = true;
-    pack.header = DecodeHeader(bytes);
     CheckHeader(pack.header, problems);
+    if (!ReadTable(bytes, pack, problems))
+        return pack;
 
     // Blocks are located where the layout puts them, so that one wrong field
     // is reported once rather than through every block behind it.
-    const std::size_t count = pack.header.count;
-    const std::size_t tableEnd = kHeaderBytes + kEntryBytes * count;
-    const std::size_t wholeEntries = std::min(count, (size - kHeaderBytes) / kEntryBytes);
-    pack.entries.resize(wholeEntries);
-    for (std::size_t i = 0; i < wholeEntries; ++i)
-        pack.entries[i].entry = DecodeEntry(bytes + kHeaderBytes + kEntryBytes * i);
-    if (wholeEntries < count) {
-        problems.Add(PackFault::kShortTable, -1,
-                     Format("file of %llu bytes ends inside the table of %llu entries", size, count));
-        return pack;
-    }
-
+    const unsigned long long size = bytes.Size();
+    const unsigned long long tableEnd = kHeaderBytes + kEntryBytes * pack.entries.size();
     unsigned long long position = 0;  // from the start of the data area
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         CheckedEntry& checked = pack.entries[i];
         const int index = static_cast<int>(i);
         CheckDescription(checked.entry, index, problems);
@@ -158,7 +188,7 @@ CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes ke
                          Format("block ends at byte %llu, behind the end of the file (%llu)",
                                 blockEnd, size));
         else
-            CheckBlock(bytes + tableEnd + position, checked, keep, index, problems);
+            CheckBlock(bytes, tableEnd + position, checked, keep, index, problems);
         position += checked.entry.size;
     }
     const unsigned long long expectedSize = tableEnd + position;
@@ -166,4 +196,9 @@ CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes ke
         problems.Add(PackFault::kTrailingBytes, -1,
                      Format("file is %llu bytes long, not %llu", size, expectedSize));
     return pack;
+}
+
+CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes keep) {
+    PackBytesInMemory memory(bytes, size);
+    return CheckPack(memory, keep);
 }

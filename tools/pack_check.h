@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pack/pack_format.h"
+#include "tools/pack_bytes.h"
 
 enum class PackFault {
     kShortHeader,            // fewer than 16 bytes
@@ -25,6 +26,7 @@ enum class PackFault {
     kShorterThanPalette,     // inflates to fewer bytes than its palette
     kBadPaletteBytes,        // not what bit count, compression and colours used give
     kMorePixelsThanImage,    // more pixel bytes than width × height need (RLE: than 2^31 - 1)
+    kUnreadable,             // the file could not be read where the pack says
 };
 
 struct PackProblem {
@@ -53,6 +55,10 @@ struct CheckedPack {
     bool IsSound() const { return problems.empty(); }
 };
 
+// Reads the header and the table first, then each block through a window,
+// so that memory stays at the table and the kept bytes whatever the file's
+// size: a huge file that is no pack is told apart as quickly as a small one.
+CheckedPack CheckPack(PackBytes& bytes, BlockBytes keep = BlockBytes::kKeep);
 CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes keep = BlockBytes::kKeep);
 inline CheckedPack CheckPack(const std::vector<std::uint8_t>& file, BlockBytes keep = BlockBytes::kKeep) {
     return CheckPack(file.data(), file.size(), keep);

@@ -8,6 +8,11 @@
 #include "os/posix/utf8.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
+    // Run with nothing to do: show what it can do, as a usage error.
+    if (arguments.empty()) {
+        std::fputs(kToolUsage, err);
+        return 2;
+    }
     PackToolOptions options;
     std::wstring error;
     if (!ParseToolArguments(arguments, options, error)) {

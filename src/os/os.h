@@ -87,10 +87,26 @@ RemovalTicket RemoveIfInterrupted(const wchar_t* path);
 void ForgetRemoval(RemovalTicket ticket);
 
 // The C library's buffered reading by wide path ("rb"); null on failure.
+// Only a regular file opens: a FIFO, a device (COM1.bmp on Windows) or a
+// directory is refused without waiting on it.
 std::FILE* OpenForReading(const wchar_t* path);
 
+// What a name given to be read turned out to be.
+enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };
+
+// Opens an existing regular file for reading at offsets, never waiting on
+// what the name turns out to be (a FIFO, a device), and gives its size.
+// kNoFile when it is something else (`kind` says what) or cannot be opened
+// (`kind` is kUnknown and LastFailureText() says why).
+FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size);
+
+// Reads `count` bytes at `offset`: the number read, fewer only where the file
+// ends, or -1 on a failure (LastFailureText() says why).
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count);
+
 // Bare names of the non-directory entries of `directory` that match "*.bmp"
-// (letter case ignored). Natively sorted as NTFS lists a directory, so that a
+// (letter case ignored), FIFOs, devices and links that lead nowhere
+// included. Natively sorted as NTFS lists a directory, so that a
 // pack built from a directory is reproducible and matches the Windows
 // program's; on Windows in enumeration order.
 std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);
@@ -108,6 +124,9 @@ bool CanListDirectory(const wchar_t* directory, std::string& reason);
 
 // Whether anything (file, directory, link) carries the name `path`.
 bool PathExists(const wchar_t* path);
+
+// Whether `path` names a directory (or a link to one).
+bool IsDirectory(const wchar_t* path);
 
 // Creates `directory` and every missing parent; true when it exists
 // afterwards as a directory. On failure LastFailureText() says why.
@@ -192,12 +211,13 @@ enum class OpenFilesAnswer {
 };
 
 // The platform's multi-select open-file dialog. On kChosen `buffer`
-// (`capacity` characters) holds what the dialog returned and
-// `extensionPosition` its extension offset (0 when several names follow the
-// directory). Natively there is no dialog: it cancels.
+// (`capacity` characters) holds what the dialog returned and `nameOffset`
+// where the first chosen name starts in it: behind the zero that ends the
+// directory when several names follow it, behind the last separator of the
+// one file's full path otherwise. Natively there is no dialog: it cancels.
 OpenFilesAnswer ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title,
                                     const wchar_t* initialDirectory, const wchar_t* filter,
-                                    wchar_t* buffer, int capacity, int* extensionPosition);
+                                    wchar_t* buffer, int capacity, int* nameOffset);
 
 using SaveDialogFunction = decltype(&ShowSaveDialog);
 using OpenFilesDialogFunction = decltype(&ShowOpenFilesDialog);

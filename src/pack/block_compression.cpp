@@ -2,20 +2,27 @@
 
 #include <zlib.h>
 
+#include <new>
+
 namespace {
 
 constexpr int kCompressionLevel = 9;
 
-bool CompressInto(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t capacity,
-                  DataBlock& block, std::uint32_t& compressedSize) {
+// zlib's result; an output buffer that cannot be had counts as zlib's own
+// want of memory.
+int CompressInto(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t capacity,
+                 DataBlock& block, std::uint32_t& compressedSize) {
     block.data.reset();  // one output buffer of an image at a time
-    block.data.reset(new std::uint8_t[capacity]);
+    block.capacity = 0;
+    block.data.reset(new (std::nothrow) std::uint8_t[capacity]);
+    if (!block.data)
+        return Z_MEM_ERROR;
     block.capacity = capacity;
     uLongf length = capacity;
-    if (compress2(block.data.get(), &length, bytes, size, kCompressionLevel) != Z_OK)
-        return false;
-    compressedSize = static_cast<std::uint32_t>(length);
-    return true;
+    const int result = compress2(block.data.get(), &length, bytes, size, kCompressionLevel);
+    if (result == Z_OK)
+        compressedSize = static_cast<std::uint32_t>(length);
+    return result;
 }
 
 }  // namespace
@@ -26,7 +33,9 @@ std::uint32_t InitialBlockCapacity(std::uint32_t size) {
 
 bool CompressImageBlock(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
                         std::uint32_t& compressedSize) {
-    return CompressInto(bytes, size, InitialBlockCapacity(size), block, compressedSize) ||
-           CompressInto(bytes, size, static_cast<std::uint32_t>(compressBound(size)), block,
-                        compressedSize);
+    int result = CompressInto(bytes, size, InitialBlockCapacity(size), block, compressedSize);
+    if (result == Z_BUF_ERROR)
+        result = CompressInto(bytes, size, static_cast<std::uint32_t>(compressBound(size)), block,
+                              compressedSize);
+    return result == Z_OK;
 }

@@ -15,7 +15,7 @@ std::uint32_t InitialBlockCapacity(std::uint32_t size);
 // Small blocks that do not compress need more room than that (always so for
 // an empty one); they are compressed again into a buffer of zlib's worst-case
 // size, so that every stored image is a complete zlib stream. On success
-// `compressedSize` is the stream's length; false only when zlib fails for
-// want of memory.
+// `compressedSize` is the stream's length; false only for want of memory
+// (the output buffer's or zlib's own).
 bool CompressImageBlock(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
                         std::uint32_t& compressedSize);

@@ -13,7 +13,7 @@ void FillHeader(ResourceHeader& header, std::uint32_t imageCount) {
 
 bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
                       const ResourceEntry* entries, const DataBlock* blocks,
-                      std::uint32_t imageCount) {
+                      std::uint32_t imageCount, void (*betweenBlocks)()) {
     std::uint8_t headerBytes[kHeaderBytes];
     EncodeHeader(header, headerBytes);
     if (!os::WriteBytes(file, headerBytes, sizeof headerBytes))
@@ -27,6 +27,8 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
     for (std::uint32_t slot = 0; slot < imageCount; ++slot) {
         if (blocks[slot].data && !os::WriteBytes(file, blocks[slot].data.get(), entries[slot].size))
             return false;
+        if (betweenBlocks)
+            betweenBlocks();
     }
     return true;
 }

@@ -19,7 +19,8 @@ void FillHeader(ResourceHeader& header, std::uint32_t imageCount);
 
 // Writes the 16 header bytes, the entries of slots 0 to imageCount - 1 and
 // then, for each of those slots whose block has data, the first `size` bytes
-// of it. Stops at the first write that fails and returns false.
+// of it. Stops at the first write that fails and returns false. `betweenBlocks`,
+// when given, runs after each block.
 bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
                       const ResourceEntry* entries, const DataBlock* blocks,
-                      std::uint32_t imageCount);
+                      std::uint32_t imageCount, void (*betweenBlocks)() = nullptr);

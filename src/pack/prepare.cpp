@@ -68,9 +68,9 @@ bool ResourceBuilder::PrepareFromDirectory(const Str& directory) {
 
 bool ResourceBuilder::ChooseOpenFiles(wchar_t* directory, StrList& names) {
     const std::unique_ptr<wchar_t[]> buffer(new wchar_t[kOpenFilesBufferChars]());
-    int extensionPosition = 0;
+    int nameOffset = 0;
     switch (openFilesDialog(ChooserOwner(), kOpenTitle, kCurrentDirectory, kImageFilter,
-                            buffer.get(), kOpenFilesBufferChars, &extensionPosition)) {
+                            buffer.get(), kOpenFilesBufferChars, &nameOffset)) {
     case os::OpenFilesAnswer::kChosen:
         break;
     case os::OpenFilesAnswer::kBufferTooSmall:
@@ -82,7 +82,10 @@ bool ResourceBuilder::ChooseOpenFiles(wchar_t* directory, StrList& names) {
     buffer[kOpenFilesBufferChars - 1] = L'\0';  // the last string ends inside the buffer
     const Str first = buffer.get();
 
-    if (extensionPosition == 0) {
+    // Several names follow the directory exactly when a zero ends it right
+    // before the first name. (The extension offset cannot tell: it is 0 for
+    // one name without an extension too.)
+    if (nameOffset > 0 && nameOffset < kOpenFilesBufferChars && buffer[nameOffset - 1] == L'\0') {
         // The directory, then the chosen names.
         if (!CopyDirectory(first, directory))
             return false;

@@ -76,34 +76,39 @@ Str ResourceBuilder::GetOutputFile() const {
 }
 
 bool ResourceBuilder::WritePack() {
+    return WritePackWithOutcome() == PackWriteOutcome::kWritten;
+}
+
+PackWriteOutcome ResourceBuilder::WritePackWithOutcome() {
     if (outputPath.IsEmpty()) {
         LogInfo(L"No output file! (Did you fogot to choose it?)");
-        return false;
+        return PackWriteOutcome::kNoOutputFile;
     }
     if (!blocks) {
         LogInfo(L"Internal data structure is empty! There is something wrong...");
-        return false;
+        return PackWriteOutcome::kNoTable;
     }
     if (!FitsInOnePack(count)) {
         LogInfo(L"Too many images for one pack! (65535 at most)");
-        return false;
+        return PackWriteOutcome::kTooManyImages;
     }
     const ReplaceOutcome outcome = ReplaceFileContent(outputPath, [this](os::FileHandle file) {
         LogInfo(header.hiRes != 0 ? L"Building Hi-Res Resource..." : L"Building Low-Res Resource...");
+        Busy();
         FillHeader(header, count);
-        return WritePackContent(file, header, entries.get(), blocks.get(), count);
+        return WritePackContent(file, header, entries.get(), blocks.get(), count, whileBusy);
     });
     switch (outcome) {
     case ReplaceOutcome::kNotCreated:
-        return false;  // silent, as a file that cannot be created always was
+        return PackWriteOutcome::kNotCreated;  // silent, as a file that cannot be created always was
     case ReplaceOutcome::kFailed:
         LogInfo(L"Common error detected... Are your computer still works?");
-        return false;
+        return PackWriteOutcome::kFailed;
     case ReplaceOutcome::kReplaced:
         break;
     }
     LogInfo(L"Conversion successfull!...");
-    return true;
+    return PackWriteOutcome::kWritten;
 }
 
 void ResourceBuilder::ReleaseData() {

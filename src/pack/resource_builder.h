@@ -13,6 +13,17 @@
 
 class StrList;
 
+// What became of a pack the builder was to write, for callers that say why
+// in words of their own.
+enum class PackWriteOutcome {
+    kWritten,
+    kNoOutputFile,
+    kNoTable,         // nothing was prepared
+    kTooManyImages,   // more than one pack can hold
+    kNotCreated,      // the file could not be created
+    kFailed,          // writing it failed; the previous pack is intact
+};
+
 class ResourceBuilder {
 public:
     constexpr ResourceBuilder() = default;
@@ -47,6 +58,15 @@ public:
     void ReleaseData();
 
     bool WritePack();
+    // WritePack with the same lines, telling why no pack was written.
+    PackWriteOutcome WritePackWithOutcome();
+
+    // Run on the calling thread while a preparation or a write runs: as it
+    // starts, between files or blocks, and every few hundredths of a second
+    // while it waits for the workers. The window shows that it is busy and
+    // repaints there; nothing is run by default.
+    using BusyCallback = void (*)();
+    void SetWhileBusy(BusyCallback callback) { whileBusy = callback; }
 
     // The dialogs through which the builder asks the user; the platform's by
     // default, replaced by tests.
@@ -64,6 +84,10 @@ private:
     bool ChooseSaveFile(wchar_t* path);
     bool ChooseOpenFiles(wchar_t* directory, StrList& names);
     bool Convert(const Str& directory, const StrList& names);
+    void Busy() const {
+        if (whileBusy)
+            whileBusy();
+    }
 
     os::WindowHandle ownerWindow = nullptr;
     ResourceHeader header;
@@ -75,6 +99,7 @@ private:
     os::SaveDialogFunction saveDialog = &os::ShowSaveDialog;
     os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
     int jobs = 0;
+    BusyCallback whileBusy = nullptr;
 };
 
 // The program's one builder.

@@ -1,14 +1,31 @@
 #include "pack/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
-WorkerPool::WorkerPool(int workers, std::size_t queueLimit)
+namespace {
+
+// How often a waiting submitter runs its callback: often enough for a window
+// to repaint smoothly.
+constexpr std::chrono::milliseconds kWhileWaitingPeriod{30};
+
+}  // namespace
+
+WorkerPool::WorkerPool(int workers, std::size_t queueLimit, const ThreadStarter& startThread)
     : queueLimit(std::max<std::size_t>(queueLimit, 1)) {
     const int threadCount = std::max(workers, 1);
     threads.reserve(static_cast<std::size_t>(threadCount));
-    for (int i = 0; i < threadCount; ++i)
-        threads.emplace_back(&WorkerPool::Work, this);
+    for (int i = 0; i < threadCount; ++i) {
+        // Whatever keeps a thread from starting (std::system_error under a
+        // process limit, std::bad_alloc), the pool goes on with those that
+        // started: nothing leaves the constructor with threads running.
+        try {
+            threads.push_back(startThread([this] { Work(); }));
+        } catch (...) {
+            break;
+        }
+    }
 }
 
 WorkerPool::~WorkerPool() {
@@ -22,10 +39,18 @@ WorkerPool::~WorkerPool() {
         thread.join();
 }
 
+std::thread WorkerPool::StartThread(std::function<void()> work) {
+    return std::thread(std::move(work));
+}
+
 void WorkerPool::Submit(std::function<void()> task) {
+    if (threads.empty()) {
+        Run(task);
+        return;
+    }
     {
         std::unique_lock<std::mutex> lock(mutex);
-        roomOrIdle.wait(lock, [this] { return queue.size() < queueLimit; });
+        WaitForRoomOrIdle(lock, [this] { return queue.size() < queueLimit; });
         queue.push_back(std::move(task));
     }
     taskQueued.notify_one();
@@ -33,9 +58,36 @@ void WorkerPool::Submit(std::function<void()> task) {
 
 void WorkerPool::Wait() {
     std::unique_lock<std::mutex> lock(mutex);
-    roomOrIdle.wait(lock, [this] { return queue.empty() && running == 0; });
+    WaitForRoomOrIdle(lock, [this] { return queue.empty() && running == 0; });
     if (failure)
         std::rethrow_exception(std::exchange(failure, nullptr));
+}
+
+void WorkerPool::WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock,
+                                   const std::function<bool()>& ready) {
+    if (!whileWaiting) {
+        roomOrIdle.wait(lock, ready);
+        return;
+    }
+    while (!roomOrIdle.wait_for(lock, kWhileWaitingPeriod, ready)) {
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+    }
+}
+
+// Runs `task` outside the lock and keeps its exception for Wait.
+void WorkerPool::Run(std::function<void()>& task) {
+    std::exception_ptr thrown;
+    try {
+        task();
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    task = nullptr;  // what the task held goes before the next one starts
+    std::lock_guard<std::mutex> lock(mutex);
+    if (thrown && !failure)
+        failure = thrown;
 }
 
 void WorkerPool::Work() {
@@ -50,16 +102,8 @@ void WorkerPool::Work() {
         lock.unlock();
         // A queue slot is free: a submitter may go on.
         roomOrIdle.notify_all();
-        std::exception_ptr thrown;
-        try {
-            task();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        task = nullptr;  // what the task held goes before the next one starts
+        Run(task);
         lock.lock();
-        if (thrown && !failure)
-            failure = thrown;
         --running;
         if (queue.empty() && running == 0)
             roomOrIdle.notify_all();

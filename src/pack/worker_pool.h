@@ -1,6 +1,8 @@
 // A fixed set of worker threads fed through a bounded queue: the thread that
 // submits is held back while the queue is full, so what waits for a worker
-// (and the memory it holds) stays bounded.
+// (and the memory it holds) stays bounded. Threads the system refuses (a
+// process limit, say) are done without: with none at all, the submitting
+// thread runs each task itself.
 #pragma once
 
 #include <condition_variable>
@@ -10,20 +12,27 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class WorkerPool {
 public:
-    // `workers` threads (at least one); at most `queueLimit` tasks (at least
-    // one) wait for a worker at any time.
-    WorkerPool(int workers, std::size_t queueLimit);
+    // Starts a thread that runs `work`; throws, as std::thread does, when no
+    // thread can be started.
+    using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
+
+    // Up to `workers` threads (at least one is tried), as many as
+    // `startThread` gives; at most `queueLimit` tasks (at least one) wait for
+    // a worker at any time.
+    WorkerPool(int workers, std::size_t queueLimit, const ThreadStarter& startThread = StartThread);
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
     // Lets every submitted task finish, then ends the threads. An exception
     // that no Wait collected is dropped.
     ~WorkerPool();
 
-    // Queues a task; blocks while the queue is full.
+    // Queues a task; blocks while the queue is full. Without threads the
+    // task runs here and now.
     void Submit(std::function<void()> task);
 
     // Returns once every task submitted so far has finished. Rethrows the
@@ -31,8 +40,18 @@ public:
     // dropped), after all of them have finished.
     void Wait();
 
+    // Run on the submitting thread every few hundredths of a second while
+    // Submit or Wait waits (a window keeps repainting there); none by default.
+    void SetWhileWaiting(std::function<void()> callback) { whileWaiting = std::move(callback); }
+
+    // The threads that could be started.
+    std::size_t ThreadCount() const { return threads.size(); }
+
 private:
+    static std::thread StartThread(std::function<void()> work);
     void Work();
+    void WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready);
+    void Run(std::function<void()>& task);
 
     std::mutex mutex;
     std::condition_variable taskQueued;    // workers wait for work or the end
@@ -43,4 +62,5 @@ private:
     bool ending = false;
     std::exception_ptr failure;
     std::vector<std::thread> threads;
+    std::function<void()> whileWaiting;
 };

@@ -1,6 +1,15 @@
 #include "ui/choose_directory.h"
 
+#include <memory>
+#include <string>
+
+#include <shlwapi.h>
+
 namespace {
+
+// The longest path the file functions take: a folder deeper than the classic
+// 260 characters comes back whole.
+constexpr DWORD kLongPathChars = 32768;
 
 FolderBrowserFunction folderBrowser = &SHBrowseForFolderW;
 
@@ -18,6 +27,37 @@ private:
     bool initialised;
 };
 
+// The item's file-system path, however long; empty when it has none. Some
+// shells (Wine's) cut the path at the classic length whatever the room: a
+// path of that length is built again from the parent's path and the item's
+// own name in its parent, which are one and the same path where nothing was cut.
+std::wstring PathOfItem(PCIDLIST_ABSOLUTE item) {
+    const std::unique_ptr<wchar_t[]> buffer(new wchar_t[kLongPathChars]());
+    if (!SHGetPathFromIDListEx(item, buffer.get(), kLongPathChars, GPFIDL_DEFAULT)) return {};
+    std::wstring path = buffer.get();
+    if (path.size() < MAX_PATH - 1) return path;
+    IShellFolder* parent = nullptr;
+    PCUITEMID_CHILD child = nullptr;
+    if (FAILED(SHBindToParent(item, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child))) return path;
+    STRRET name;
+    wchar_t* nameText = nullptr;
+    const bool named = SUCCEEDED(parent->GetDisplayNameOf(child, SHGDN_INFOLDER | SHGDN_FORPARSING, &name)) &&
+                       SUCCEEDED(StrRetToStrW(&name, child, &nameText));
+    parent->Release();
+    if (!named) return path;
+    if (PIDLIST_ABSOLUTE parentItem = ILCloneFull(item)) {
+        ILRemoveLastID(parentItem);
+        std::wstring parentPath = PathOfItem(parentItem);
+        CoTaskMemFree(parentItem);
+        if (!parentPath.empty()) {
+            if (parentPath.back() != L'\\') parentPath += L'\\';
+            path = parentPath + nameText;
+        }
+    }
+    CoTaskMemFree(nameText);
+    return path;
+}
+
 }  // namespace
 
 void SetFolderBrowser(FolderBrowserFunction browser) {
@@ -25,20 +65,19 @@ void SetFolderBrowser(FolderBrowserFunction browser) {
 }
 
 bool ChooseDirectory(HWND owner, Str& directory) {
-    wchar_t path[MAX_PATH] = {};
+    wchar_t displayName[MAX_PATH] = {};
     BROWSEINFOW browse{};
     browse.hwndOwner = owner;
-    browse.pszDisplayName = path;
+    browse.pszDisplayName = displayName;
     browse.lpszTitle = L"Select Directory";
     browse.ulFlags = BIF_VALIDATE;
     ComForThisCall com;
     PIDLIST_ABSOLUTE item = folderBrowser(&browse);
     if (item == nullptr) return false;
-    // A virtual folder has no path. Its display name, left in the buffer,
-    // would be taken as a directory relative to the current one: give the
-    // builder an empty text instead, which it refuses.
-    if (!SHGetPathFromIDListW(item, path)) path[0] = L'\0';
-    directory = path;
+    // A virtual folder has no path: the builder gets an empty text, which it
+    // refuses (its display name would be taken relative to the current one).
+    const std::wstring path = PathOfItem(item);
+    directory = Str(path.c_str(), static_cast<int>(path.size()));
     CoTaskMemFree(item);
     return true;
 }

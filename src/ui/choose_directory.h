@@ -12,6 +12,6 @@ void SetFolderBrowser(FolderBrowserFunction browser);
 
 // The older browser from the desktop, owned by `owner` (which it disables
 // while it is open), with no edit box and any item selectable; the chosen
-// item's file-system path goes to `directory` (empty for an item that has
-// none). False, with `directory` untouched, when the user cancelled.
+// item's file-system path, however long, goes to `directory` (empty for an
+// item that has none). False, with `directory` untouched, when the user cancelled.
 bool ChooseDirectory(HWND owner, Str& directory);

@@ -6,6 +6,7 @@
 #include "ui/about_dlg.h"
 #include "ui/choose_directory.h"
 #include "ui/resource_ids.h"
+#include "ui/while_busy.h"
 
 const RuntimeClass SkinBuildDlg::runtimeClass{L"SkinBuildDlg", &CDialog::runtimeClass};
 
@@ -39,6 +40,7 @@ void SkinBuildDlg::SetLabelFromStringTable(int labelId, unsigned stringId) {
 }
 
 void SkinBuildDlg::OnInputFiles() {
+    BusyCursorScope busy;
     if (!theBuilder.PrepareFromFiles()) return;
     SetLabelFromStringTable(IDC_BUILD_INPUT_FILES_LABEL, IDS_FILES_SET);
     SetLabelFromStringTable(IDC_BUILD_INPUT_DIRECTORY_LABEL, IDS_DIRECTORY_NOT_SET);
@@ -49,6 +51,7 @@ void SkinBuildDlg::OnInputDirectory() {
     // Owned like the builder's own choosers, by the window active over the
     // main window: this dialog.
     if (!ChooseDirectory(static_cast<HWND>(theBuilder.ChooserOwner()), directory)) return;
+    BusyCursorScope busy;
     if (!theBuilder.PrepareFromDirectory(directory)) return;
     SetDlgItemTextW(GetSafeHwnd(), IDC_BUILD_INPUT_DIRECTORY_LABEL, directory);
     SetLabelFromStringTable(IDC_BUILD_INPUT_FILES_LABEL, IDS_FILES_NOT_SET);
@@ -75,5 +78,6 @@ void SkinBuildDlg::OnHighRes() {
 }
 
 void SkinBuildDlg::OnCreatePack() {
+    BusyCursorScope busy;
     theBuilder.WritePack();  // the builder reports the outcome in the information list
 }

@@ -5,6 +5,7 @@
 #include "ui/icon_placement.h"
 #include "ui/resource_ids.h"
 #include "ui/skin_build_dlg.h"
+#include "ui/while_busy.h"
 
 #include <iterator>
 
@@ -33,6 +34,7 @@ BOOL CVantrelDlg::OnInitDialog() {
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     theBuilder.SetOwnerWindow(window);
+    theBuilder.SetWhileBusy(&ShowBusyAndRepaint);
 
     previewPane.Create(IDD_SKIN_PREVIEW, window);
     outputPane.Create(IDD_SKIN_OUTPUT, window);

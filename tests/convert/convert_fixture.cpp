@@ -8,7 +8,7 @@ ScriptedOpenDialog theScriptedDialog;
 
 os::OpenFilesAnswer ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
                                            const wchar_t* initialDirectory, const wchar_t* filter,
-                                           wchar_t* buffer, int capacity, int* extensionPosition) {
+                                           wchar_t* buffer, int capacity, int* nameOffset) {
     ScriptedOpenDialog& dialog = theScriptedDialog;
     ++dialog.calls;
     dialog.owner = owner;
@@ -23,7 +23,8 @@ os::OpenFilesAnswer ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t
         return dialog.refusal;
     EXPECT_LE(dialog.answer.size(), static_cast<std::size_t>(capacity));
     dialog.answer.copy(buffer, static_cast<std::size_t>(capacity));
-    *extensionPosition = dialog.extensionPosition;
+    *nameOffset = dialog.nameOffset >= 0 ? dialog.nameOffset
+                                         : static_cast<int>(dialog.answer.find(L'\0')) + 1;
     return os::OpenFilesAnswer::kChosen;
 }
 
@@ -122,5 +123,5 @@ void ConvertTest::WriteJunk(const std::wstring& name) const {
 
 void ConvertTest::ChooseImages(std::initializer_list<const wchar_t*> names) {
     theScriptedDialog.answer = MultiSelectAnswer(Directory(), names);
-    theScriptedDialog.extensionPosition = 0;
+    theScriptedDialog.nameOffset = -1;
 }

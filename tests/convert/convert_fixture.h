@@ -21,7 +21,9 @@ struct ScriptedOpenDialog {
     bool confirm = true;
     os::OpenFilesAnswer refusal = os::OpenFilesAnswer::kCancelled;  // when not confirming
     std::wstring answer;  // the buffer's content, zeros included
-    int extensionPosition = 0;
+    // Where the first name starts; -1 for a multi-select answer, behind the
+    // directory's zero.
+    int nameOffset = -1;
 
     int calls = 0;
     os::WindowHandle owner = nullptr;
@@ -35,7 +37,7 @@ extern ScriptedOpenDialog theScriptedDialog;
 
 os::OpenFilesAnswer ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
                                            const wchar_t* initialDirectory, const wchar_t* filter,
-                                           wchar_t* buffer, int capacity, int* extensionPosition);
+                                           wchar_t* buffer, int capacity, int* nameOffset);
 
 // A multi-select answer: the directory, then each name, each ended by a zero,
 // and the closing empty string.

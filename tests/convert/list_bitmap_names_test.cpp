@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "os/os.h"
 #include "support/temp_directory.h"
 
@@ -63,7 +67,8 @@ TEST(ListBitmapNames, OrderIsTheOneNtfsLists) {
     EXPECT_EQ(ntfsOrder, os::ListBitmapNames(directory.Path().wstring().c_str()));
 }
 
-// Links are followed as Windows would see the files they point to.
+// Links are followed as Windows would see the files they point to; a link
+// that leads nowhere is listed, for the reader to refuse.
 TEST(ListBitmapNames, FollowsLinksToFiles) {
     const TempDirectory directory{L"vantrel list"};
     Touch(directory, L"real.bmp");
@@ -71,7 +76,25 @@ TEST(ListBitmapNames, FollowsLinksToFiles) {
     std::filesystem::create_symlink(directory.Child(L"real.bmp"), directory.Child(L"link.bmp"));
     std::filesystem::create_symlink(directory.Child(L"folder"), directory.Child(L"folder.bmp"));
     std::filesystem::create_symlink(directory.Child(L"gone"), directory.Child(L"broken.bmp"));
-    EXPECT_EQ((Names{L"link.bmp", L"real.bmp"}),
+    EXPECT_EQ((Names{L"broken.bmp", L"link.bmp", L"real.bmp"}),
+              os::ListBitmapNames(directory.Path().wstring().c_str()));
+}
+
+// Every match that is not a directory, as Windows lists it: what cannot be
+// read as a file is the reader's to refuse, with lines that name it.
+TEST(ListBitmapNames, ListsEverythingButDirectories) {
+    const TempDirectory directory{L"vantrel list"};
+    const auto child = [&directory](const wchar_t* name) { return directory.Child(name); };
+    ASSERT_EQ(0, mkfifo(child(L"fifo.bmp").c_str(), 0600));
+    std::filesystem::create_symlink("/dev/null", child(L"device.bmp"));
+    std::filesystem::create_symlink(child(L"loop.bmp"), child(L"loop.bmp"));
+    std::filesystem::create_symlink(child(L"gone"), child(L"dangling.bmp"));
+    std::filesystem::create_symlink(child(L"a"), child(L"cycle 1.bmp"));
+    std::filesystem::create_symlink(child(L"cycle 1.bmp"), child(L"a"));
+    std::filesystem::create_directory(child(L"folder.bmp"));
+    std::filesystem::create_directory(child(L"folder"));
+    std::filesystem::create_symlink(child(L"folder"), child(L"folder link.bmp"));
+    EXPECT_EQ((Names{L"cycle 1.bmp", L"dangling.bmp", L"device.bmp", L"fifo.bmp", L"loop.bmp"}),
               os::ListBitmapNames(directory.Path().wstring().c_str()));
 }
 #endif

@@ -62,7 +62,7 @@ TEST_F(OpenFilesTest, LargeSelectionIsTakenWhole) {
 TEST_F(OpenFilesTest, SingleFileIsReadFromWhereItWasChosen) {
     WriteImage(L"12.bmp", 3);
     theScriptedDialog.answer = PathOf(L"12.bmp");
-    theScriptedDialog.extensionPosition = static_cast<int>(theScriptedDialog.answer.size()) - 3;
+    theScriptedDialog.nameOffset = static_cast<int>(Directory().size()) + 1;
 
     ASSERT_TRUE(builder.PrepareFromFiles());
     ASSERT_EQ(1u, builder.GetCount());
@@ -91,24 +91,30 @@ TEST_F(OpenFilesTest, AnswerBecomesDirectoryAndNames) {
     const struct {
         const char* what;
         std::wstring answer;
-        int extensionPosition;
+        int nameOffset;
         Lines lines;
     } cases[] = {
-        {"one file", skin + s + L"12.bmp", 12, {LoadFailure(skin + s + L"12.bmp"), kExcluding, kWithErrors}},
+        {"one file", skin + s + L"12.bmp", 8, {LoadFailure(skin + s + L"12.bmp"), kExcluding, kWithErrors}},
+        // Its extension offset is 0, as when several names follow.
+        {"one file without an extension", skin + s + L"12", 8,
+         {LoadFailure(skin + s + L"12"), kExcluding, kWithErrors}},
         {"split at the last separator", skin + s + L"a.b" + s + L"x", 12,
          {LoadFailure(skin + s + L"a.b" + s + L"x"), kExcluding, kWithErrors}},
-        {"no separator", L"12.bmp", 3, {kSuccess}},
-        {"several files", MultiSelectAnswer(skin, {L"1.bmp", L"2.bmp"}), 0,
+        {"no separator", L"12.bmp", 0, {kSuccess}},
+        {"several files", MultiSelectAnswer(skin, {L"1.bmp", L"2.bmp"}), 8,
          {LoadFailure(skin + s + L"1.bmp"), kExcluding, LoadFailure(skin + s + L"2.bmp"), kExcluding,
           kWithErrors}},
+        {"several files without extensions", MultiSelectAnswer(skin, {L"1", L"2"}), 8,
+         {LoadFailure(skin + s + L"1"), kExcluding, LoadFailure(skin + s + L"2"), kExcluding,
+          kWithErrors}},
         // The string after the directory is always taken, even when empty.
-        {"directory alone", MultiSelectAnswer(skin, {}), 0,
+        {"directory alone", MultiSelectAnswer(skin, {}), 8,
          {LoadFailure(skin + s), kExcluding, kWithErrors}},
     };
     for (const auto& c : cases) {
         log.lines.clear();
         theScriptedDialog.answer = c.answer;
-        theScriptedDialog.extensionPosition = c.extensionPosition;
+        theScriptedDialog.nameOffset = c.nameOffset;
         EXPECT_TRUE(builder.PrepareFromFiles()) << c.what;
         EXPECT_EQ(c.lines, log.lines) << c.what;
         EXPECT_EQ(0u, builder.GetCount()) << c.what;
@@ -117,9 +123,45 @@ TEST_F(OpenFilesTest, AnswerBecomesDirectoryAndNames) {
 
 TEST_F(OpenFilesTest, NoSeparatorGivesNoTable) {
     theScriptedDialog.answer = L"12.bmp";
-    theScriptedDialog.extensionPosition = 3;
+    theScriptedDialog.nameOffset = 0;
     ASSERT_TRUE(builder.PrepareFromFiles());
     EXPECT_FALSE(builder.HasTable());
+}
+
+// One loadable file whose name has no "." stops the preparation, after an
+// earlier one as well as alone among others: what was prepared before is
+// gone, and with no image complete nothing is left that could be written.
+TEST_F(OpenFilesTest, LoadableFileWithoutExtensionStopsAndLeavesNothingToWrite) {
+    WriteImage(L"1.bmp", 1);
+    WriteImage(L"nodot_bmp", 2);
+    const std::wstring pack = PathOf(L"skin.res");
+    ASSERT_TRUE(builder.SetOutputFile(pack.c_str()));
+    const struct {
+        const char* what;
+        std::wstring answer;
+        int nameOffset;
+    } cases[] = {
+        {"alone", PathOf(L"nodot_bmp"), static_cast<int>(Directory().size()) + 1},
+        {"first of several", MultiSelectAnswer(Directory(), {L"nodot_bmp", L"1.bmp"}), -1},
+    };
+    for (const auto& c : cases) {
+        ChooseImages({L"1.bmp"});
+        ASSERT_TRUE(builder.PrepareFromFiles()) << c.what;
+        ASSERT_TRUE(builder.WritePack()) << c.what;
+        const Bytes written = ReadWholeFile(pack);
+        log.lines.clear();
+
+        theScriptedDialog.answer = c.answer;
+        theScriptedDialog.nameOffset = c.nameOffset;
+        EXPECT_FALSE(builder.PrepareFromFiles()) << c.what;
+        EXPECT_FALSE(builder.HasTable()) << c.what;
+        EXPECT_FALSE(builder.WritePack()) << c.what;
+        EXPECT_EQ((Lines{L"Incorrect filename of bitmap!",
+                         L"Internal data structure is empty! There is something wrong..."}),
+                  log.lines)
+            << c.what;
+        EXPECT_EQ(written, ReadWholeFile(pack)) << c.what << ": the pack stays as it was";
+    }
 }
 
 // A directory longer than the 260-character buffer cannot be taken.

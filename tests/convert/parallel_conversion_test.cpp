@@ -1,7 +1,9 @@
 // The conversion on several workers gives exactly what one thread gives: the
 // same result, the same lines in the same order and the same pack bytes.
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert_fixture.h"
@@ -82,13 +84,14 @@ protected:
         for (const std::wstring& name : names)
             answer += name + L'\0';
         theScriptedDialog.answer = answer + L'\0';
-        theScriptedDialog.extensionPosition = 0;
+        theScriptedDialog.nameOffset = -1;
     }
 
-    ConversionOutcome Convert(int jobs) {
+    ConversionOutcome Convert(int jobs, ResourceBuilder::BusyCallback whileBusy = nullptr) {
         ResourceBuilder converter;
         converter.SetOpenFilesDialog(&ShowScriptedOpenDialog);
         converter.SetJobs(jobs);
+        converter.SetWhileBusy(whileBusy);
         log.lines.clear();
         ConversionOutcome outcome;
         outcome.prepared = converter.PrepareFromFiles();
@@ -139,6 +142,38 @@ TEST_F(ParallelConversionTest, PacksAndLinesDoNotDependOnTheJobCount) {
             EXPECT_EQ(one.capacities, many.capacities);
             EXPECT_TRUE(one.pack == many.pack) << "the packs differ";
         }
+    }
+}
+
+std::atomic<int> busyCalls{0};
+std::atomic<bool> busyElsewhere{false};
+std::thread::id busyThread;
+
+void CountBusy() {
+    ++busyCalls;
+    if (std::this_thread::get_id() != busyThread)
+        busyElsewhere = true;
+}
+
+// A window keeps repainting from the busy callback: it runs on the calling
+// thread only, as the work starts and after every file and block at least,
+// and changes nothing of the outcome.
+TEST_F(ParallelConversionTest, BusyCallbackRunsOnTheCallingThreadAndChangesNothing) {
+    const std::vector<std::wstring> names = WriteSkin(false);
+    Choose(names);
+    const ConversionOutcome plain = Convert(1);
+    busyThread = std::this_thread::get_id();
+    for (const int jobs : {1, 3, 0}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        busyCalls = 0;
+        busyElsewhere = false;
+        const ConversionOutcome busy = Convert(jobs, &CountBusy);
+        EXPECT_EQ(plain.lines, busy.lines);
+        EXPECT_EQ(plain.capacities, busy.capacities);
+        EXPECT_TRUE(plain.pack == busy.pack) << "the packs differ";
+        // Preparation: the start and each name; writing: the start and each block.
+        EXPECT_GE(busyCalls.load(), static_cast<int>(1 + names.size() + 1 + plain.count));
+        EXPECT_FALSE(busyElsewhere);
     }
 }
 

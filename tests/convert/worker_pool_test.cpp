@@ -1,5 +1,6 @@
 // The pool behind the conversion: every task runs once, Wait means done, the
-// queue holds back the submitter, and a task's exception reaches Wait.
+// queue holds back the submitter, a task's exception reaches Wait, and a
+// system that gives fewer threads than asked leaves a working pool.
 #include "pack/worker_pool.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,20 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -105,5 +116,102 @@ TEST(WorkerPool, WaitRethrowsTheFirstExceptionAfterEveryTaskFinished) {
     EXPECT_EQ(30, done.load());
     pool.Wait();  // collected: the next Wait has nothing to report
 }
+
+// A task that cannot finish before the waiting thread has run its callback
+// three times: Submit (the queue full) and Wait return only because they run
+// it while they wait, on the waiting thread.
+TEST(WorkerPool, WaitsRunTheirCallbackOnTheWaitingThread) {
+    WorkerPool pool(1, 1);
+    std::atomic<int> calls{0};
+    std::atomic<bool> elsewhere{false};
+    const std::thread::id waiting = std::this_thread::get_id();
+    pool.SetWhileWaiting([&] {
+        ++calls;
+        if (std::this_thread::get_id() != waiting)
+            elsewhere = true;
+    });
+    auto needsCalls = [&calls](int count) {
+        return [&calls, count] {
+            while (calls < count)
+                std::this_thread::yield();
+        };
+    };
+    pool.Submit(needsCalls(3));  // taken by the worker
+    pool.Submit(needsCalls(3));  // waits in the queue
+    pool.Submit(needsCalls(6));  // waits for room
+    EXPECT_GE(calls.load(), 3);
+    pool.Wait();
+    EXPECT_GE(calls.load(), 6);
+    EXPECT_FALSE(elsewhere);
+}
+
+// Starts `allowed` threads, then refuses as std::thread does under a process
+// limit.
+WorkerPool::ThreadStarter StarterRefusingAfter(int allowed) {
+    auto started = std::make_shared<std::atomic<int>>(0);
+    return [started, allowed](std::function<void()> work) {
+        if (started->fetch_add(1) >= allowed)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(work));
+    };
+}
+
+TEST(WorkerPool, GoesOnWithTheThreadsTheSystemGives) {
+    struct Row {
+        int workers;
+        int allowed;
+        std::size_t threads;
+    };
+    for (const Row& row : {Row{8, 0, 0}, Row{8, 1, 1}, Row{8, 3, 3}, Row{1, 0, 0}, Row{4, 9, 4}}) {
+        WorkerPool pool(row.workers, 2, StarterRefusingAfter(row.allowed));
+        EXPECT_EQ(row.threads, pool.ThreadCount()) << row.workers << " of " << row.allowed;
+        std::vector<int> runs(100, 0);
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            pool.Submit([&runs, i] { ++runs[i]; });
+        pool.Wait();
+        EXPECT_EQ(std::vector<int>(runs.size(), 1), runs) << row.workers << " of " << row.allowed;
+        pool.Submit([] { throw std::runtime_error("task failed"); });
+        pool.Submit([&runs] { ++runs[0]; });
+        EXPECT_THROW(pool.Wait(), std::runtime_error) << row.workers << " of " << row.allowed;
+        EXPECT_EQ(2, runs[0]);
+    }
+}
+
+TEST(WorkerPool, WithoutThreadsTheSubmitterRunsEachTask) {
+    WorkerPool pool(4, 1, StarterRefusingAfter(0));
+    std::thread::id ranOn;
+    pool.Submit([&ranOn] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(std::this_thread::get_id(), ranOn);
+    pool.Wait();
+}
+
+#ifndef _WIN32
+// As an ordinary user allowed one process (this one), with a pool of 8: the
+// exit status is 0 when no thread started and every task ran.
+int RunPoolUnderProcessLimitOfOne() {
+    const rlimit one{1, 1};
+    const passwd* const nobody = getpwnam("nobody");
+    if (!nobody || setrlimit(RLIMIT_NPROC, &one) != 0 || setgroups(0, nullptr) != 0 ||
+        setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+        return 2;
+    int runs = 0;
+    WorkerPool pool(8, 2);
+    for (int i = 0; i < 50; ++i)
+        pool.Submit([&runs] { ++runs; });
+    pool.Wait();
+    return pool.ThreadCount() == 0 && runs == 50 ? 0 : 1;
+}
+
+// A real process limit. Root is exempt from it, so the test becomes an
+// ordinary user, which only root can do.
+TEST(WorkerPool, WorksUnderAProcessLimitThatAllowsNoThread) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become an ordinary user";
+    // The child starts afresh: a sanitizer's own threads are not forked along.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(RunPoolUnderProcessLimitOfOne()), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

@@ -144,12 +144,12 @@ TEST_F(FileDialogTest, OpenDialogGivesTheDirectoryAndEachChosenName) {
     ASSERT_TRUE(WriteFileBytes(scratch.Child(L"2.bmp"), {'x'}));
     Answer(L"\"1.bmp\" \"2.bmp\"");
     wchar_t buffer[1024];
-    int extensionPosition = -1;
+    int nameOffset = -1;
     ASSERT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                      &extensionPosition),
+                                      &nameOffset),
               os::OpenFilesAnswer::kChosen);
-    EXPECT_EQ(extensionPosition, 0);
     const wchar_t* directory = buffer;
+    EXPECT_EQ(nameOffset, static_cast<int>(std::wcslen(directory)) + 1) << "behind the directory's zero";
     const wchar_t* first = directory + std::wcslen(directory) + 1;
     const wchar_t* second = first + std::wcslen(first) + 1;
     EXPECT_EQ(_wcsicmp(directory, Directory().c_str()), 0);
@@ -158,27 +158,32 @@ TEST_F(FileDialogTest, OpenDialogGivesTheDirectoryAndEachChosenName) {
     EXPECT_EQ(second[std::wcslen(second) + 1], L'\0');
 }
 
-TEST_F(FileDialogTest, OpenDialogWithOneFileGivesItsFullPathAndExtension) {
-    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"12.bmp"), {'x'}));
-    const std::wstring chosen = ToStr(scratch.Child(L"12.bmp")).c_str();
-    Answer(chosen);
-    wchar_t buffer[1024] = L"stale";
-    int extensionPosition = 0;
-    ASSERT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                      &extensionPosition),
-              os::OpenFilesAnswer::kChosen);
-    EXPECT_EQ(_wcsicmp(buffer, chosen.c_str()), 0);
-    EXPECT_EQ(extensionPosition, static_cast<int>(chosen.size()) - 3);
+// With or without an extension: the full path, the name behind its last
+// separator.
+TEST_F(FileDialogTest, OpenDialogWithOneFileGivesItsFullPath) {
+    for (const wchar_t* name : {L"12.bmp", L"nodot_bmp"}) {
+        ASSERT_TRUE(WriteFileBytes(scratch.Child(name), {'x'}));
+        const std::wstring chosen = ToStr(scratch.Child(name)).c_str();
+        Answer(chosen);
+        wchar_t buffer[1024] = L"stale";
+        int nameOffset = 0;
+        ASSERT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
+                                          &nameOffset),
+                  os::OpenFilesAnswer::kChosen);
+        EXPECT_EQ(_wcsicmp(buffer, chosen.c_str()), 0);
+        EXPECT_EQ(nameOffset, static_cast<int>(chosen.size() - std::wcslen(name)));
+        EXPECT_EQ(buffer[nameOffset - 1], L'\\');
+    }
 }
 
 TEST_F(FileDialogTest, CancelledOpenDialogReportsNoChoice) {
     Answer(L"");
     wchar_t buffer[1024];
-    int extensionPosition = -1;
+    int nameOffset = -1;
     EXPECT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                      &extensionPosition),
+                                      &nameOffset),
               os::OpenFilesAnswer::kCancelled);
-    EXPECT_EQ(extensionPosition, -1);
+    EXPECT_EQ(nameOffset, -1);
 }
 
 }  // namespace

@@ -200,4 +200,16 @@ TEST_F(BuilderWriteTest, FailedWriteKeepsThePreviousPackByteForByte) {
 }
 #endif
 
+// The outcome says what the lines say, for callers that give reasons of
+// their own.
+TEST_F(BuilderWriteTest, TheOutcomeTellsWhyNoPackWasWritten) {
+    EXPECT_EQ(builder.WritePackWithOutcome(), PackWriteOutcome::kNoOutputFile);
+    SetOutputInScratch();
+    EXPECT_EQ(builder.WritePackWithOutcome(), PackWriteOutcome::kNoTable);
+    PrepareImages(2);
+    EXPECT_EQ(builder.WritePackWithOutcome(), PackWriteOutcome::kWritten);
+    ASSERT_TRUE(builder.SetOutputFile(ToStr(scratch.Child(L"missing") / L"skin.res")));
+    EXPECT_EQ(builder.WritePackWithOutcome(), PackWriteOutcome::kNotCreated);
+}
+
 }  // namespace

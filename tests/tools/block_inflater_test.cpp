@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "hand_built_pack.h"
+#include "watched_bytes.h"
 
 namespace {
 
@@ -22,7 +26,8 @@ struct Received {
 
 InflateOutcome Inflate(const std::vector<std::uint8_t>& block, unsigned long long limit, Received& received,
                        unsigned long long& inflated) {
-    return InflateBlock(block.data(), static_cast<std::uint32_t>(block.size()), limit,
+    PackBytesInMemory pack(block.data(), block.size());
+    return InflateBlock(pack, 0, static_cast<std::uint32_t>(block.size()), limit,
                         [&received](const std::uint8_t* bytes, std::size_t count) {
                             received.bytes.insert(received.bytes.end(), bytes, bytes + count);
                             ++received.calls;
@@ -98,11 +103,64 @@ TEST(BlockInflater, StopsWhenTheReceiverRefuses) {
     const std::vector<std::uint8_t> block = Compressed(std::vector<std::uint8_t>(200 * 1000, 1));
     int calls = 0;
     unsigned long long inflated = 0;
+    PackBytesInMemory pack(block.data(), block.size());
     const InflateOutcome outcome = InflateBlock(
-        block.data(), static_cast<std::uint32_t>(block.size()), 1 << 20,
+        pack, 0, static_cast<std::uint32_t>(block.size()), 1 << 20,
         [&calls](const std::uint8_t*, std::size_t) { return ++calls < 2; }, inflated);
     EXPECT_EQ(outcome, InflateOutcome::kSinkFailed);
     EXPECT_EQ(calls, 2);
+}
+
+// A block behind other bytes, far larger than a window of input: read where
+// it lies, in order, in pieces of at most a window, and never past its end.
+TEST(BlockInflater, ReadsTheBlockWhereItLiesAWindowAtATime) {
+    const std::vector<std::uint8_t> bytes = Incompressible(2 * 1000 * 1000);
+    const std::vector<std::uint8_t> block = Compressed(bytes);
+    ASSERT_GT(block.size(), 1000u * 1000);
+    const std::size_t before = 777;
+    std::vector<std::uint8_t> pack(before + block.size() + 99, 0xAA);
+    std::fill_n(pack.begin(), before, 0x55);
+    std::copy(block.begin(), block.end(), pack.begin() + before);
+
+    WatchedBytes watched(pack, pack.size());
+    std::vector<std::uint8_t> received;
+    unsigned long long inflated = 0;
+    EXPECT_EQ(InflateBlock(watched, before, static_cast<std::uint32_t>(block.size()), bytes.size(),
+                           [&received](const std::uint8_t* piece, std::size_t count) {
+                               received.insert(received.end(), piece, piece + count);
+                               return true;
+                           },
+                           inflated),
+              InflateOutcome::kComplete);
+    EXPECT_EQ(received, bytes);
+    unsigned long long next = before;
+    for (const WatchedBytes::Piece& piece : watched.Reads()) {
+        EXPECT_EQ(piece.at, next);
+        EXPECT_LE(piece.count, 64u * 1024);
+        next += piece.count;
+    }
+    EXPECT_EQ(next, before + block.size());
+}
+
+TEST(BlockInflater, ABlockThatCannotBeReadIsToldApartFromABrokenOne) {
+    const std::vector<std::uint8_t> block = Compressed(std::vector<std::uint8_t>(300 * 1000, 3));
+    const std::vector<std::uint8_t> big = Compressed(Incompressible(300 * 1000));
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& block;
+        unsigned long long failFrom;
+    } cases[] = {
+        {"the first read fails", block, 0},
+        {"a later read fails", big, 64 * 1024 + 1},
+    };
+    for (const Case& c : cases) {
+        WatchedBytes watched(c.block, c.block.size(), c.failFrom);
+        unsigned long long inflated = 0;
+        EXPECT_EQ(InflateBlock(watched, 0, static_cast<std::uint32_t>(c.block.size()), 1 << 20,
+                               [](const std::uint8_t*, std::size_t) { return true; }, inflated),
+                  InflateOutcome::kUnreadable)
+            << c.name;
+    }
 }
 
 }  // namespace

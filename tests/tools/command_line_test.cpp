@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "os/posix/utf8.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -49,6 +50,18 @@ const Accepted kAccepted[] = {
      L"-d"},
     {{L"--version"}, Action::kVersion, false, false, L"", L""},
     {{L"--version", L"--help"}, Action::kHelp, false, false, L"", L""},
+    {{L"--list", L"--extract", L"-h", L""}, Action::kHelp, false, false, L"", L""},
+    // The forms getopt_long takes: values attached, short options bundled,
+    // long options shortened as far as they stay unambiguous.
+    {{L"-oskin.res", L"bmp"}, Action::kConvert, false, false, L"skin.res", L"bmp"},
+    {{L"-qj4", L"-o", L"x", L"dir"}, Action::kConvert, false, true, L"x", L"dir", 4},
+    {{L"-qo", L"x", L"dir"}, Action::kConvert, false, true, L"x", L"dir"},
+    {{L"--out", L"x", L"--hi", L"--qu", L"dir"}, Action::kConvert, true, true, L"x", L"dir"},
+    {{L"--out=a=b", L"--jo=3", L"dir"}, Action::kConvert, false, false, L"a=b", L"dir", 3},
+    {{L"--ex", L"p.res", L"--fo", L"d"}, Action::kExtract, false, false, L"", L"p.res", 0, true, L"d"},
+    {{L"--li", L"--", L"--list"}, Action::kList, false, false, L"", L"--list"},
+    {{L"-o", L"x", L"-", L"--"}, Action::kConvert, false, false, L"x", L"-"},
+    {{L"--version", L"--force", L"a", L"b"}, Action::kVersion, false, false, L"", L"b", 0, true},
 };
 
 TEST(ToolArguments, AcceptsTheDocumentedForms) {
@@ -110,6 +123,47 @@ TEST(ToolArguments, RefusesWhatItCannotRun) {
         std::wstring error;
         EXPECT_FALSE(ParseToolArguments(arguments, options, error)) << Join(arguments);
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// The reason a usage error gives names what is wrong.
+TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
+    const TempDirectory scratch;
+    const std::wstring directory = scratch.Path().wstring();
+    const struct {
+        std::vector<std::wstring> arguments;
+        std::wstring error;
+    } cases[] = {
+        {{L"-o", L"", L"dir"}, L"option -o needs a non-empty value"},
+        {{L"--output", L"", L"dir"}, L"option --output needs a non-empty value"},
+        {{L"--output=", L"dir"}, L"option --output needs a non-empty value"},
+        {{L"--jobs=", L"-o", L"x", L"dir"}, L"option --jobs needs a non-empty value"},
+        {{L"dir", L"-o"}, L"option -o needs a value"},
+        {{L"-o", L"out/", L"dir"}, L"-o out/ names a directory; give the pack's file name, as in -o out/skin.res"},
+        {{L"-o", L"a//", L"dir"}, L"-o a// names a directory; give the pack's file name, as in -o a/skin.res"},
+        {{L"-o", L".", L"dir"}, L"-o . names a directory; give the pack's file name, as in -o ./skin.res"},
+        {{L"-o", L"/", L"dir"}, L"-o / names a directory; give the pack's file name, as in -o /skin.res"},
+        {{L"-o", directory, L"dir"},
+         L"-o " + directory + L" names a directory; give the pack's file name, as in -o " + directory +
+             L"/skin.res"},
+        {{L"-o", L"x", L"-qx", L"dir"}, L"unknown option -x"},
+        {{L"--frobnicate", L"-o", L"x", L"dir"}, L"unknown option --frobnicate"},
+        {{L"--h", L"-o", L"x", L"dir"}, L"option --h is ambiguous: --help, --hi-res"},
+        {{L"--hi-res=1", L"-o", L"x", L"dir"}, L"option --hi-res takes no value"},
+        {{L"--fo=yes", L"--extract", L"a.res", L"d"}, L"option --force takes no value"},
+        {{L"dir", L"--out"}, L"option --output needs a value"},
+        {{L"dir", L"-qo"}, L"option -o needs a value"},
+        {{L"-o", L"x", L"dir", L"-j0"}, L"--jobs needs a positive whole number, not 0"},
+        {{L"--extract", L"a.res", L""}, L"the directory name given to --extract is empty"},
+        {{L"--extract", L"", L"out"}, L"the pack name given to --extract is empty"},
+        {{L"--list", L""}, L"the pack name given to --list is empty"},
+        {{L"-o", L"x.res", L""}, L"the directory name given is empty"},
+    };
+    for (const auto& c : cases) {
+        PackToolOptions options;
+        std::wstring error;
+        EXPECT_FALSE(ParseToolArguments(c.arguments, options, error)) << Join(c.arguments);
+        EXPECT_EQ(os::ToUtf8(error.c_str()), os::ToUtf8(c.error.c_str())) << Join(c.arguments);
     }
 }
 

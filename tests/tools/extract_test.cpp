@@ -254,6 +254,18 @@ TEST_P(ExtractDamaged, IsRefusedBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(All, ExtractDamaged, testing::ValuesIn(kDamagedPacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ExtractTest, AFileThatIsNoPackIsSaidToBeNone) {
+    Bytes bitmap(70, 0);
+    bitmap[0] = 'B';
+    bitmap[1] = 'M';
+    ASSERT_TRUE(WriteFileBytes(pack, bitmap));
+    const ToolRun run = Extract();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": not a pack: it starts with BM, a bitmap?; nothing extracted\n"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(out.parent_path()));
+}
+
 TEST_F(ExtractTest, ExistingFilesStayUnlessForced) {
     const std::vector<HandBuiltImage> images = {MakeImage(12, 3, 2, 8, 1), MakeImage(40, 4, 4, 24, 2)};
     ASSERT_TRUE(WriteFileBytes(pack, BuildPack(images)));

@@ -56,6 +56,18 @@ HandBuiltImage MakeImage(std::int32_t id, std::int32_t width, std::int32_t heigh
     return image;
 }
 
+std::vector<std::uint8_t> Incompressible(std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    std::uint32_t state = 2463534242u;  // xorshift32
+    for (std::uint8_t& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<std::uint8_t>(state);
+    }
+    return bytes;
+}
+
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
     bytes.at(at) = static_cast<std::uint8_t>(value);
     bytes.at(at + 1) = static_cast<std::uint8_t>(value >> 8);

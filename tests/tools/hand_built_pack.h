@@ -20,6 +20,9 @@ std::vector<std::uint8_t> BuildPack(std::vector<HandBuiltImage> images, std::uin
 HandBuiltImage MakeImage(std::int32_t id, std::int32_t width, std::int32_t height,
                          std::uint16_t bitCount, std::uint32_t seed);
 
+// `count` bytes that do not compress: their block is about as large.
+std::vector<std::uint8_t> Incompressible(std::size_t count);
+
 // Little-endian field access for corrupting a pack in place.
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value);
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value);

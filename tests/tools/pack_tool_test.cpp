@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -51,13 +52,13 @@ TEST(PackToolConvert, WritesThePackAndLeavesOutWhatFailsToLoad) {
 TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
     TempDirectory scratch;
     ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"1.bmp"), 4, 4, 24));
-    const std::wstring pack = scratch.Child(L"missing").wstring() + L"/x.res";
-    const ToolRun unwritable = RunTool({L"-q", L"-o", pack, scratch.Path().wstring()});
+    const ToolRun unwritable =
+        RunTool({L"-o", scratch.Child(L"missing").wstring() + L"/x.res", scratch.Path().wstring()});
     EXPECT_EQ(unwritable.status, 1);
-    // The file that could not be created is the temporary one.
-    const std::string temporary = os::ToUtf8(TemporaryName(Str(pack.c_str()), 0).c_str());
-    EXPECT_EQ(unwritable.err,
-              "vantrel-pack: cannot create " + temporary + ": No such file or directory\n");
+    // Found before the conversion: no progress line comes first.
+    EXPECT_EQ(unwritable.err.rfind("vantrel-pack: the pack's directory ", 0), 0u) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("missing does not exist; no pack written\n"), std::string::npos)
+        << unwritable.err;
 }
 
 // A directory operand that cannot be listed is named with the reason, and
@@ -124,6 +125,33 @@ TEST_P(PackToolListDamage, FailsAndSaysWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(All, PackToolListDamage, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file that is no pack at all is said to be one, with a guess from its
+// first bytes, instead of being shown as a header full of problems.
+TEST(PackToolList, SaysFirstThatAFileIsNoPack) {
+    std::vector<std::uint8_t> bitmap(70, 0);
+    bitmap[0] = 'B';
+    bitmap[1] = 'M';
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.resize(40, 0);
+    const std::string text = "hello, this is no pack at all\n";
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"bitmap", bitmap, "not a pack: it starts with BM, a bitmap?"},
+        {"PNG", png, "not a pack: it starts with 89 50 4E 47, a PNG image?"},
+        {"text", {text.begin(), text.end()}, "not a pack: it starts with 68 65 6C 6C"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = ListPack(c.bytes);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_NE(run.err.find(std::string("skin.res: ") + c.reason + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
 TEST(PackToolList, FailsOnAFileThatCannotBeRead) {
     TempDirectory scratch;
     const ToolRun run = RunTool({L"--list", scratch.Child(L"none.res").wstring()});
@@ -135,6 +163,14 @@ TEST(PackTool, AnswersUsageErrorsWithStatus2) {
     const ToolRun run = RunTool({L"-o"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("Try 'vantrel-pack --help'"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(PackTool, WithoutArgumentsPrintsTheUsageAsAUsageError) {
+    const ToolRun run = RunTool({});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("Usage: vantrel-pack ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("  -o, --output PACK"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
 }
 

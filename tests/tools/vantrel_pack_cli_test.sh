@@ -29,7 +29,10 @@ expect 0 "--help" "$tool" --help
 check "--help prints the usage on standard output" grep -q '^Usage: vantrel-pack' "$scratch/out"
 
 expect 2 "no arguments" "$tool"
-check "a usage error says what is wrong" grep -q 'no output pack given' "$scratch/err"
+check "no arguments print the usage on standard error" grep -q '^Usage: vantrel-pack' "$scratch/err"
+check "nothing goes to standard output without arguments" test ! -s "$scratch/out"
+expect 2 "no directory" "$tool" -o x.res
+check "a usage error says what is wrong" grep -q 'exactly one directory is needed' "$scratch/err"
 expect 2 "unknown option" "$tool" --frobnicate -o x.res "$skin"
 
 expect 0 "conversion of the sample skin" "$tool" -o "$scratch/sample.res" "$skin"
@@ -62,10 +65,43 @@ expect 1 "a directory without bitmaps" "$tool" -o "$scratch/none.res" "$scratch/
 check "no pack is written for it" test ! -e "$scratch/none.res"
 check "the reason is given" grep -q 'no \*.bmp file found' "$scratch/err"
 expect 1 "an output directory that does not exist" "$tool" -o "$scratch/missing/x.res" "$skin"
-check "the system's reason is given" grep -q "^vantrel-pack: cannot create $scratch/missing/x.res\.[0-9]*\.0\.tmp: No such file or directory\$" "$scratch/err"
+check "it is found before the conversion" \
+  test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $scratch/missing does not exist; no pack written"
+touch "$scratch/file"
+expect 1 "an output directory that is a file" "$tool" -o "$scratch/file/x.res" "$skin"
+check "it is named as no directory" \
+  test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $scratch/file is not a directory; no pack written"
 expect 1 "a directory operand that does not exist" "$tool" -o "$scratch/none.res" "$scratch/missing"
 check "it is named with the reason" grep -qx "vantrel-pack: cannot read directory $scratch/missing: No such file or directory" "$scratch/err"
 check "no preparation is reported for it" test "$(wc -l <"$scratch/err")" -eq 1
+
+# A directory that may be read but not searched: its names are listed, its
+# files cannot be reached (root reaches them anyway, so run as nobody).
+as_user=()
+[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+chmod o+x "$scratch"
+mkdir -m 755 "$scratch/shared" "$scratch/shared/unsearchable"
+cp "$skin/1.bmp" "$scratch/shared/unsearchable/"
+chmod 644 "$scratch/shared/unsearchable"
+expect 1 "a directory that cannot be searched" "${as_user[@]}" "$tool" -o "$scratch/shared/x.res" \
+  "$scratch/shared/unsearchable"
+check "the system's reason is given for it" \
+  grep -qx "vantrel-pack: cannot read directory $scratch/shared/unsearchable: Permission denied" "$scratch/err"
+chmod 755 "$scratch/shared/unsearchable"
+
+# A pack that cannot be created in its directory: the system's reason.
+mkdir -m 555 "$scratch/shared/read-only"
+expect 1 "an output directory that may not be written" "${as_user[@]}" "$tool" -q \
+  -o "$scratch/shared/read-only/x.res" "$skin"
+check "the reason is given for the temporary file" \
+  grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res\\.[0-9]*\\.0\\.tmp: Permission denied" "$scratch/err"
+
+# An output path that names a directory is a usage error, and writes nothing.
+for output in "$scratch/shared/" "$scratch/shared" .; do
+  expect 2 "-o $output" sh -c 'cd "$1" && "$2" -o "$3" "$4"' sh "$scratch/shared" "$tool" "$output" "$skin"
+  check "-o $output is named as a directory" grep -q -- "^vantrel-pack: -o $output names a directory" "$scratch/err"
+done
+check "nothing is written for a directory as output" test -z "$(find "$scratch/shared" -name '*.res')"
 expect 0 "--version" "$tool" --version
 check "--version names the program" grep -qx 'vantrel-pack [0-9][0-9.]*' "$scratch/out"
 expect 1 "--list of a file that does not exist" "$tool" --list "$scratch/missing.res"

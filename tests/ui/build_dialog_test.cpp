@@ -2,6 +2,8 @@
 // its real buttons, with the builder's choosers answered by stand-ins.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "chooser_stubs.h"
 #include "pack/resource_builder.h"
@@ -45,6 +47,46 @@ Labels ReadLabels(HWND build) {
 }
 
 const Labels kTemplateLabels{kFilesNotSet, kDirectoryNotSet, kNotChosen};
+
+// The pixels of a control's client area as it paints itself.
+std::vector<DWORD> Picture(HWND control) {
+    RECT client;
+    GetClientRect(control, &client);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ before = SelectObject(dc, bitmap);
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    const DWORD* pixels = static_cast<const DWORD*>(bits);
+    std::vector<DWORD> picture(pixels, pixels + client.right * client.bottom);
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+// How a label of the same place, font and text looks with `style`.
+std::vector<DWORD> PictureOfLabelLike(HWND label, DWORD style) {
+    RECT client;
+    GetClientRect(label, &client);
+    wchar_t text[512] = {};
+    GetWindowTextW(label, text, 512);
+    HWND twin = CreateWindowW(L"STATIC", text, WS_CHILD | style, 0, 0, client.right, client.bottom,
+                              GetParent(label), nullptr, nullptr, nullptr);
+    SendMessageW(twin, WM_SETFONT, SendMessageW(label, WM_GETFONT, 0, 0), FALSE);
+    std::vector<DWORD> picture = Picture(twin);
+    DestroyWindow(twin);
+    return picture;
+}
 
 }  // namespace
 
@@ -208,6 +250,36 @@ TEST_F(BuildDialogTest, WritesAHighResolutionPackAndShowsTheForcedExtension) {
     std::vector<std::uint8_t> bytes = ReadWholeFile(pack);
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(bytes[6], 1) << "the header's resolution flag";
+}
+
+// "&" is common in file names: the labels that show a chosen path draw it
+// as it is, not as the mark of a mnemonic letter.
+TEST_F(BuildDialogTest, LabelsShowAnAmpersandInAPathAsItIs) {
+    const std::filesystem::path directory = ScratchFile(L"Tom&Jerry skin");
+    std::filesystem::create_directories(directory);
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        AnswerFolderBrowser(directory.wstring());
+        Click(build, IDC_BUILD_INPUT_DIRECTORY);
+        // A short path, so that the "&" lies inside the label's width.
+        AnswerSaveDialog(L"D:\\Tom&Jerry");
+        Click(build, IDC_BUILD_OUTPUT_FILE);
+        const struct {
+            int label;
+            std::wstring text;
+        } cases[] = {
+            {IDC_BUILD_INPUT_DIRECTORY_LABEL, directory.wstring()},
+            {IDC_BUILD_OUTPUT_FILE_LABEL, L"D:\\Tom&Jerry.res"},
+        };
+        for (const auto& c : cases) {
+            HWND label = GetDlgItem(build, c.label);
+            EXPECT_EQ(ControlText(build, c.label), c.text) << c.label;
+            EXPECT_TRUE(GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX) << c.label;
+        }
+        HWND output = GetDlgItem(build, IDC_BUILD_OUTPUT_FILE_LABEL);
+        const std::vector<DWORD> drawn = Picture(output);
+        EXPECT_TRUE(drawn == PictureOfLabelLike(output, SS_LEFTNOWORDWRAP | SS_NOPREFIX)) << "drawn as it is";
+        EXPECT_FALSE(drawn == PictureOfLabelLike(output, SS_LEFTNOWORDWRAP)) << "not with J underlined";
+    }));
 }
 
 TEST_F(BuildDialogTest, ReopenedDialogShowsTemplateTextsButTheBuilderKeepsItsChoices) {

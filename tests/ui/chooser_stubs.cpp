@@ -5,6 +5,8 @@
 #include "pack/resource_builder.h"
 #include "ui/choose_directory.h"
 
+#include <shlwapi.h>
+
 namespace {
 
 std::wstring savePath;
@@ -25,13 +27,47 @@ bool StandInSaveDialog(os::WindowHandle owner, const wchar_t*, const wchar_t*, c
 
 os::OpenFilesAnswer StandInOpenFilesDialog(os::WindowHandle owner, const wchar_t*, const wchar_t*,
                                            const wchar_t*, wchar_t* buffer, int capacity,
-                                           int* extensionPosition) {
+                                           int* nameOffset) {
     chooserOwners.push_back(static_cast<HWND>(owner));
     if (!openFilesAnswers) return os::OpenFilesAnswer::kCancelled;
     if (static_cast<int>(openFilesResult.size()) + 1 > capacity) return os::OpenFilesAnswer::kBufferTooSmall;
     std::wmemcpy(buffer, openFilesResult.c_str(), openFilesResult.size() + 1);
-    *extensionPosition = 0;
+    *nameOffset = static_cast<int>(openFilesResult.find(L'\0')) + 1;  // behind the directory
     return os::OpenFilesAnswer::kChosen;
+}
+
+// The item the browser's tree gives for `path`: the shell parses a folder's
+// path up to the classic length only, so a longer one is its parent's item
+// and the child that the parent lists under the last name, as the tree finds it.
+PIDLIST_ABSOLUTE ItemOfFolder(const std::wstring& path) {
+    PIDLIST_ABSOLUTE item = nullptr;
+    if (SUCCEEDED(SHParseDisplayName(path.c_str(), nullptr, &item, 0, nullptr))) return item;
+    const std::size_t separator = path.rfind(L'\\');
+    if (separator == std::wstring::npos) return nullptr;
+    PIDLIST_ABSOLUTE parent = ItemOfFolder(path.substr(0, separator));
+    const std::wstring name = path.substr(separator + 1);
+    IShellFolder* desktop = nullptr;
+    IShellFolder* folder = nullptr;
+    IEnumIDList* children = nullptr;
+    if (parent != nullptr && SUCCEEDED(SHGetDesktopFolder(&desktop)) &&
+        SUCCEEDED(desktop->BindToObject(parent, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder))) &&
+        folder->EnumObjects(nullptr, SHCONTF_FOLDERS, &children) == S_OK) {
+        PITEMID_CHILD child = nullptr;
+        while (item == nullptr && children->Next(1, &child, nullptr) == S_OK) {
+            STRRET text;
+            wchar_t childName[MAX_PATH] = {};
+            if (SUCCEEDED(folder->GetDisplayNameOf(child, SHGDN_INFOLDER | SHGDN_FORPARSING, &text)) &&
+                SUCCEEDED(StrRetToBufW(&text, child, childName, MAX_PATH)) && _wcsicmp(childName, name.c_str()) == 0) {
+                item = ILCombine(parent, child);
+            }
+            CoTaskMemFree(child);
+        }
+        children->Release();
+    }
+    if (folder != nullptr) folder->Release();
+    if (desktop != nullptr) desktop->Release();
+    CoTaskMemFree(parent);
+    return item;
 }
 
 PIDLIST_ABSOLUTE WINAPI StandInFolderBrowser(LPBROWSEINFOW browse) {
@@ -46,7 +82,7 @@ PIDLIST_ABSOLUTE WINAPI StandInFolderBrowser(LPBROWSEINFOW browse) {
     if (folder.empty()) return nullptr;
     // The browser leaves the chosen item's display name in the buffer.
     std::wcsncpy(browse->pszDisplayName, L"chosen", MAX_PATH);
-    return ILCreateFromPathW(folder.c_str());
+    return ItemOfFolder(folder);
 }
 
 }  // namespace

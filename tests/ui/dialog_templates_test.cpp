@@ -30,6 +30,8 @@ constexpr Kind kRadio{L"BUTTON", kChild | BS_AUTORADIOBUTTON};
 constexpr Kind kEdit{L"EDIT", kChild | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL};
 constexpr Kind kLabel{L"STATIC", kChild | WS_GROUP | SS_LEFT};
 constexpr Kind kSingleLineLabel{L"STATIC", kChild | WS_GROUP | SS_LEFTNOWORDWRAP};
+// A label that shows a chosen path draws an "&" in it as it is.
+constexpr Kind kPathLabel{L"STATIC", kChild | WS_GROUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX};
 // Not sorted, so lines stay in the order they come; no horizontal scroll bar.
 constexpr Kind kList{L"LISTBOX", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT};
 constexpr Kind kIcon{L"STATIC", kChild | SS_ICON};
@@ -248,9 +250,9 @@ TEST(DialogTemplatesTest, BuildDialog) {
                        {1034, kButton, L"Каталог...", 222, 64, 50, 14},
                        {1037, kCentredGroup, L"Результирующий файл (.res)", 214, 89, 180, 35},
                        {1038, kButton, L"Файл...", 222, 101, 50, 14},
-                       {1041, kSingleLineLabel, L"Не выбран", 277, 104, 108, 8},
+                       {1041, kPathLabel, L"Не выбран", 277, 104, 108, 8},
                        {1042, kLeftGroup, L"Ресурс", 206, 7, 285, 150},
-                       {1040, kSingleLineLabel, L"Не установлен", 277, 66, 108, 8},
+                       {1040, kPathLabel, L"Не установлен", 277, 66, 108, 8},
                        {1039, kSingleLineLabel, L"Не установлены", 278, 29, 108, 8},
                        {IDOK, kDefaultButton, L"Закрыть", 433, 161, 58, 22},
                        {16, kButton, L"?", 487, 185, 10, 9},

@@ -5,6 +5,7 @@
 // the main window is still disabled behind it.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "chooser_stubs.h"
 #include "os/os.h"
@@ -105,14 +106,8 @@ protected:
         EXPECT_TRUE(IsAbove(build, main));
     }
 
-    std::filesystem::path skin = ScratchFile(L"skin");
-
-private:
-    wchar_t startDirectory[MAX_PATH] = {};
-};
-
-TEST_F(PlatformChooserTest, OpenDialogTakesAWholeSkin) {
-    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+    // Selects every file of the skin in the open dialog and confirms.
+    void ChooseWholeSkin(HWND build) {
         ThroughChooser(build, IDC_BUILD_INPUT_FILES, [&](HWND open) {
             HWND list = FindDescendant(open, L"SysListView32");
             ASSERT_NE(list, nullptr);
@@ -127,6 +122,17 @@ TEST_F(PlatformChooserTest, OpenDialogTakesAWholeSkin) {
             EXPECT_NE(names.find(L"\"300.bmp\""), std::wstring::npos) << names.size() << " characters of names";
             Click(open, IDOK);
         });
+    }
+
+    std::filesystem::path skin = ScratchFile(L"skin");
+
+private:
+    wchar_t startDirectory[MAX_PATH] = {};
+};
+
+TEST_F(PlatformChooserTest, OpenDialogTakesAWholeSkin) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        ChooseWholeSkin(build);
         EXPECT_EQ(ControlText(build, IDC_BUILD_INPUT_FILES_LABEL), L"Установлены");
         EXPECT_EQ(theBuilder.GetCount(), static_cast<std::uint32_t>(kSkinImages));
         EXPECT_EQ(InfoLines().back(), L"Data prepared successfull...");
@@ -163,4 +169,81 @@ TEST_F(PlatformChooserTest, CancelledChoosersLeaveTheBuildDialogOnTop) {
         EXPECT_EQ(ControlText(build, IDC_BUILD_OUTPUT_FILE_LABEL), L"Не выбран");
         EXPECT_EQ(InfoLines().size(), linesBefore);
     }));
+}
+
+// One file chosen alone, after a whole skin was prepared and written: its
+// name has an extension or none (the dialog then reports an extension offset
+// of 0, as for several names), and it is taken as the one file it is.
+TEST_F(PlatformChooserTest, OneChosenFileIsTakenAsOneFile) {
+    const std::filesystem::path single = ScratchFile(L"single");
+    std::filesystem::create_directories(single);
+    ASSERT_TRUE(WriteTestBitmap(single / L"12.bmp", 3, 2, 24));
+    ASSERT_TRUE(WriteTestBitmap(single / L"nodot_bmp", 3, 2, 24));
+    const std::filesystem::path pack = ScratchFile(L"skin.res");
+    const struct {
+        const wchar_t* name;
+        std::vector<std::wstring> lines;  // logged from the choice on
+        std::wstring createLine;
+        int packImages;  // after "Создать"; the skin's when it writes nothing
+    } cases[] = {
+        {L"12.bmp", {L"Data prepared successfull..."}, L"Conversion successfull!...", 1},
+        {L"nodot_bmp", {L"Incorrect filename of bitmap!"},
+         L"Internal data structure is empty! There is something wrong...", kSkinImages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::filesystem::path(c.name).string());
+        ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+            ASSERT_TRUE(theBuilder.SetOutputFile(pack.wstring().c_str()));
+            ChooseWholeSkin(build);
+            Click(build, IDC_BUILD_CREATE_PACK);
+            ASSERT_EQ(InfoLines().back(), L"Conversion successfull!...");
+            const std::size_t linesBefore = InfoLines().size();
+
+            ThroughChooser(build, IDC_BUILD_INPUT_FILES, [&](HWND open) {
+                SetDlgItemTextW(open, FileNameControl(open), (single / c.name).wstring().c_str());
+                Click(open, IDOK);
+            });
+            const std::vector<std::wstring> lines = InfoLines();
+            EXPECT_EQ(std::vector<std::wstring>(lines.begin() + linesBefore, lines.end()), c.lines);
+            // Both outcomes leave the labels as the whole skin set them.
+            EXPECT_EQ(ControlText(build, IDC_BUILD_INPUT_FILES_LABEL), L"Установлены");
+            EXPECT_EQ(ControlText(build, IDC_BUILD_INPUT_DIRECTORY_LABEL), L"Не установлен");
+
+            Click(build, IDC_BUILD_CREATE_PACK);
+            EXPECT_EQ(InfoLines().back(), c.createLine);
+        }));
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(pack);
+        ASSERT_GT(bytes.size(), 16u);
+        EXPECT_EQ(bytes[8] | bytes[9] << 8, c.packImages);
+        if (c.packImages == 1) {
+            EXPECT_EQ(bytes[16] | bytes[17] << 8 | bytes[18] << 16 | bytes[19] << 24, 12) << "the entry's id";
+        }
+    }
+}
+
+// A folder deeper than the classic 260 characters, as the browser's tree
+// gives it, is taken and prepared whole.
+TEST_F(PlatformChooserTest, LongFolderIsPreparedWhole) {
+    InstallChooserStubs();  // the folder browser's stand-in answers with a real item
+    std::wstring folder = skin.wstring();
+    while (folder.size() < 230) folder += L"\\" + std::wstring(40, L'п');
+    folder += L"\\" + std::wstring(300 - folder.size() - 1, L'д');
+    ASSERT_EQ(folder.size(), 300u);
+    ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(folder)));
+    for (const wchar_t* name : {L"1.bmp", L"2.bmp"})
+        ASSERT_TRUE(WriteTestBitmap(std::filesystem::path(folder) / name, 3, 2, 24));
+    const std::filesystem::path pack = ScratchFile(L"long.res");
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        AnswerFolderBrowser(folder);
+        Click(build, IDC_BUILD_INPUT_DIRECTORY);
+        EXPECT_EQ(LongControlText(build, IDC_BUILD_INPUT_DIRECTORY_LABEL), folder);
+        EXPECT_EQ(InfoLines().back(), L"Data prepared successfull...");
+        EXPECT_EQ(theBuilder.GetCount(), 2u);
+        ASSERT_TRUE(theBuilder.SetOutputFile(pack.wstring().c_str()));
+        Click(build, IDC_BUILD_CREATE_PACK);
+        EXPECT_EQ(InfoLines().back(), L"Conversion successfull!...");
+    }));
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(pack);
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes[8] | bytes[9] << 8, 2);
 }

@@ -82,10 +82,15 @@ void SortAsNtfsLists(std::vector<std::wstring>& names) {
         names[i] = std::move(keyed[i].second);
 }
 
-// A file, or a link to one, as Windows would list it; not a directory.
-bool IsRegularFile(const std::string& path) {
+// Windows lists every match but a directory: a link counts as what it points
+// to, and one that leads nowhere (dangling, a loop) as a file. FIFOs and
+// devices are listed too; the reader refuses them, so the user sees which
+// element is missing.
+bool IsDirectory(const std::string& path, const dirent& entry) {
     struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (stat(path.c_str(), &status) == 0)
+        return S_ISDIR(status.st_mode);
+    return entry.d_type == DT_DIR;
 }
 
 }  // namespace
@@ -98,7 +103,7 @@ std::vector<std::wstring> ListBitmapNames(const wchar_t* directory) {
         return names;
     while (const dirent* found = readdir(stream)) {
         if (HasBitmapExtension(found->d_name) &&
-            IsRegularFile(directoryPath + static_cast<char>(kPathSeparator) + found->d_name))
+            !IsDirectory(directoryPath + static_cast<char>(kPathSeparator) + found->d_name, *found))
             names.push_back(FromUtf8(found->d_name));
     }
     closedir(stream);

@@ -158,8 +158,81 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
     return true;
 }
 
+// A FIFO or a device put in a file's place must not hold the run: the open
+// does not wait, and what it opened is used only when it is a regular file
+// (whose reads O_NONBLOCK does not change).
+namespace {
+
+FileKind KindOf(mode_t mode) {
+    if (S_ISREG(mode))
+        return FileKind::kRegular;
+    if (S_ISDIR(mode))
+        return FileKind::kDirectory;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::kDevice;
+    return S_ISFIFO(mode) ? FileKind::kFifo : FileKind::kOther;
+}
+
+}  // namespace
+
+FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size) {
+    kind = FileKind::kUnknown;
+    const std::string name = ToUtf8(path);
+    // Looked at before it is opened, so that a device is not even opened.
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0)
+        return kNoFile;
+    if (KindOf(status.st_mode) != FileKind::kRegular) {
+        kind = KindOf(status.st_mode);
+        return kNoFile;
+    }
+    // Without blocking, and judged again by what was opened: the name may
+    // have been given to a FIFO in between.
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return kNoFile;
+    kind = fstat(descriptor, &status) == 0 ? KindOf(status.st_mode) : FileKind::kUnknown;
+    if (kind != FileKind::kRegular) {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+        return kNoFile;
+    }
+    size = static_cast<std::uint64_t>(status.st_size);
+    return ToHandle(descriptor);
+}
+
+// The reader's buffered stream over the same refusing open.
 std::FILE* OpenForReading(const wchar_t* path) {
-    return std::fopen(ToUtf8(path).c_str(), "rb");
+    FileKind kind = FileKind::kUnknown;
+    std::uint64_t size = 0;
+    const FileHandle file = OpenRegularFile(path, kind, size);
+    if (file == kNoFile) {
+        if (kind != FileKind::kUnknown)
+            errno = kind == FileKind::kDirectory ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    std::FILE* const stream = fdopen(ToDescriptor(file), "rb");
+    if (!stream)
+        CloseFile(file);
+    return stream;
+}
+
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count) {
+    auto* next = static_cast<char*>(bytes);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t read = pread(ToDescriptor(file), next + got, count - got,
+                                   static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return -1;
+        if (read == 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    return static_cast<long long>(got);
 }
 
 }  // namespace os

@@ -25,18 +25,27 @@ std::string LastFailureText() {
 }
 
 bool CanListDirectory(const wchar_t* directory, std::string& reason) {
-    DIR* const stream = opendir(ToUtf8(directory).c_str());
+    const std::string path = ToUtf8(directory);
+    DIR* const stream = opendir(path.c_str());
     if (!stream) {
         reason = std::strerror(errno);
         return false;
     }
     // Opening can succeed where reading fails (an I/O error on the device).
     errno = 0;
-    const bool listed = readdir(stream) != nullptr || errno == 0;
+    bool listed = readdir(stream) != nullptr || errno == 0;
+    // A directory that may be read but not searched lists names whose files
+    // cannot be reached: "." inside it is reached only with search permission.
+    struct stat status;
+    listed = listed && stat((path + "/.").c_str(), &status) == 0;
     if (!listed)
         reason = std::strerror(errno);
     closedir(stream);
     return listed;
+}
+
+bool IsDirectory(const wchar_t* path) {
+    return IsDirectory(ToUtf8(path));
 }
 
 bool PathExists(const wchar_t* path) {

@@ -51,7 +51,7 @@ bool ShowSaveDialog(WindowHandle owner, const wchar_t* title, const wchar_t* ini
 
 OpenFilesAnswer ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title,
                                     const wchar_t* initialDirectory, const wchar_t* filter,
-                                    wchar_t* buffer, int capacity, int* extensionPosition) {
+                                    wchar_t* buffer, int capacity, int* nameOffset) {
     buffer[0] = L'\0';
     OPENFILENAMEW dialog =
         DescribeDialog(owner, title, initialDirectory, filter, buffer, static_cast<DWORD>(capacity),
@@ -60,7 +60,7 @@ OpenFilesAnswer ShowOpenFilesDialog(WindowHandle owner, const wchar_t* title,
         return CommDlgExtendedError() == FNERR_BUFFERTOOSMALL ? OpenFilesAnswer::kBufferTooSmall
                                                               : OpenFilesAnswer::kCancelled;
     }
-    *extensionPosition = dialog.nFileExtension;
+    *nameOffset = dialog.nFileOffset;
     return OpenFilesAnswer::kChosen;
 }
 

@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "os/os.h"
 #include "os/win32/windows_api.h"
@@ -88,8 +92,83 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
     return MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
+// Opened as the C library's "rb" opens a file (read access, shared for
+// reading and writing), then handed to it. A device named like a bitmap
+// (COM1.bmp, AUX.bmp, NUL.bmp) opens the device: it is refused before any
+// read could wait on it.
+FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size) {
+    kind = FileKind::kUnknown;
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return kNoFile;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        kind = FileKind::kDirectory;
+        return kNoFile;
+    }
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return kNoFile;
+    // A name such as COM1 opens a device, which a read would wait on.
+    switch (GetFileType(file)) {
+    case FILE_TYPE_DISK: kind = FileKind::kRegular; break;
+    case FILE_TYPE_CHAR: kind = FileKind::kDevice; break;
+    case FILE_TYPE_PIPE: kind = FileKind::kFifo; break;
+    default: kind = FileKind::kOther; break;
+    }
+    LARGE_INTEGER bytes{};
+    if (kind != FileKind::kRegular || !GetFileSizeEx(file, &bytes)) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        SetLastError(error);
+        if (kind == FileKind::kRegular)
+            kind = FileKind::kUnknown;
+        return kNoFile;
+    }
+    size = static_cast<std::uint64_t>(bytes.QuadPart);
+    return static_cast<FileHandle>(file);
+}
+
+// The reader's buffered stream over the same refusing open: a device named
+// like a bitmap is never read from.
 std::FILE* OpenForReading(const wchar_t* path) {
-    return _wfopen(path, L"rb");
+    FileKind kind = FileKind::kUnknown;
+    std::uint64_t size = 0;
+    const FileHandle file = OpenRegularFile(path, kind, size);
+    if (file == kNoFile) {
+        if (kind != FileKind::kUnknown)
+            SetLastError(kind == FileKind::kDirectory ? ERROR_DIRECTORY : ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseFile(file);
+        return nullptr;
+    }
+    std::FILE* const stream = _wfdopen(descriptor, L"rb");
+    if (!stream)
+        _close(descriptor);
+    return stream;
+}
+
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count) {
+    // ReadFile takes a 32-bit count, so larger reads go in pieces.
+    constexpr std::size_t kLargestPiece = 1u << 30;
+    auto* next = static_cast<char*>(bytes);
+    std::size_t got = 0;
+    while (got < count) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + got);
+        at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
+        const DWORD piece = static_cast<DWORD>(std::min(count - got, kLargestPiece));
+        DWORD read = 0;
+        if (!ReadFile(static_cast<HANDLE>(file), next + got, piece, &read, &at))
+            return GetLastError() == ERROR_HANDLE_EOF ? static_cast<long long>(got) : -1;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return static_cast<long long>(got);
 }
 
 }  // namespace os

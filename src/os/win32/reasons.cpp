@@ -19,12 +19,12 @@ std::string ErrorText(DWORD error) {
     return ToAnsi(message.c_str());
 }
 
+}  // namespace
+
 bool IsDirectory(const wchar_t* path) {
     const DWORD attributes = GetFileAttributesW(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-}  // namespace
 
 std::string LastFailureText() {
     return ErrorText(GetLastError());

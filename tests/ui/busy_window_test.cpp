@@ -1,0 +1,137 @@
+// The windows while a preparation runs that takes long enough to be seen
+// (two large generated images): they repaint what is invalidated meanwhile
+// and show the lines as they come, under the wait cursor, and nothing but
+// paint messages reaches them before the work is done.
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "chooser_stubs.h"
+#include "pack/resource_builder.h"
+#include "support/bmp_writer.h"
+#include "ui/resource_ids.h"
+#include "ui_fixture.h"
+
+namespace {
+
+constexpr UINT kProbe = WM_APP + 15;
+// What the other thread invalidates, in client coordinates of the dialog.
+constexpr RECT kPart{0, 0, 40, 40};
+
+// What a window saw while the work ran, recorded by its replaced procedure.
+struct Watch {
+    WNDPROC original = nullptr;
+    bool working = false;
+    int paints = 0;                // WM_PAINT handled while working
+    int paintsUnderWaitCursor = 0;
+    int paintsOfThePart = 0;         // ...whose region held the invalidated part
+    int mostLinesPainted = 0;        // lines of the list when it painted
+    bool probeWhileWorking = false;
+    bool probeAfterwards = false;
+};
+
+Watch buildWatch;
+Watch listWatch;
+
+LRESULT Forward(Watch& watch, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(watch.original, window, message, wParam, lParam);
+}
+
+LRESULT Observe(Watch& watch, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kProbe) {
+        (watch.working ? watch.probeWhileWorking : watch.probeAfterwards) = true;
+        return 0;
+    }
+    if (message != WM_PAINT || !watch.working) return Forward(watch, window, message, wParam, lParam);
+    ++watch.paints;
+    if (GetCursor() == LoadCursorW(nullptr, IDC_WAIT)) ++watch.paintsUnderWaitCursor;
+    const int lines = static_cast<int>(SendMessageW(window, LB_GETCOUNT, 0, 0));
+    if (lines > watch.mostLinesPainted) watch.mostLinesPainted = lines;
+    RECT region;
+    RECT common;
+    if (GetUpdateRect(window, &region, FALSE) && IntersectRect(&common, &region, &kPart)) ++watch.paintsOfThePart;
+    return Forward(watch, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ObserveBuild(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Observe(buildWatch, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ObserveList(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Observe(listWatch, window, message, wParam, lParam);
+}
+
+void StartWatching(Watch& watch, HWND window, WNDPROC procedure) {
+    watch = Watch{};
+    watch.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+void StopWatching(Watch& watch, HWND window) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.original));
+}
+
+}  // namespace
+
+class BusyWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(WriteFileBytes(ImageDirectory() / L"3.bmp", {'n', 'o', 't', ' ', 'b', 'm', 'p'}));
+        for (const wchar_t* name : {L"4.bmp", L"5.bmp"}) {
+            ASSERT_TRUE(WriteTestBitmap(ImageDirectory() / name, 3000, 3000, 24));
+        }
+        AnswerOpenFilesDialog(ImageDirectory().wstring(), {L"3.bmp", L"4.bmp", L"5.bmp"});
+    }
+};
+
+TEST_F(BusyWindowTest, WindowsRepaintUnderTheWaitCursorWhileAPreparationRuns) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        HWND list = InfoList();
+        const int linesBefore = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        StartWatching(buildWatch, build, &ObserveBuild);
+        StartWatching(listWatch, list, &ObserveList);
+
+        // Another thread, as the window system does for a window moved away,
+        // invalidates part of the dialog from just before the work until it
+        // ends; first it posts a message that must wait for the work's end.
+        std::atomic<bool> working{true};
+        std::atomic<bool> started{false};
+        std::thread invalidator([&] {
+            PostMessageW(build, kProbe, 0, 0);
+            while (working) {
+                InvalidateRect(build, &kPart, TRUE);
+                started = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        while (!started) std::this_thread::yield();
+        buildWatch.working = listWatch.working = true;
+        Click(build, IDC_BUILD_INPUT_FILES);
+        buildWatch.working = listWatch.working = false;
+        working = false;
+        invalidator.join();
+        MSG message;
+        while (PeekMessageW(&message, build, kProbe, kProbe, PM_REMOVE)) DispatchMessageW(&message);
+        StopWatching(listWatch, list);
+        StopWatching(buildWatch, build);
+
+        EXPECT_GT(buildWatch.paints, 0) << "the dialog repainted while the work ran";
+        EXPECT_EQ(buildWatch.paintsUnderWaitCursor, buildWatch.paints);
+        EXPECT_GT(buildWatch.paintsOfThePart, 0);
+        EXPECT_GE(listWatch.mostLinesPainted, linesBefore + 2) << "the lines of 3.bmp showed as they came";
+        EXPECT_FALSE(buildWatch.probeWhileWorking) << "only paint messages while working";
+        EXPECT_TRUE(buildWatch.probeAfterwards);
+        EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT)) << "the cursor of before is back";
+
+        // The work itself is what it always was.
+        EXPECT_EQ(theBuilder.GetCount(), 2u);
+        EXPECT_EQ(ControlText(build, IDC_BUILD_INPUT_FILES_LABEL), L"Установлены");
+        const std::vector<std::wstring> lines = InfoLines();
+        EXPECT_EQ(std::vector<std::wstring>(lines.begin() + linesBefore, lines.end()),
+                  (std::vector<std::wstring>{L"!!!Error loading file " + (ImageDirectory() / L"3.bmp").wstring(),
+                                             L"      ---Excluding from conversion ",
+                                             L"Data prepared with some errors..."}));
+    }));
+}
