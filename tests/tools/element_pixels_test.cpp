@@ -99,6 +99,11 @@ struct KindCase {
     BmpSpec bmp;
 };
 
+// Cases show as their names in test listings.
+void PrintTo(const KindCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DrawnLikeImageMagick : public testing::TestWithParam<KindCase> {};
 
 TEST_P(DrawnLikeImageMagick, PixelForPixel) {
@@ -186,6 +191,10 @@ struct PartCase {
     Bytes rgb;  // top row first
     const char* problem;
 };
+
+void PrintTo(const PartCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 EntryAndBlock RowsCutShort() {
     BmpSpec bmp = Bitmap(2, 3, 24);

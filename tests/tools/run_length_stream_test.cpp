@@ -19,6 +19,11 @@ struct StreamCase {
     RunLengthOutcome outcome;
 };
 
+// A case shows as its name in test listings.
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RunLength : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(RunLength, Expands) {
