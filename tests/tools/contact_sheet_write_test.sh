@@ -28,7 +28,7 @@ check "  on one line naming it" \
 size=$(sed -n 's/^.*: 32 elements on a sheet of \([0-9]*\) x \([0-9]*\) pixels$/\1x\2/p' "$scratch/err")
 check "  and says the sheet's size" test -n "$size"
 check "  a PNG picture of that size, 8-bit RGB" \
-  test "$(identify -format '%m %wx%h %[channels] %z' "$scratch/sheet.png" 2>/dev/null)" = "PNG $size srgb 8"
+  test "$(identify-im6.q16 -format '%m %wx%h %[channels] %z' "$scratch/sheet.png" 2>/dev/null)" = "PNG $size srgb 8"
 
 # A sheet larger than the file size limit: the write fails, the old sheet stays.
 printf 'old sheet' >"$scratch/kept.png"
