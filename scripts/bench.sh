@@ -72,7 +72,7 @@ measure() {
     times+=("$seconds")
     [ "$kib" -gt "$peak" ] && peak=$kib
   done
-  printf '%s s, peak %d MiB' "$(best "${times[@]}")" $((peak / 1024))
+  printf '%s s, peak %s MiB' "$(best "${times[@]}")" "$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')"
 }
 echo
 printf 'vantrel-pack --list:                   %s\n' "$(measure "$build/vantrel-pack" --list native.res)"
