@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release builds of their own and runs them: the
 # builder against zlib alone (pack_bench, native), then the Windows program's
 # batch run under Wine against vantrel-pack on the same skin, each with its
-# default job count, measured in turns in the same run.
+# default job count, measured in turns in the same run; last, the contact sheet
+# of that pack beside --list of it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
@@ -60,3 +61,21 @@ printf 'skin:                                  %s, packs identical\n' "$skin_sha
 printf 'vantrel-pack (default jobs):           %s s (best of %d)\n' "$native" "$rounds"
 printf 'vantrel.exe under Wine (default jobs): %s s (best of %d, Wine start included)\n' "$exe" "$rounds"
 printf 'time ratio:                            %s (target <= 1.25: %s)\n' "$ratio" "$verdict"
+
+# The contact sheet of the bench pack beside --list of it: wall time (best of
+# the rounds) and peak resident memory (the highest), as /usr/bin/time counts.
+measure() {
+  local times=() peak=0 seconds kib
+  for _ in $(seq "$rounds"); do
+    /usr/bin/time -o time.txt -f '%e %M' "$@" >/dev/null
+    read -r seconds kib <time.txt
+    times+=("$seconds")
+    [ "$kib" -gt "$peak" ] && peak=$kib
+  done
+  printf '%s s, peak %s MiB' "$(best "${times[@]}")" "$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')"
+}
+echo
+printf 'vantrel-pack --list:                   %s\n' "$(measure "$build/vantrel-pack" --list native.res)"
+printf 'vantrel-pack --contact-sheet:          %s (%s)\n' \
+  "$(measure "$build/vantrel-pack" --quiet --contact-sheet native.res sheet.png)" \
+  "$(file -b sheet.png | cut -d, -f2 | sed 's/^ //')"

@@ -33,7 +33,7 @@ for target in "$build"/fuzz/fuzz_*; do
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   "$build/fuzz/seed_corpus" "$corpus"
   # The pack reader starts from a pack of the seed bitmaps.
-  if [ "$name" = fuzz_extract ]; then
+  if [ "$name" = fuzz_extract ] || [ "$name" = fuzz_contact_sheet ]; then
     "$build/vantrel-pack" --quiet -o "$corpus/seeds.res" "$corpus"
   fi
   echo "== $name: $seconds s, corpus $corpus"

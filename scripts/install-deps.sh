@@ -2,23 +2,23 @@
 # Installs the Debian packages that a build needs, and only the ones that are
 # missing, so a second run installs nothing.
 #   pack: building vantrel-pack alone (`make run`, `make install`);
-#   all:  every build and test, and then (once) the zlib sources that the
-#         Windows build compiles.
+#   all:  every build and test, and then (once) the zlib and libpng sources
+#         that the Windows build compiles.
 # Usage: install-deps.sh [pack|all]           (default: all)
 #        install-deps.sh --list [pack|all]    print the set, one package a line
 set -euo pipefail
 
 pack_packages=(
-  cmake ninja-build g++ make zlib1g-dev
+  cmake ninja-build g++ make zlib1g-dev libpng-dev
 )
 all_packages=(
   "${pack_packages[@]}"
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  python3 file
+  python3 file time
   # holding a write back while a test interrupts it
   strace
-  # unpacking Debian's zlib sources for the Windows build
+  # unpacking Debian's zlib and libpng sources for the Windows build
   dpkg-dev
   # the manual page's rendering check
   man-db groff-base
@@ -67,4 +67,5 @@ fi
 
 if [ "$set_name" = all ]; then
   "$(dirname "$0")/fetch-zlib-source.sh"
+  "$(dirname "$0")/fetch-libpng-source.sh"
 fi

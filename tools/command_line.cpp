@@ -13,6 +13,7 @@ const char* const kToolUsage =
     "                    [--strict] -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--force] [--quiet] PACK DIR\n"
+    "       vantrel-pack --contact-sheet [--quiet] PACK SHEET.png\n"
     "       vantrel-pack --help | --version\n"
     "\n"
     "Converts every *.bmp file of DIR (in the order NTFS lists them) into the\n"
@@ -35,6 +36,9 @@ const char* const kToolUsage =
     "                     write one BMP file per entry of PACK into DIR (created\n"
     "                     if missing): 12.bmp, and 12.1.bmp for a repeated 12\n"
     "      --force        let --extract replace files that exist\n"
+    "      --contact-sheet PACK SHEET.png\n"
+    "                     draw every entry of PACK at its own size, its identifier\n"
+    "                     under it, into one PNG picture\n"
     "  -h, --help         print this text\n"
     "      --version      print the program's version\n"
     "\n"
@@ -43,7 +47,8 @@ const char* const kToolUsage =
     "(element 0), an element given by several files, a 108- or 124-byte header\n"
     "(which the Windows program leaves out), an alpha mask (which the pack\n"
     "drops). Exit status: 0 success, 1 the pack was not written (or --list\n"
-    "found a problem, or --extract did not write every file), 2 usage error.\n";
+    "found a problem, or --extract did not write every file, or --contact-sheet\n"
+    "drew an entry only in part), 2 usage error.\n";
 
 const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
@@ -58,6 +63,7 @@ enum : int {
     kStrict,
     kList,
     kExtract,
+    kContactSheet,
     kForce,
     kVersion,
     kBadValue,  // an empty value
@@ -73,6 +79,7 @@ const option kLongOptions[] = {
     {"strict", no_argument, nullptr, kStrict},
     {"list", no_argument, nullptr, kList},
     {"extract", no_argument, nullptr, kExtract},
+    {"contact-sheet", no_argument, nullptr, kContactSheet},
     {"force", no_argument, nullptr, kForce},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -227,8 +234,8 @@ bool CheckOutput(const std::wstring& output, std::wstring& error) {
 using Action = PackToolOptions::Action;
 
 // What the actions asked for choose: --help wins over --version and either
-// over the rest, which is at most one of --list and --extract, or else the
-// conversion.
+// over the rest, which is at most one of --list, --extract and
+// --contact-sheet, or else the conversion.
 bool ChooseAction(const std::vector<Action>& asked, Action& chosen, std::wstring& error) {
     const auto was = [&asked](Action action) {
         return std::find(asked.begin(), asked.end(), action) != asked.end();
@@ -239,6 +246,10 @@ bool ChooseAction(const std::vector<Action>& asked, Action& chosen, std::wstring
     }
     if (was(Action::kList) && was(Action::kExtract)) {
         error = L"--list and --extract exclude each other";
+        return false;
+    }
+    if (was(Action::kContactSheet) && (was(Action::kList) || was(Action::kExtract))) {
+        error = L"--contact-sheet excludes --list and --extract";
         return false;
     }
     chosen = asked.empty() ? Action::kConvert : asked.front();
@@ -258,6 +269,10 @@ bool CheckOperandsGiven(Action action, const std::vector<std::wstring>& operands
         error = empty == operands.begin() ? L"the pack name given to --extract is empty"
                                           : L"the directory name given to --extract is empty";
         break;
+    case Action::kContactSheet:
+        error = empty == operands.begin() ? L"the pack name given to --contact-sheet is empty"
+                                          : L"the picture name given to --contact-sheet is empty";
+        break;
     case Action::kConvert: error = L"the directory name given is empty"; break;
     }
     return false;
@@ -274,6 +289,14 @@ bool CheckCombination(const PackToolOptions& options, std::size_t operandCount, 
             error = L"--extract takes no -o, --hi-res, --jobs, --classic-headers or --strict";
         else if (operandCount != 2)
             error = L"--extract needs a pack and a directory";
+        break;
+    case Action::kContactSheet:
+        if (options.force)
+            error = L"--force goes only with --extract";
+        else if (HasConversionOptions(options))
+            error = L"--contact-sheet takes no -o, --hi-res, --jobs or --classic-headers";
+        else if (operandCount != 2)
+            error = L"--contact-sheet needs a pack and a picture to write";
         break;
     case Action::kList:
         if (options.force)
@@ -320,6 +343,7 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         case kStrict: options.strict = true; break;
         case kList: asked.push_back(Action::kList); break;
         case kExtract: asked.push_back(Action::kExtract); break;
+        case kContactSheet: asked.push_back(Action::kContactSheet); break;
         case kForce: options.force = true; break;
         case kVersion: asked.push_back(Action::kVersion); break;
         default: error = scan.Error(); return false;
@@ -329,12 +353,16 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         operands.push_back(std::move(operand));
     if (!ChooseAction(asked, options.action, error))
         return false;
-    // --extract takes the pack first; otherwise the last operand counts, so
-    // that --help with stray operands still shows which one would be taken.
+    // --extract and --contact-sheet take the pack first; otherwise the last
+    // operand counts, so that --help with stray operands still shows which one
+    // would be taken.
+    const bool packFirst = options.action == Action::kExtract || options.action == Action::kContactSheet;
     if (!operands.empty())
-        options.operand = options.action == Action::kExtract ? operands.front() : operands.back();
+        options.operand = packFirst ? operands.front() : operands.back();
     if (options.action == Action::kExtract && operands.size() > 1)
         options.directory = operands[1];
+    if (options.action == Action::kContactSheet && operands.size() > 1)
+        options.sheet = operands[1];
     return CheckCombination(options, operands.size(), error) &&
            CheckOperandsGiven(options.action, operands, error);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 struct PackToolOptions {
-    enum class Action { kConvert, kList, kExtract, kHelp, kVersion };
+    enum class Action { kConvert, kList, kExtract, kContactSheet, kHelp, kVersion };
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;
@@ -16,6 +16,7 @@ struct PackToolOptions {
     std::wstring output;          // the pack to write (-o)
     std::wstring operand;         // the directory to convert, or the pack to list or extract
     std::wstring directory;       // where --extract writes
+    std::wstring sheet;           // the PNG picture --contact-sheet writes
 };
 
 // `arguments` excludes the program's name. False, with `error` saying why,

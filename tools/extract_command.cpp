@@ -1,6 +1,5 @@
 #include "tools/extract_command.h"
 
-#include <map>
 #include <string>
 
 #include "base/str.h"
@@ -11,6 +10,7 @@
 #include "pack/pack_file.h"
 #include "pack/pack_problem_report.h"
 #include "pack/replace_file.h"
+#include "tools/entry_names.h"
 #include "tools/extracted_bitmap.h"
 
 namespace {
@@ -18,22 +18,6 @@ namespace {
 std::string Utf8(const std::wstring& text) {
     return os::ToUtf8(text.c_str());
 }
-
-// "12.bmp" for the first entry with identifier 12, "12.1.bmp" for the
-// second, and so on: every name still starts with the identifier.
-class FileNames {
-public:
-    std::wstring Next(std::int32_t id) {
-        const int earlier = seen[id]++;
-        std::wstring name = std::to_wstring(id);
-        if (earlier > 0)
-            name += L"." + std::to_wstring(earlier);
-        return name + L".bmp";
-    }
-
-private:
-    std::map<std::int32_t, int> seen;
-};
 
 // Headers, palette and pixels; the block is inflated again, window by
 // window, straight into the file.
@@ -104,10 +88,10 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
         return 1;
     }
 
-    FileNames names;
+    EntryNames names;
     std::size_t written = 0;
     for (const CheckedEntry& checked : pack.entries) {
-        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id);
+        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) + L".bmp";
         const unsigned long long at =
             static_cast<unsigned long long>(pack.header.dataOffset) + checked.entry.offset;
         if (!ExtractEntry(path, file, at, checked, options.force, err))

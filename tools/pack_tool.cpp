@@ -1,6 +1,7 @@
 #include "tools/pack_tool.h"
 
 #include "tools/command_line.h"
+#include "tools/contact_sheet_command.h"
 #include "tools/convert_command.h"
 #include "tools/extract_command.h"
 #include "tools/list_command.h"
@@ -30,6 +31,8 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
         return RunListing(options.operand, out, err);
     case PackToolOptions::Action::kExtract:
         return RunExtraction(options, err);
+    case PackToolOptions::Action::kContactSheet:
+        return RunContactSheet(options, err);
     case PackToolOptions::Action::kConvert:
         break;
     }

@@ -80,3 +80,12 @@ BitmapInfoHeader DecodeInfoHeader(const std::uint8_t* bytes) {
     header.coloursImportant = GetField(bytes, kColoursImportant);
     return header;
 }
+
+BitmapChannelMasks DecodeChannelMasks(const std::uint8_t* bytes) {
+    using namespace bmp_channel_masks;
+    BitmapChannelMasks masks;
+    masks.red = GetField(bytes, kRed);
+    masks.green = GetField(bytes, kGreen);
+    masks.blue = GetField(bytes, kBlue);
+    return masks;
+}

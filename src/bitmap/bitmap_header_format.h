@@ -118,3 +118,4 @@ void EncodeChannelMasks(const BitmapChannelMasks& masks, std::uint8_t (&bytes)[k
 BitmapFileHeader DecodeFileHeader(const std::uint8_t* bytes);  // kFileHeaderBytes bytes
 BitmapCoreHeader DecodeCoreHeader(const std::uint8_t* bytes);  // kCoreHeaderSize bytes
 BitmapInfoHeader DecodeInfoHeader(const std::uint8_t* bytes);  // kInfoHeaderSize bytes
+BitmapChannelMasks DecodeChannelMasks(const std::uint8_t* bytes);  // kChannelMasksBytes bytes

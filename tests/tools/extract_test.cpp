@@ -13,6 +13,7 @@
 #include "../pack/hand_built_pack.h"
 #include "os/os.h"
 #include "bitmap/bitmap_reader.h"
+#include "image_magick.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
@@ -135,24 +136,6 @@ ReadBack Read(const fs::path& path) {
     return read;
 }
 
-#ifndef _WIN32
-// The pixels as ImageMagick decodes them, as RGBA bytes; nothing when it
-// refuses the file.
-std::optional<std::string> Decode(const fs::path& path) {
-    const std::string command = "convert-im6.q16 '" + path.string() + "' rgba:- 2>/dev/null";
-    std::FILE* const pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return std::nullopt;
-    std::string pixels;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        pixels.append(chunk, got);
-    if (pclose(pipe) != 0 || pixels.empty())
-        return std::nullopt;
-    return pixels;
-}
-#endif
-
 std::set<std::wstring> NamesIn(const fs::path& directory) {
     std::set<std::wstring> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory))
@@ -204,9 +187,11 @@ TEST_F(ExtractTest, RoundTripIsExactForEveryKindOfImage) {
         EXPECT_EQ(copy.desc.coloursUsed, original.desc.coloursUsed);
 
 #ifndef _WIN32  // ImageMagick's decoder is a Linux program
-        const std::optional<std::string> seen = Decode(skin / image.name);
+#ifndef _WIN32  // ImageMagick's decoder is a Linux program
+        const std::optional<std::string> seen = DecodeWithImageMagick(skin / image.name, "rgba");
         EXPECT_EQ(seen.has_value(), image.decodable);
-        EXPECT_EQ(Decode(out / image.name), seen);
+        EXPECT_EQ(DecodeWithImageMagick(out / image.name, "rgba"), seen);
+#endif
 #endif
     }
 
