@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hand_built_pack.h"
+#include "../pack/hand_built_pack.h"
 #include "image_magick.h"
 #include "os/os.h"
 #include "support/bmp_writer.h"
