@@ -41,7 +41,8 @@ FileHandle OpenForAppend(const wchar_t* path);
 FileHandle CreateForWriting(const wchar_t* path);
 
 // Creates `path` for writing only when nothing carries the name yet, not
-// even a link (which is never followed), with no sharing while it is open.
+// even a link (which is never followed), shared with nothing but its own
+// removal (RemoveIfInterrupted) while it is open.
 // Natively the new file takes the permission bits of `permissionsOf` when
 // that names a regular file (not a link), else those of any new file; on
 // Windows it takes the access its directory passes on. kNoFile when it
