@@ -41,7 +41,8 @@ FileHandle OpenForAppend(const wchar_t* path);
 FileHandle CreateForWriting(const wchar_t* path);
 
 // Creates `path` for writing only when nothing carries the name yet, not
-// even a link (which is never followed), with no sharing while it is open.
+// even a link (which is never followed), shared with nothing but its own
+// removal (RemoveIfInterrupted) while it is open.
 // Natively the new file takes the permission bits of `permissionsOf` when
 // that names a regular file (not a link), else those of any new file; on
 // Windows it takes the access its directory passes on. kNoFile when it
@@ -77,10 +78,11 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
 // A number that no other running process has, for names of its own.
 unsigned long CurrentProcessId();
 
-// Removes `path` should the process be interrupted (SIGINT, SIGTERM, SIGHUP
-// natively), before it ends as the signal ends it. The ticket given back is
-// for ForgetRemoval once the file is gone or kept; kNoRemoval when it cannot
-// be arranged. Only for files that the process created itself.
+// Removes `path` should the process be interrupted (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE natively; Ctrl+C, Ctrl+Break or closing the console on Windows),
+// before it ends as the interrupt ends it. The ticket given back is for
+// ForgetRemoval once the file is gone or kept; kNoRemoval when it cannot be
+// arranged. Only for files that the process created itself.
 using RemovalTicket = int;
 constexpr RemovalTicket kNoRemoval = -1;
 RemovalTicket RemoveIfInterrupted(const wchar_t* path);

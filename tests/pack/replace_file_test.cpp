@@ -246,7 +246,7 @@ TEST_F(ReplaceFileTest, KeepsThePermissionBitsOfTheReplacedFile) {
 // An interrupt while the content is written leaves the old file alone and
 // no temporary file, and the process ends by that signal.
 TEST_F(ReplaceFileTest, AnInterruptDuringTheWriteRemovesTheTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(signal);
         WriteOldTarget();
         const pid_t child = fork();

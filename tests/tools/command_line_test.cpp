@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "os/os.h"
 #include "support/temp_directory.h"
 
@@ -145,6 +147,13 @@ TEST(ToolArguments, TakesStrictForAConversion) {
     }
 }
 
+// `text` with the platform's separator for '/': the Windows tool takes the
+// arguments with '/' turned into '\\' and names paths so.
+std::wstring Native(std::wstring text) {
+    std::replace(text.begin(), text.end(), L'/', os::kPathSeparator);
+    return text;
+}
+
 // The reason a usage error gives names what is wrong.
 TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
     const TempDirectory scratch;
@@ -158,13 +167,17 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"--output=", L"dir"}, L"option --output needs a non-empty value"},
         {{L"--jobs=", L"-o", L"x", L"dir"}, L"option --jobs needs a non-empty value"},
         {{L"dir", L"-o"}, L"option -o needs a value"},
-        {{L"-o", L"out/", L"dir"}, L"-o out/ names a directory; give the pack's file name, as in -o out/skin.res"},
-        {{L"-o", L"a//", L"dir"}, L"-o a// names a directory; give the pack's file name, as in -o a/skin.res"},
-        {{L"-o", L".", L"dir"}, L"-o . names a directory; give the pack's file name, as in -o ./skin.res"},
-        {{L"-o", L"/", L"dir"}, L"-o / names a directory; give the pack's file name, as in -o /skin.res"},
+        {{L"-o", Native(L"out/"), L"dir"},
+         Native(L"-o out/ names a directory; give the pack's file name, as in -o out/skin.res")},
+        {{L"-o", Native(L"a//"), L"dir"},
+         Native(L"-o a// names a directory; give the pack's file name, as in -o a/skin.res")},
+        {{L"-o", L".", L"dir"},
+         Native(L"-o . names a directory; give the pack's file name, as in -o ./skin.res")},
+        {{L"-o", Native(L"/"), L"dir"},
+         Native(L"-o / names a directory; give the pack's file name, as in -o /skin.res")},
         {{L"-o", directory, L"dir"},
          L"-o " + directory + L" names a directory; give the pack's file name, as in -o " + directory +
-             L"/skin.res"},
+             os::kPathSeparator + L"skin.res"},
         {{L"-o", L"x", L"-qx", L"dir"}, L"unknown option -x"},
         {{L"--frobnicate", L"-o", L"x", L"dir"}, L"unknown option --frobnicate"},
         {{L"--h", L"-o", L"x", L"dir"}, L"option --h is ambiguous: --help, --hi-res"},

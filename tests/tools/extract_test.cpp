@@ -301,8 +301,9 @@ TEST_F(ExtractTest, AnEntryThatCannotBeWrittenLeavesNoTrace) {
 
     const ToolRun run = Extract({L"--force", L"--quiet"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write " + (out / "7.bmp").string() + ": Is a directory"),
-              std::string::npos) << run.err;
+    EXPECT_TRUE(SaysWithReason(
+        run.err, "vantrel-pack: cannot write " + (out / "7.bmp").string() + ": ", "Is a directory"))
+        << run.err;
     EXPECT_TRUE(fs::is_directory(out / "7.bmp"));
     EXPECT_EQ(Read(out / "8.bmp").block, images[1].bytes);
     EXPECT_EQ(NamesIn(out), (std::set<std::wstring>{L"7.bmp", L"8.bmp"}));
@@ -311,15 +312,18 @@ TEST_F(ExtractTest, AnEntryThatCannotBeWrittenLeavesNoTrace) {
 TEST_F(ExtractTest, SaysWhyThePackOrTheDirectoryFails) {
     const ToolRun missing = Extract();
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("cannot read " + pack.string() + ": No such file or directory"),
-              std::string::npos) << missing.err;
+    EXPECT_TRUE(SaysWithReason(missing.err, "vantrel-pack: cannot read " + pack.string() + ": ",
+                               "No such file or directory"))
+        << missing.err;
 
     ASSERT_TRUE(WriteFileBytes(pack, BuildPack({MakeImage(1, 2, 2, 24, 0)})));
     ASSERT_TRUE(WriteFileBytes(out.parent_path(), {'x'}));
     const ToolRun blocked = Extract();
     EXPECT_EQ(blocked.status, 1);
-    EXPECT_NE(blocked.err.find("cannot create directory " + out.string() + ": Not a directory"),
-              std::string::npos) << blocked.err;
+    EXPECT_TRUE(SaysWithReason(blocked.err,
+                               "vantrel-pack: cannot create directory " + out.string() + ": ",
+                               "Not a directory"))
+        << blocked.err;
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
     TempDirectory scratch;
     ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"1.bmp"), 4, 4, 24));
     const ToolRun unwritable =
-        RunTool({L"-o", scratch.Child(L"missing").wstring() + L"/x.res", scratch.Path().wstring()});
+        RunTool({L"-o", scratch.Child(L"missing").wstring() + os::kPathSeparator + L"x.res",
+                 scratch.Path().wstring()});
     EXPECT_EQ(unwritable.status, 1);
     // Found before the conversion: no progress line comes first.
     EXPECT_EQ(unwritable.err.rfind("vantrel-pack: the pack's directory ", 0), 0u) << unwritable.err;
@@ -76,9 +77,12 @@ TEST(PackToolConvert, SaysWhyADirectoryCannotBeRead) {
     for (const auto& c : cases) {
         const ToolRun run = RunTool({L"-o", scratch.Child(L"x.res").wstring(), c.directory});
         EXPECT_EQ(run.status, 1);
-        const std::string expected = "vantrel-pack: cannot read directory " +
-                                     os::ToUtf8(c.directory.c_str()) + ": " + c.reason + "\n";
-        EXPECT_EQ(run.err, expected);
+        EXPECT_TRUE(SaysWithReason(run.err,
+                                   "vantrel-pack: cannot read directory " +
+                                       os::ToUtf8(c.directory.c_str()) + ": ",
+                                   c.reason))
+            << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // that line alone
         EXPECT_FALSE(std::filesystem::exists(scratch.Child(L"x.res")));
     }
 }

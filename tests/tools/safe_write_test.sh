@@ -148,7 +148,7 @@ else
       [ "$parent" = "$tracer" ] && kill -s "$signal" "$pid"
     wait "$tracer" 2>/dev/null
   }
-  for signal in INT TERM HUP; do
+  for signal in INT TERM HUP PIPE; do
     cp "$scratch/b.res" "$scratch/out/i.res"
     interrupt "$signal" "$scratch/out/i.res.*.tmp" -o "$scratch/out/i.res" "$scratch/a"
     check "SIG$signal during the write ends the run by that signal" \

@@ -31,6 +31,9 @@ check() {  # check <description> <test expression...>
 shown() {  # shown <path>: the path as the program prints it
   if [ -n "$windows" ]; then echo "${1//\//\\}"; else echo "$1"; fi
 }
+starts() {  # starts <file> <text>: the file's first line starts with the text
+  [[ "$(sed -n 1p "$1")" == "$2"* ]]
+}
 # says <file> <line start> <POSIX reason>: a line of the file is the start
 # and the reason; on Windows, the start and the system's words for it.
 says() {
@@ -93,31 +96,44 @@ check "it is named with the reason" \
   says "$scratch/err" "vantrel-pack: cannot read directory $(shown "$scratch/missing"): " "No such file or directory"
 check "no preparation is reported for it" test "$(wc -l <"$scratch/err")" -eq 1
 
-# A directory that may be read but not searched: its names are listed, its
-# files cannot be reached (root reaches them anyway, so run as nobody).
-as_user=()
-[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+# A directory that may be read but not searched, and one that may not be
+# written: root passes both, so the run is nobody's. Wine runs only as its
+# prefix's owner, so these cases are the native tool's.
 chmod o+x "$scratch"
 mkdir -m 755 "$scratch/shared" "$scratch/shared/unsearchable"
-cp "$skin/1.bmp" "$scratch/shared/unsearchable/"
-chmod 644 "$scratch/shared/unsearchable"
-expect 1 "a directory that cannot be searched" "${as_user[@]}" "$tool" -o "$scratch/shared/x.res" \
-  "$scratch/shared/unsearchable"
-check "the system's reason is given for it" \
-  grep -qx "vantrel-pack: cannot read directory $scratch/shared/unsearchable: Permission denied" "$scratch/err"
-chmod 755 "$scratch/shared/unsearchable"
+if [ -z "$windows" ]; then
+  as_user=()
+  [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  cp "$skin/1.bmp" "$scratch/shared/unsearchable/"
+  chmod 644 "$scratch/shared/unsearchable"
+  expect 1 "a directory that cannot be searched" "${as_user[@]}" "$tool" -o "$scratch/shared/x.res" \
+    "$scratch/shared/unsearchable"
+  check "the system's reason is given for it" \
+    grep -qx "vantrel-pack: cannot read directory $scratch/shared/unsearchable: Permission denied" "$scratch/err"
+  chmod 755 "$scratch/shared/unsearchable"
 
-# A pack that cannot be created in its directory: the system's reason.
-mkdir -m 555 "$scratch/shared/read-only"
-expect 1 "an output directory that may not be written" "${as_user[@]}" "$tool" -q \
-  -o "$scratch/shared/read-only/x.res" "$skin"
-check "the reason is given for the temporary file" \
-  grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res\\.[0-9]*\\.0\\.tmp: Permission denied" "$scratch/err"
+  # A pack that cannot be created in its directory: the system's reason.
+  mkdir -m 555 "$scratch/shared/read-only"
+  expect 1 "an output directory that may not be written" "${as_user[@]}" "$tool" -q \
+    -o "$scratch/shared/read-only/x.res" "$skin"
+  check "the reason is given for the temporary file" \
+    grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res\\.[0-9]*\\.0\\.tmp: Permission denied" "$scratch/err"
+fi
+
+# A pack name that the file system takes whose temporary name it does not
+# (too long by its suffix): the temporary file is named, with the reason.
+long=$(printf 'p%.0s' {1..246}).res
+expect 1 "a temporary name that is too long" "$tool" -q -o "$scratch/shared/$long" "$skin"
+process=$(sed -n 's/.*\.res\.\([0-9][0-9]*\)\.0\.tmp: .*/\1/p' "$scratch/err")
+check "the temporary file is named with the reason" \
+  says "$scratch/err" "vantrel-pack: cannot create $(shown "$scratch/shared/$long").$process.0.tmp: " \
+  "File name too long"
 
 # An output path that names a directory is a usage error, and writes nothing.
 for output in "$scratch/shared/" "$scratch/shared" .; do
   expect 2 "-o $output" sh -c 'cd "$1" && "$2" -o "$3" "$4"' sh "$scratch/shared" "$tool" "$output" "$skin"
-  check "-o $output is named as a directory" grep -q -- "^vantrel-pack: -o $output names a directory" "$scratch/err"
+  check "-o $output is named as a directory" \
+    starts "$scratch/err" "vantrel-pack: -o $(shown "$output") names a directory;"
 done
 check "nothing is written for a directory as output" test -z "$(find "$scratch/shared" -name '*.res')"
 expect 0 "--version" "$tool" --version

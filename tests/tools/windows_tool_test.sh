@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # vantrel-pack.exe as a Windows user runs it (under Wine): "/?", the version
 # resource, arguments outside the ANSI code page, a UNC path, a path over 260
-# characters, and a Cyrillic name on a console and redirected to a file.
-# Usage: windows_tool_test.sh <vantrel-pack.exe> <sample skin directory> <version>
+# characters, a Cyrillic name on a console and redirected to a file, and
+# Ctrl+C during a write.
+# Usage: windows_tool_test.sh <vantrel-pack.exe> <sample skin directory> <version> <console_interrupt.exe>
 set -u
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
 version=$3
+interrupter=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 scratch=$(mktemp -d)
 unc_host="$WINEPREFIX/dosdevices/unc/vantrel-test-$$"
@@ -116,6 +118,28 @@ check "the pack written from the console equals the others" cmp -s "$cyrillic/П
 # A terminal shows an empty line as nothing: compare the lines with text.
 on_console "$scratch" --help | grep -v '^$' >"$scratch/console-help"
 check "the console shows the whole usage" cmp -s "$scratch/console-help" <(grep -v '^$' "$scratch/help")
+
+# Ctrl+C during the write: the temporary file is removed, the old pack stays,
+# and the run ends as Ctrl+C ends a console program. The flush of the
+# temporary file (an fsync in Wine) is held back, so that the event arrives
+# while the file exists; Wine turns the event into a signal that waits for
+# that fsync, and then starts the control routine's thread, so the run is
+# held back once more after each thread it starts (one job: few threads).
+if ! command -v strace >/dev/null || ! strace -o /dev/null true 2>/dev/null; then
+  echo "SKIP: Ctrl+C needs strace to hold a write back"
+else
+  mkdir "$scratch/interrupted"
+  printf 'the pack before' >"$scratch/interrupted/i.res"
+  timeout 120 strace -f -o /dev/null -e trace=fsync,clone,clone3 \
+    -e inject=fsync:delay_enter=1000000 -e inject=clone,clone3:delay_exit=1000000 \
+    wine "$interrupter" "$(windows_path "$scratch/interrupted/i.res.*.tmp")" "$exe" -q --jobs 1 \
+    -o "$(windows_path "$scratch/interrupted/i.res")" "$(windows_path "$skin")" \
+    </dev/null 2>/dev/null | tr -d '\r' >"$scratch/out"
+  check "Ctrl+C reaches the run while it writes" grep -qx 'sent' "$scratch/out"
+  check "  and ends it as Ctrl+C does (STATUS_CONTROL_C_EXIT)" grep -qx 'exit C000013A' "$scratch/out"
+  check "  leaving no temporary file" test -z "$(ls "$scratch/interrupted" | grep -vx i.res)"
+  check "  nor touching the pack" test "$(cat "$scratch/interrupted/i.res")" = 'the pack before'
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

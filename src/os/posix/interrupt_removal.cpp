@@ -31,7 +31,8 @@ struct Slot {
 
 Slot slots[kSlots];
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: a reader of standard error that goes away ends the run by it.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void RemoveArmedFiles(int signal) {
     for (Slot& slot : slots)

@@ -39,8 +39,10 @@ FileHandle CreateForWriting(const wchar_t* path) {
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// Shared for deletion alone, so that an interrupt can remove the file while
+// it is being written (RemoveIfInterrupted).
 FileHandle CreateNewFile(const wchar_t* path, const wchar_t*, bool& nameTaken) {
-    const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     nameTaken = file == INVALID_HANDLE_VALUE &&
