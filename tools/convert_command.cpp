@@ -44,10 +44,12 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
                                                        : BitmapHeaders::kWithLaterVersions);
     theBuilder.SetJobs(options.jobs);
-    const bool prepared = theBuilder.PrepareFromDirectory(Str(options.operand.c_str()));
-    const bool outputSet = prepared && theBuilder.SetOutputFile(output.c_str());
-    if (outputSet && theBuilder.WritePack())
+    const ResourceBuilder::PackRun run =
+        theBuilder.PrepareAndWritePack(Str(options.operand.c_str()), output.c_str());
+    if (run.written)
         return 0;
+    const bool prepared = run.prepared;
+    const bool outputSet = run.outputSet;
     // Right after the failure, before anything else can change the reason.
     const std::string failure = os::LastFailureText();
     // A pack not even begun is told by the file that could not be created.

@@ -32,3 +32,40 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
     }
     return true;
 }
+
+void PackStream::Begin(std::uint32_t imageCount) {
+    begun = true;
+    expected = imageCount;
+    position = kHeaderBytes + std::uint64_t{kEntryBytes} * imageCount;
+}
+
+void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
+    if (!begun || spoilt)
+        return;
+    if (added == expected || !os::WriteBytesAt(file, position, data, size)) {
+        spoilt = true;
+        return;
+    }
+    ++added;
+    position += size;
+}
+
+bool PackStream::Holds(std::uint32_t imageCount) const {
+    return begun && !spoilt && added == expected && imageCount == expected;
+}
+
+bool PackStream::Finish(const ResourceHeader& header, const ResourceEntry* entries,
+                        std::uint32_t imageCount) {
+    std::uint8_t headerBytes[kHeaderBytes];
+    EncodeHeader(header, headerBytes);
+    if (!os::WriteBytesAt(file, 0, headerBytes, sizeof headerBytes))
+        return false;
+    for (std::uint32_t slot = 0; slot < imageCount; ++slot) {
+        std::uint8_t entryBytes[kEntryBytes];
+        EncodeEntry(entries[slot], entryBytes);
+        if (!os::WriteBytesAt(file, kHeaderBytes + std::uint64_t{kEntryBytes} * slot, entryBytes,
+                              sizeof entryBytes))
+            return false;
+    }
+    return true;
+}

@@ -11,6 +11,7 @@
 #include "os/os.h"
 #include "pack/pack_format.h"
 
+class PackStream;
 class StrList;
 
 class ResourceBuilder {
@@ -48,6 +49,19 @@ public:
 
     bool WritePack();
 
+    // What PrepareAndWritePack got through: each step runs only after the
+    // one before it succeeded.
+    struct PackRun {
+        bool prepared = false;
+        bool outputSet = false;
+        bool written = false;
+    };
+    // PrepareFromDirectory, SetOutputFile with `path` and WritePack in one,
+    // for callers that write the pack right after preparing it: the same
+    // lines, results and pack, but the blocks go to the file while the last
+    // images are still compressed.
+    PackRun PrepareAndWritePack(const Str& directory, const wchar_t* path);
+
     // Run on the calling thread while a preparation or a write runs: as it
     // starts, between files or blocks, and every few hundredths of a second
     // while it waits for the workers. The window shows that it is busy and
@@ -70,7 +84,10 @@ public:
 private:
     bool ChooseSaveFile(wchar_t* path);
     bool ChooseOpenFiles(wchar_t* directory, StrList& names);
-    bool Convert(const Str& directory, const StrList& names);
+    // The directory's "*.bmp" files, in the order its listing gives.
+    static void AppendBitmapNames(const Str& directory, StrList& names);
+    // With a stream, the blocks are written to it once the last file is read.
+    bool Convert(const Str& directory, const StrList& names, PackStream* stream = nullptr);
     void Busy() const {
         if (whileBusy)
             whileBusy();
