@@ -145,6 +145,27 @@ TEST(WorkerPool, WaitsRunTheirCallbackOnTheWaitingThread) {
     EXPECT_FALSE(elsewhere);
 }
 
+// WaitUntil returns as soon as what it waits for holds, while other tasks
+// still run, and runs the callback meanwhile.
+TEST(WorkerPool, WaitUntilReturnsOnceItsConditionHolds) {
+    WorkerPool pool(2, 2);
+    std::atomic<int> calls{0};
+    pool.SetWhileWaiting([&calls] { ++calls; });
+    Gate gate;
+    std::atomic<bool> quickDone{false};
+    pool.Submit([&gate](std::size_t) { gate.Pass(); });  // holds one worker
+    pool.Submit([&quickDone](std::size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        quickDone = true;
+    });
+    pool.WaitUntil([&quickDone] { return quickDone.load(); });
+    EXPECT_TRUE(quickDone.load());
+    EXPECT_GE(calls.load(), 1);
+    gate.WaitForWaiting(1);  // the held task still runs
+    gate.Open();
+    pool.Wait();
+}
+
 // Starts `allowed` threads, then refuses as std::thread does under a process
 // limit.
 WorkerPool::ThreadStarter StarterRefusingAfter(int allowed) {
