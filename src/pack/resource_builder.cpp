@@ -3,6 +3,7 @@
 #include "pack/resource_builder.h"
 
 #include <cwchar>
+#include <exception>
 
 #include "base/info_log.h"
 #include "base/str_list.h"
@@ -145,19 +146,27 @@ ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directo
     if (names.GetSize() > 0 && FitsInOnePack(static_cast<std::uint32_t>(names.GetSize())) &&
         GivenOutputPath(path, target)) {
         bool streamed = false;
+        std::exception_ptr thrown;  // rethrown once the temporary file is gone
         const ReplaceOutcome outcome = ReplaceFileContent(target, [&](os::FileHandle file) {
-            PackStream stream(file);
-            run.prepared = Convert(directory, names, &stream);
-            converted = true;
-            streamed = stream.Holds(count);
-            if (!run.prepared || !streamed)
+            try {
+                PackStream stream(file);
+                run.prepared = Convert(directory, names, &stream);
+                converted = true;
+                streamed = stream.Holds(count);
+                if (!run.prepared || !streamed)
+                    return false;
+                run.outputSet = SetOutputFile(path);
+                LogBuilding(header.hiRes);
+                Busy();
+                FillHeader(header, count);
+                return stream.Finish(header, entries.get(), count);
+            } catch (...) {
+                thrown = std::current_exception();
                 return false;
-            run.outputSet = SetOutputFile(path);
-            LogBuilding(header.hiRes);
-            Busy();
-            FillHeader(header, count);
-            return stream.Finish(header, entries.get(), count);
+            }
         });
+        if (thrown)
+            std::rethrow_exception(thrown);
         if (converted && (streamed || !run.prepared)) {
             run.written = run.outputSet && ReportWrite(outcome);
             return run;

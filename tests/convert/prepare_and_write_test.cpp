@@ -4,6 +4,7 @@
 // is left out after the blocks began to go to the file.
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,36 @@ TEST_F(PrepareAndWriteTest, ReplacesAnExistingPack) {
     ASSERT_TRUE(one.run.written);
     ASSERT_TRUE(WriteFileBytes(packPath, Bytes(5000, 0x77)));
     ExpectSame(InSteps(packPath.wstring()), one);
+}
+
+// A log whose first line throws, as a list that cannot grow would.
+class ThrowingLog final : public InfoLogTarget {
+public:
+    ThrowingLog() { theInfoLog.Attach(this); }
+    ThrowingLog(const ThrowingLog&) = delete;
+    ThrowingLog& operator=(const ThrowingLog&) = delete;
+    ~ThrowingLog() { theInfoLog.Attach(nullptr); }
+    void AddLine(const Str&) override { throw std::bad_alloc(); }
+};
+
+// What throws while the pack's file is open goes on to the caller as it
+// would from the preparation, and takes the temporary file with it; an
+// existing pack stays as it was.
+TEST_F(PrepareAndWriteTest, AnExceptionLeavesNoTemporaryFile) {
+    WriteJunk(L"1.bmp");  // its load failure is the first line
+    WriteImage(L"2.bmp", Depth(24, 30, 20));
+    const Bytes old(5000, 0x77);
+    ASSERT_TRUE(WriteFileBytes(packPath, old));
+    {
+        const ThrowingLog throwing;
+        EXPECT_THROW(builder.PrepareAndWritePack(Directory().c_str(), packPath.wstring().c_str()),
+                     std::bad_alloc);
+    }
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(output.Path()))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(std::vector<std::filesystem::path>{L"skin.res"}, left);
+    EXPECT_EQ(old, ReadWholeFile(packPath));
 }
 
 // 8 bits: a palette of 1024 bytes in front of 100000 pixel bytes, so its
