@@ -66,6 +66,16 @@ void WorkerPool::Wait() {
 
 void WorkerPool::WaitUntil(const std::function<bool()>& ready) {
     std::unique_lock<std::mutex> lock(mutex);
+    // Counted while it waits, also should the while-waiting callback throw.
+    struct Counted {
+        std::unique_lock<std::mutex>& lock;
+        std::size_t& waiters;
+        ~Counted() {
+            if (!lock.owns_lock())
+                lock.lock();
+            --waiters;
+        }
+    } counted{lock, ++untilWaiters};
     WaitForRoomOrIdle(lock, ready);
 }
 
@@ -111,7 +121,9 @@ void WorkerPool::Work(std::size_t worker) {
         Run(task, worker);
         lock.lock();
         --running;
-        // Idleness, or whatever a WaitUntil waits for.
-        roomOrIdle.notify_all();
+        // Idleness, or whatever a WaitUntil waits for; a wake-up for nothing
+        // costs a round trip to the Wine server on Windows builds.
+        if ((queue.empty() && running == 0) || untilWaiters > 0)
+            roomOrIdle.notify_all();
     }
 }

@@ -71,6 +71,7 @@ private:
     std::deque<Task> queue;
     const std::size_t queueLimit;
     std::size_t running = 0;
+    std::size_t untilWaiters = 0;  // threads in WaitUntil
     bool ending = false;
     std::exception_ptr failure;
     std::vector<std::thread> threads;

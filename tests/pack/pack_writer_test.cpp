@@ -130,7 +130,8 @@ StreamedPack Stream(const HandMadePack& pack, std::uint32_t begunWith, std::uint
 
 TEST(PackStream, GivesTheBytesOfTheSequentialPass) {
     for (const std::vector<std::uint32_t>& sizes :
-         {std::vector<std::uint32_t>{100, 50, 70}, {0, 30}, {}, {1, 1, 1, 1, 200000}}) {
+         {std::vector<std::uint32_t>{100, 50, 70}, {0, 30}, {}, {1, 1, 1, 1, 200000},
+          std::vector<std::uint32_t>(300, 3)}) {  // a table of several pages
         TempDirectory scratch;
         const HandMadePack pack(sizes);
         ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
