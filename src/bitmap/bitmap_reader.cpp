@@ -263,7 +263,8 @@ int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, Bi
     const std::size_t paletteBytes = static_cast<std::size_t>(entries) * 4;
     if (!block.Reserve(paletteBytes + pixelCount))
         return kBitmapBadPixels;
-    std::memcpy(block.Data(), palette, paletteBytes);
+    if (paletteBytes > 0)
+        std::memcpy(block.Data(), palette, paletteBytes);  // an empty block has no memory at all
     if (!ReadPixels(file, fields, block.Data() + paletteBytes, pixelCount))
         return kBitmapBadPixels;
 
