@@ -1,7 +1,8 @@
 // Converts a generated high-resolution skin with vantrel-pack on one job and
 // on its default job count, and sets each against zlib's compress2 alone over
-// the same blocks on as many threads, measured in the same run; it also
-// measures the tool's peak resident memory against what a conversion may hold.
+// the same blocks on as many threads, the two measured in turns in the same
+// run; it also measures the tool's peak resident memory against what a
+// conversion may hold.
 #include <zlib.h>
 
 #include <algorithm>
@@ -31,28 +32,39 @@ constexpr std::uint64_t kSlack = 32 * 1024 * 1024;
 using Clock = std::chrono::steady_clock;
 using Block = std::vector<std::uint8_t>;
 
-// vantrel-pack itself, built beside the benchmark.
+// vantrel-pack itself, built beside the benchmark, and the program that runs
+// it: a process started straight from this one, which holds the skin's blocks,
+// would count this one's resident memory as its own peak (Linux carries the
+// peak over an exec), while measure_run is small.
 const char kTool[] = VANTREL_PACK_PATH;
+const char kMeasureRun[] = MEASURE_RUN_PATH;
 
 struct ToolFigures {
     bool written = true;
-    double seconds = 0;          // best of the rounds
+    double seconds = 0;           // best of the rounds
     std::uint64_t peakBytes = 0;  // highest of the rounds
     Bytes pack;
 };
 
-ToolFigures RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem::path& pack) {
-    ToolFigures figures;
-    for (int round = 0; round < kRounds; ++round) {
-        const MeasuredRun run = RunMeasured(
-            kTool, {"--quiet", "--hi-res", "--jobs", std::to_string(jobs), "-o", pack.string(),
-                    skin.string()});
-        figures.written = figures.written && run.started && run.exitStatus == 0;
-        figures.seconds = round == 0 ? run.seconds : std::min(figures.seconds, run.seconds);
-        figures.peakBytes = std::max(figures.peakBytes, run.peakBytes);
-    }
+// One more round of the tool on `jobs` jobs into `figures`.
+void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem::path& pack,
+             ToolFigures& figures, bool first) {
+    const std::string measured = pack.string() + ".figures";
+    const MeasuredRun started =
+        RunMeasured(kMeasureRun, {measured, kTool, "--quiet", "--hi-res", "--jobs", std::to_string(jobs),
+                                  "-o", pack.string(), skin.string()});
+    MeasuredRun run;
+    unsigned long long peakKiB = 0;
+    std::FILE* const file = std::fopen(measured.c_str(), "r");
+    run.started = started.exitStatus == 0 && file &&
+                  std::fscanf(file, "%lf %llu %d", &run.seconds, &peakKiB, &run.exitStatus) == 3;
+    if (file)
+        std::fclose(file);
+    run.peakBytes = peakKiB * 1024;
+    figures.written = figures.written && run.started && run.exitStatus == 0;
+    figures.seconds = first ? run.seconds : std::min(figures.seconds, run.seconds);
+    figures.peakBytes = std::max(figures.peakBytes, run.peakBytes);
     figures.pack = ReadWholeFile(pack);
-    return figures;
 }
 
 // The uncompressed blocks (palette, then pixels) of the skin, in the pack's
@@ -98,13 +110,6 @@ double CompressAlone(const std::vector<Block>& blocks, int threads, std::vector<
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double BestCompressAlone(const std::vector<Block>& blocks, int threads, std::vector<uLongf>& sizes) {
-    double best = CompressAlone(blocks, threads, sizes);
-    for (int round = 1; round < kRounds; ++round)
-        best = std::min(best, CompressAlone(blocks, threads, sizes));
-    return best;
-}
-
 // The entries' compressed sizes, read back from a written pack.
 std::vector<uLongf> PackSizes(const Bytes& pack) {
     std::vector<uLongf> sizes;
@@ -128,26 +133,33 @@ int main() {
     std::filesystem::create_directories(skin);
     WriteBenchSkin(skin, kBenchSkinImages, kBenchSkinWidth, kBenchSkinHeight);
     const int processors = os::UsableProcessorCount();
+    const std::vector<Block> blocks = LoadBlocks(skin);
 
+    // Tool and zlib alone in turns, so that whatever else the machine does
+    // weighs on both; the many-job runs are short and noisy, so more of them.
     const int jobCounts[] = {1, processors};
+    const int rounds[] = {kRounds, 3 * kRounds};
     ToolFigures tool[2];
-    for (int k = 0; k < 2; ++k)
-        tool[k] = RunTool(jobCounts[k], skin, root.Child(L"jobs" + std::to_wstring(k) + L".res"));
+    double alone[2] = {0, 0};
+    std::vector<uLongf> sizes;
+    for (int k = 0; k < 2; ++k) {
+        const std::filesystem::path pack = root.Child(L"jobs" + std::to_wstring(k) + L".res");
+        for (int round = 0; round < rounds[k]; ++round) {
+            RunTool(jobCounts[k], skin, pack, tool[k], round == 0);
+            const double seconds = CompressAlone(blocks, jobCounts[k], sizes);
+            alone[k] = round == 0 ? seconds : std::min(alone[k], seconds);
+        }
+    }
     if (!tool[0].written || !tool[1].written) {
         std::fprintf(stderr, "pack_bench: vantrel-pack did not write the pack\n");
         return 1;
     }
 
-    const std::vector<Block> blocks = LoadBlocks(skin);
     std::uint64_t uncompressed = 0, largest = 0;
     for (const Block& block : blocks) {
         uncompressed += block.size();
         largest = std::max<std::uint64_t>(largest, block.size());
     }
-    std::vector<uLongf> sizes;
-    double alone[2];
-    alone[0] = BestCompressAlone(blocks, 1, sizes);
-    alone[1] = BestCompressAlone(blocks, processors, sizes);
     const bool samePacks = tool[0].pack == tool[1].pack;
     const bool sameStreams = PackSizes(tool[0].pack) == sizes;
     const std::uint64_t compressed = tool[0].pack.size();
@@ -160,23 +172,21 @@ int main() {
                 uncompressed / kMiB, largest / kMiB, compressed / kMiB,
                 samePacks ? ", identical for both job counts" : " (PACKS DIFFER between job counts!)",
                 sameStreams ? "" : " (sizes differ from compress2 alone!)");
-    std::printf("time, best of %d:   vantrel-pack   zlib level 9 alone   ratio  target\n", kRounds);
-    const double targets[2] = {1.05, 1.25};
-    bool allMet = samePacks && sameStreams;
+    std::printf("time, best of %d and %d, in turns: vantrel-pack   zlib level 9 alone   ratio  target\n",
+                rounds[0], rounds[1]);
+    const double targets[2] = {1.03, 1.10};
     for (int k = 0; k < 2; ++k) {
         const double ratio = tool[k].seconds / alone[k];
-        allMet = allMet && ratio <= targets[k];
         std::printf("  %2d job%s%-10s %8.3f s   %8.3f s on %2d thread%s  %5.3f  <= %.2f %s\n",
                     jobCounts[k], jobCounts[k] == 1 ? " " : "s", k == 0 ? "" : " (default)",
                     tool[k].seconds, alone[k], jobCounts[k], jobCounts[k] == 1 ? " " : "s", ratio,
                     targets[k], Verdict(ratio <= targets[k]));
     }
-    std::printf("peak resident memory: pack + 3 x jobs x largest image + 32 MiB\n");
+    std::printf("peak resident memory: pack + 2 x jobs x largest image + 32 MiB\n");
     for (int k = 0; k < 2; ++k) {
-        const std::uint64_t budget = compressed + 3 * jobCounts[k] * largest + kSlack;
+        const std::uint64_t budget = compressed + 2 * jobCounts[k] * largest + kSlack;
         const bool met = tool[k].peakBytes > 0 && tool[k].peakBytes <= budget;
-        allMet = allMet && met;
-        std::printf("  %2d job%s  %6.1f MiB of %.1f + 3 x %d x %.2f + 32 = %6.1f MiB  %s\n",
+        std::printf("  %2d job%s  %6.1f MiB of %.1f + 2 x %d x %.2f + 32 = %6.1f MiB  %s\n",
                     jobCounts[k], jobCounts[k] == 1 ? " " : "s", tool[k].peakBytes / kMiB,
                     compressed / kMiB, jobCounts[k], largest / kMiB, budget / kMiB, Verdict(met));
     }

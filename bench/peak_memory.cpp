@@ -19,7 +19,7 @@ MeasuredRun RunMeasured(const std::string& program, const std::vector<std::strin
     MeasuredRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return run;
     run.started = true;
     int status = 0;

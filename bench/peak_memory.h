@@ -13,5 +13,6 @@ struct MeasuredRun {
     std::uint64_t peakBytes = 0;  // peak resident size of the process
 };
 
-// Runs `program` with `arguments` (argv[1]...), standard streams inherited.
+// Runs `program` (a path, or a name looked up in PATH) with `arguments`
+// (argv[1]...), standard streams inherited.
 MeasuredRun RunMeasured(const std::string& program, const std::vector<std::string>& arguments);

@@ -108,26 +108,39 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
     theBuilder.SetBitmapHeaders(headers);
     theBuilder.SetJobs(options.jobs);
-    if (!theBuilder.PrepareFromDirectory(Str(options.operand.c_str()))) {
-        std::fprintf(err, "vantrel-pack: %s was not written\n", os::ToUtf8(output.c_str()).c_str());
-        return 1;
+    const Str directory(options.operand.c_str());
+    int warnings = 0;
+    const auto warn = [&] {
+        warnings = WarnAboutPackedImages(options.operand, PackedNames(options.operand, leftOut), err);
+    };
+    ResourceBuilder::PackRun run;
+    if (options.strict) {
+        // Whether to write is known only once every image was read, so the
+        // steps run one by one and nothing reaches a file before it is known.
+        run.prepared = theBuilder.PrepareFromDirectory(directory);
+        if (run.prepared) {
+            warn();
+            if (leftOut.Count() > 0 || warnings > 0) {
+                theBuilder.ReleaseData();
+                std::fprintf(err, "vantrel-pack: --strict: %zu image%s left out, %d warning%s; no pack written\n",
+                             leftOut.Count(), leftOut.Count() == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+                return 1;
+            }
+            run.outputSet = theBuilder.SetOutputFile(output.c_str());
+            if (run.outputSet)
+                run.write = theBuilder.WritePackWithOutcome();
+        }
+    } else {
+        run = theBuilder.PrepareAndWritePack(directory, output.c_str(), warn);
     }
-    const int warnings = WarnAboutPackedImages(options.operand, PackedNames(options.operand, leftOut), err);
-    if (options.strict && (leftOut.Count() > 0 || warnings > 0)) {
-        theBuilder.ReleaseData();
-        std::fprintf(err, "vantrel-pack: --strict: %zu image%s left out, %d warning%s; no pack written\n",
-                     leftOut.Count(), leftOut.Count() == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
-        return 1;
-    }
-    if (!theBuilder.SetOutputFile(output.c_str())) {
-        std::fprintf(err, "vantrel-pack: %s was not written\n", os::ToUtf8(output.c_str()).c_str());
-        return 1;
-    }
-    const PackWriteOutcome outcome = theBuilder.WritePackWithOutcome();
     // Right after the failure, before anything else can change the reason.
     const std::string failure = os::LastFailureText();
+    if (!run.outputSet) {
+        std::fprintf(err, "vantrel-pack: %s was not written\n", os::ToUtf8(output.c_str()).c_str());
+        return 1;
+    }
     const std::string pack = os::ToUtf8(theBuilder.GetOutputFile().c_str());
-    switch (outcome) {
+    switch (run.write) {
     case PackWriteOutcome::kWritten:
         return 0;
     case PackWriteOutcome::kNoTable:

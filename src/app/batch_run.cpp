@@ -2,9 +2,7 @@
 
 bool RunBatch(const CommandLineSwitches& line, ResourceBuilder& builder) {
     builder.SetHiRes(line.hiRes ? 1 : 0);
-    if (!builder.PrepareFromDirectory(line.inputDir))
-        return false;
-    if (!builder.SetOutputFile(line.outputFile))
-        return false;
-    return builder.WritePack();
+    // Preparing, setting the output file and writing, in one: the pack is
+    // written while its last images compress.
+    return builder.PrepareAndWritePack(line.inputDir, line.outputFile).Written();
 }

@@ -1,6 +1,7 @@
 #include "bitmap_reader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -152,35 +153,21 @@ bool SeekFromStart(std::FILE* file, std::uint32_t offset) {
     return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
-}  // namespace
+// The largest palette: 256 entries of 4 bytes.
+constexpr std::size_t kMostPaletteBytes = 256 * 4;
 
-int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc,
-                   BitmapHeaders headers) {
-    const OpenedFile opened(os::OpenForReading(path));
-    std::FILE* const file = opened.get();
-    if (!file)
-        return kBitmapCannotOpen;
-
-    HeaderFields fields;
-    const int headerResult = ReadHeaders(file, headers, fields);
-    if (headerResult != kBitmapLoaded)
-        return headerResult;
-    const bool core = fields.headerSize == kCoreHeaderSize;
-
-    const int entries = PaletteEntryCount(fields.bitCount, fields.compression, fields.coloursUsed);
-    ByteBlock paletteBlock;
+// What lies between the headers and the pixels: reads the palette's
+// `entries` into `palette` and sizes the pixel block against the file.
+int ReadPaletteAndSizePixels(std::FILE* file, const HeaderFields& fields, int entries,
+                             std::uint8_t* palette, std::size_t& pixelCount) {
     if (entries > 0) {
-        paletteBlock.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(entries) * 4]);
-        if (!paletteBlock)
-            return kBitmapBadPixels;
         // Reading stopped 40 bytes into a later header; its palette may lie
         // behind the rest of it.
         const bool laterVersion = fields.headerSize > kInfoHeaderSize;
         if ((laterVersion && !SeekFromStart(file, PaletteOffset(fields))) ||
-            !ReadPalette(file, core, entries, paletteBlock.get()))
+            !ReadPalette(file, fields.headerSize == kCoreHeaderSize, entries, palette))
             return kBitmapBadHeader;
     }
-
     const std::int64_t pixelSize = PixelSize(fields);
     if (pixelSize < 0 || pixelSize > kLargestPixelBlock)
         return kBitmapBadPixels;
@@ -188,24 +175,99 @@ int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, B
     // refuse it before asking for the memory.
     if (pixelSize > 0 && pixelSize > BytesFrom(file, fields.bitsOffset))
         return kBitmapBadPixels;
-    const std::size_t pixelCount = static_cast<std::size_t>(pixelSize);
-    ByteBlock pixelBlock(new (std::nothrow) std::uint8_t[pixelCount]);
-    if (!pixelBlock)
-        return kBitmapBadPixels;
-    if (pixelCount > 0 &&
-        (!SeekFromStart(file, fields.bitsOffset) || !ReadExactly(file, pixelBlock.get(), pixelCount)))
-        return kBitmapBadPixels;
+    pixelCount = static_cast<std::size_t>(pixelSize);
+    return kBitmapLoaded;
+}
 
+bool ReadPixels(std::FILE* file, const HeaderFields& fields, std::uint8_t* into, std::size_t count) {
+    return count == 0 || (SeekFromStart(file, fields.bitsOffset) && ReadExactly(file, into, count));
+}
+
+void FillDesc(const HeaderFields& fields, int entries, std::size_t pixelCount, BitmapDesc& desc) {
     desc.paletteBytes = static_cast<std::uint32_t>(entries) * 4;
     desc.width = fields.width;
     desc.height = fields.height;
     desc.bitCount = fields.bitCount;
     desc.compression = fields.compression;
-    desc.pixelBytes = static_cast<std::uint32_t>(pixelSize);
+    desc.pixelBytes = static_cast<std::uint32_t>(pixelCount);
     desc.coloursUsed = fields.coloursUsed;
     desc.coloursImportant = fields.coloursImportant;
+}
+
+}  // namespace
+
+bool BitmapBlock::Reserve(std::size_t size) {
+    if (size <= capacity)
+        return true;
+    bytes.reset();  // the old content is not needed, and both at once may not fit
+    capacity = 0;
+    bytes.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!bytes)
+        return false;
+    std::memset(bytes.get(), 0, size);
+    capacity = size;
+    return true;
+}
+
+int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc,
+                   BitmapHeaders headers) {
+    const OpenedFile opened(os::OpenForReading(path));
+    std::FILE* const file = opened.get();
+    if (!file)
+        return kBitmapCannotOpen;
+    HeaderFields fields;
+    int result = ReadHeaders(file, headers, fields);
+    if (result != kBitmapLoaded)
+        return result;
+
+    const int entries = PaletteEntryCount(fields.bitCount, fields.compression, fields.coloursUsed);
+    ByteBlock paletteBlock;
+    if (entries > 0) {
+        paletteBlock.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(entries) * 4]);
+        if (!paletteBlock)
+            return kBitmapBadPixels;
+    }
+    std::size_t pixelCount = 0;
+    result = ReadPaletteAndSizePixels(file, fields, entries, paletteBlock.get(), pixelCount);
+    if (result != kBitmapLoaded)
+        return result;
+    ByteBlock pixelBlock(new (std::nothrow) std::uint8_t[pixelCount]);
+    if (!pixelBlock || !ReadPixels(file, fields, pixelBlock.get(), pixelCount))
+        return kBitmapBadPixels;
+
+    FillDesc(fields, entries, pixelCount, desc);
     pixels = std::move(pixelBlock);
     if (paletteBlock)
         palette = std::move(paletteBlock);
+    return kBitmapLoaded;
+}
+
+int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapHeaders headers) {
+    const OpenedFile opened(os::OpenForReading(path));
+    std::FILE* const file = opened.get();
+    if (!file)
+        return kBitmapCannotOpen;
+    HeaderFields fields;
+    int result = ReadHeaders(file, headers, fields);
+    if (result != kBitmapLoaded)
+        return result;
+
+    // The palette waits here until the pixels' size tells how large a block
+    // the two need.
+    const int entries = PaletteEntryCount(fields.bitCount, fields.compression, fields.coloursUsed);
+    std::uint8_t palette[kMostPaletteBytes];
+    std::size_t pixelCount = 0;
+    result = ReadPaletteAndSizePixels(file, fields, entries, palette, pixelCount);
+    if (result != kBitmapLoaded)
+        return result;
+    const std::size_t paletteBytes = static_cast<std::size_t>(entries) * 4;
+    if (!block.Reserve(paletteBytes + pixelCount))
+        return kBitmapBadPixels;
+    if (paletteBytes > 0)
+        std::memcpy(block.Data(), palette, paletteBytes);  // an empty block has no memory at all
+    if (!ReadPixels(file, fields, block.Data() + paletteBytes, pixelCount))
+        return kBitmapBadPixels;
+
+    FillDesc(fields, entries, pixelCount, desc);
     return kBitmapLoaded;
 }

@@ -1,8 +1,10 @@
 // Loads one BMP file (12-byte core or 40-byte information header, and on
 // request the 108- and 124-byte headers of later versions) into its palette
-// block, its pixel block exactly as stored, and a BitmapDesc.
+// block, its pixel block exactly as stored, and a BitmapDesc; or both, palette
+// first, into one block that the caller reuses from file to file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -52,6 +54,30 @@ enum class BitmapHeaders { kClassic, kWithLaterVersions };
 // On kBitmapLoaded stores the pixel block, the palette block (only when the
 // image has one) and fills `desc`; on any other result touches none of them.
 int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc,
+                   BitmapHeaders headers = BitmapHeaders::kClassic);
+
+// A block that reads go into one after another: it grows to the largest image
+// it has held and keeps that memory for the next. Grown memory is written
+// once before any read fills it: under Wine a read into untouched pages is
+// slow while other threads of the process run.
+class BitmapBlock {
+public:
+    // Room for `size` bytes, the content lost when it grows; false, and no
+    // room at all, when the memory cannot be had.
+    bool Reserve(std::size_t size);
+    std::uint8_t* Data() const { return bytes.get(); }
+    std::size_t Capacity() const { return capacity; }
+
+private:
+    ByteBlock bytes;
+    std::size_t capacity = 0;
+};
+
+// Reads as ReadBitmapFile does, with the same checks and results, but puts
+// the palette and right behind it the pixels into `block`, grown when too
+// small: desc.paletteBytes + desc.pixelBytes bytes. On any result other than
+// kBitmapLoaded `desc` is untouched and the block's content undefined.
+int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
                    BitmapHeaders headers = BitmapHeaders::kClassic);
 
 // Palette entries to read (0 to 256): 2, 4, 16 or 256 for 1, 2, 4 or 8 bits,

@@ -52,6 +52,10 @@ FileHandle CreateNewFile(const wchar_t* path, const wchar_t* permissionsOf, bool
 // Writes all bytes; false on any failure or short write.
 bool WriteBytes(FileHandle file, const void* bytes, std::size_t count);
 
+// Writes all bytes at `offset` from the file's start, wherever earlier
+// writes left off; false on any failure or short write.
+bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count);
+
 // Makes what was written through `file` reach the disk; false when the
 // system reports that it could not.
 bool FlushToDisk(FileHandle file);

@@ -1,41 +1,65 @@
 #include "pack/block_compression.h"
 
-#include <zlib.h>
-
+#include <cstring>
 #include <new>
 
 namespace {
 
+// compress2's settings at level 9: the zlib format, a 32 KiB window and
+// zlib's default memory level and strategy.
 constexpr int kCompressionLevel = 9;
-
-// zlib's result; an output buffer that cannot be had counts as zlib's own
-// want of memory.
-int CompressInto(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t capacity,
-                 DataBlock& block, std::uint32_t& compressedSize) {
-    block.data.reset();  // one output buffer of an image at a time
-    block.capacity = 0;
-    block.data.reset(new (std::nothrow) std::uint8_t[capacity]);
-    if (!block.data)
-        return Z_MEM_ERROR;
-    block.capacity = capacity;
-    uLongf length = capacity;
-    const int result = compress2(block.data.get(), &length, bytes, size, kCompressionLevel);
-    if (result == Z_OK)
-        compressedSize = static_cast<std::uint32_t>(length);
-    return result;
-}
+constexpr int kWindowBits = 15;
+constexpr int kMemoryLevel = 8;
 
 }  // namespace
 
-std::uint32_t InitialBlockCapacity(std::uint32_t size) {
-    return static_cast<std::uint32_t>(std::uint64_t{size} * 6 / 5);
+BlockDeflater::~BlockDeflater() {
+    if (started)
+        deflateEnd(&stream);
 }
 
-bool CompressImageBlock(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
-                        std::uint32_t& compressedSize) {
-    int result = CompressInto(bytes, size, InitialBlockCapacity(size), block, compressedSize);
-    if (result == Z_BUF_ERROR)
-        result = CompressInto(bytes, size, static_cast<std::uint32_t>(compressBound(size)), block,
-                              compressedSize);
-    return result == Z_OK;
+// The stream is made on first use, so that a deflater costs nothing until
+// then; one that could not be made is tried again with the next image.
+bool BlockDeflater::Start() {
+    if (!started)
+        started = deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel,
+                               Z_DEFAULT_STRATEGY) == Z_OK;
+    return started;
+}
+
+bool BlockDeflater::ReserveOutput(std::size_t size) {
+    if (size <= outputCapacity)
+        return true;
+    output.reset();  // the old buffer goes first: both at once may not fit
+    outputCapacity = 0;
+    output.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!output)
+        return false;
+    outputCapacity = size;
+    return true;
+}
+
+bool BlockDeflater::Compress(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
+                             std::uint32_t& compressedSize) {
+    block = DataBlock();
+    if (!Start() || deflateReset(&stream) != Z_OK)
+        return false;
+    // Room for the worst case: one call then finishes the stream.
+    const uLong bound = deflateBound(&stream, size);
+    if (!ReserveOutput(bound))
+        return false;
+    stream.next_in = const_cast<Bytef*>(bytes);
+    stream.avail_in = size;
+    stream.next_out = output.get();
+    stream.avail_out = static_cast<uInt>(bound);
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        return false;
+    const std::uint32_t length = static_cast<std::uint32_t>(stream.total_out);
+    block.data.reset(new (std::nothrow) std::uint8_t[length]);
+    if (!block.data)
+        return false;
+    std::memcpy(block.data.get(), output.get(), length);
+    block.capacity = length;
+    compressedSize = length;
+    return true;
 }

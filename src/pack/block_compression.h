@@ -2,20 +2,38 @@
 // the zlib stream that the pack stores for it.
 #pragma once
 
+#include <zlib.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "pack/pack_format.h"
 
-// ⌊size × 6 ÷ 5⌋, computed without overflow. Every size the bitmap reader can
-// deliver (below 2^31 + 1024 bytes) gives a capacity that fits 32 bits.
-std::uint32_t InitialBlockCapacity(std::uint32_t size);
+// One worker's compressor: a level-9 zlib stream set up once and reset for
+// each image, which gives the bytes of compress2 at level 9, and an output
+// buffer of zlib's worst-case size kept from image to image. Each belongs to
+// one worker at a time and is ended by its owner, never at a thread's exit.
+class BlockDeflater {
+public:
+    BlockDeflater() = default;
+    BlockDeflater(const BlockDeflater&) = delete;
+    BlockDeflater& operator=(const BlockDeflater&) = delete;
+    ~BlockDeflater();
 
-// Compresses `size` bytes at level 9 into a new buffer of
-// InitialBlockCapacity(size) bytes, which becomes `block` and is not shrunk.
-// Small blocks that do not compress need more room than that (always so for
-// an empty one); they are compressed again into a buffer of zlib's worst-case
-// size, so that every stored image is a complete zlib stream. On success
-// `compressedSize` is the stream's length; false only for want of memory
-// (the output buffer's or zlib's own).
-bool CompressImageBlock(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
-                        std::uint32_t& compressedSize);
+    // Compresses `size` bytes into a new block exactly as long as the stream,
+    // which becomes `block`; `compressedSize` is the stream's length. False
+    // only for want of memory (zlib's, the output buffer's or the block's),
+    // with `block` then empty.
+    bool Compress(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
+                  std::uint32_t& compressedSize);
+
+private:
+    bool Start();
+    bool ReserveOutput(std::size_t size);
+
+    z_stream stream{};
+    bool started = false;
+    std::unique_ptr<std::uint8_t[]> output;
+    std::size_t outputCapacity = 0;
+};

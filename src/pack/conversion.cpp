@@ -4,16 +4,19 @@
 // the calling thread for one job). Each block is compressed on its own, so
 // the pack does not depend on the number of jobs.
 #include <algorithm>
-#include <cstring>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "base/info_log.h"
 #include "base/str_list.h"
 #include "bitmap/bitmap_reader.h"
 #include "pack/block_compression.h"
 #include "pack/element_id.h"
+#include "pack/pack_writer.h"
 #include "pack/resource_builder.h"
 #include "pack/worker_pool.h"
 
@@ -32,28 +35,14 @@ void ReportLeftOut(const Str& path, int readResult, LeftOutListener* listener) {
         listener->LeftOut(path, readResult);
 }
 
-// Palette bytes, then pixel bytes: the block that the pack compresses. Null
-// when the memory for it cannot be had.
-ByteBlock JoinImageBytes(const ByteBlock& palette, const ByteBlock& pixels, const BitmapDesc& desc) {
-    ByteBlock joined(new (std::nothrow) std::uint8_t[desc.paletteBytes + desc.pixelBytes]);
-    if (!joined)
-        return joined;
-    if (palette)
-        std::memcpy(joined.get(), palette.get(), desc.paletteBytes);
-    std::memcpy(joined.get() + desc.paletteBytes, pixels.get(), desc.pixelBytes);
-    return joined;
-}
-
-// Loads the file at `path` and turns it into `entry` (all but its size and
-// offset) and its uncompressed block of `size` bytes; the reader's blocks are
-// released. `entry` stays untouched unless the image is read.
+// Loads the file at `path` into `block` (palette, then pixels: the block that
+// the pack compresses, `size` bytes) and turns it into `entry` (all but its
+// size and offset). `entry` stays untouched unless the image is read.
 ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers,
-                       LeftOutListener* listener, ResourceEntry& entry, ByteBlock& joined,
+                       LeftOutListener* listener, BitmapBlock& block, ResourceEntry& entry,
                        std::uint32_t& size) {
     BitmapDesc desc;
-    ByteBlock pixels;
-    ByteBlock palette;
-    const int readResult = ReadBitmapFile(path, pixels, palette, desc, headers);
+    const int readResult = ReadBitmapInto(path, block, desc, headers);
     if (readResult != kBitmapLoaded) {
         ReportLeftOut(path, readResult, listener);
         return ImageOutcome::kLeftOut;
@@ -62,11 +51,6 @@ ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers,
     if (!ParseElementId(name, id)) {
         LogInfo(L"Incorrect filename of bitmap!");
         return ImageOutcome::kBadName;
-    }
-    joined = JoinImageBytes(palette, pixels, desc);
-    if (!joined) {
-        ReportLeftOut(path, kBitmapLoaded, listener);
-        return ImageOutcome::kLeftOut;
     }
     entry.id = id;
     entry.width = desc.width;
@@ -79,36 +63,91 @@ ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers,
     return ImageOutcome::kRead;
 }
 
-// Where the blocks are compressed. With several jobs, at most one block per
-// worker waits in the queue besides the ones being compressed, which bounds
-// the uncompressed images in flight to about two per worker.
-class BlockCompressor {
+// The uncompressed blocks that the images are read into, each reused from
+// image to image, so that no image needs fresh memory once the blocks have
+// grown to the skin's sizes.
+class BlockPool {
 public:
-    BlockCompressor(int jobs, ResourceBuilder::BusyCallback whileBusy) {
-        // A caller that stays responsive while it waits has even one image
-        // compressed on a worker.
-        if (jobs > 1 || whileBusy)
-            pool = std::make_unique<WorkerPool>(jobs, static_cast<std::size_t>(jobs));
-        if (pool && whileBusy)
-            pool->SetWhileWaiting(whileBusy);
+    explicit BlockPool(std::size_t count) : blocks(count) {
+        free.reserve(count);
+        for (BitmapBlock& block : blocks)
+            free.push_back(&block);
     }
 
-    // Compresses `size` bytes into `block`; `compressedSize` and `stored`
-    // are set once it is done (only want of memory leaves `stored` false).
-    // The three stay untouched by the caller until Finish. Throws
-    // std::bad_alloc, with nothing handed over, when the task cannot be made.
-    void Compress(ByteBlock bytes, std::uint32_t size, DataBlock& block,
+    // There are as many blocks as can be in flight, so one is always free.
+    BitmapBlock* Take() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        BitmapBlock* const block = free.back();
+        free.pop_back();
+        return block;
+    }
+
+    // The block last given back is taken next: its memory is the warmest.
+    void GiveBack(BitmapBlock* block) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        free.push_back(block);
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<BitmapBlock> blocks;
+    std::vector<BitmapBlock*> free;
+};
+
+// Where the blocks are compressed. With several jobs, at most one block per
+// worker waits in the queue besides the ones being compressed, which bounds
+// the uncompressed images in flight to about two per worker; each worker
+// compresses with a deflater of its own.
+class BlockCompressor {
+public:
+    BlockCompressor(int jobs, ResourceBuilder::BusyCallback whileBusy, std::uint32_t slots)
+        : done(std::make_unique<std::atomic<bool>[]>(slots)) {
+        // A caller that stays responsive while it waits has even one image
+        // compressed on a worker.
+        const std::size_t queueLimit = static_cast<std::size_t>(jobs);
+        if (jobs > 1 || whileBusy)
+            pool = std::make_unique<WorkerPool>(jobs, queueLimit);
+        if (pool && whileBusy)
+            pool->SetWhileWaiting(whileBusy);
+        // One block per worker and per queue place, and the one being read.
+        blocks = std::make_unique<BlockPool>(pool ? pool->ThreadCount() + queueLimit + 1 : 1);
+        deflaters = std::make_unique<BlockDeflater[]>(pool ? pool->WorkerCount() : 1);
+    }
+
+    // The block the next image is read into; it stays that until Compress
+    // hands it on.
+    BitmapBlock& ReadingBlock() {
+        if (!reading)
+            reading = blocks->Take();
+        return *reading;
+    }
+
+    // Compresses the first `size` bytes of the reading block into `block`
+    // for `slot`; `compressedSize` and `stored` are set once it is done (only
+    // want of memory leaves `stored` false). The three stay untouched by the
+    // caller until WaitFor(slot) or Finish. Throws std::bad_alloc, with
+    // nothing handed over, when the task cannot be made.
+    void Compress(std::uint32_t slot, std::uint32_t size, DataBlock& block,
                   std::uint32_t& compressedSize, bool& stored) {
+        BitmapBlock* const bytes = reading;
+        auto task = [this, bytes, size, slot, &block, &compressedSize, &stored](std::size_t worker) {
+            stored = deflaters[worker].Compress(bytes->Data(), size, block, compressedSize);
+            blocks->GiveBack(bytes);
+            done[slot].store(true, std::memory_order_release);
+        };
         if (!pool) {
-            stored = CompressImageBlock(bytes.get(), size, block, compressedSize);
+            reading = nullptr;
+            task(0);
             return;
         }
-        // std::function needs a copyable task; the block is freed as soon as
-        // the worker is done with it.
-        std::shared_ptr<std::uint8_t[]> shared(bytes.release());
-        pool->Submit([shared = std::move(shared), size, &block, &compressedSize, &stored] {
-            stored = CompressImageBlock(shared.get(), size, block, compressedSize);
-        });
+        pool->Submit(std::move(task));
+        reading = nullptr;
+    }
+
+    // Waits for `slot`'s compression.
+    void WaitFor(std::uint32_t slot) {
+        if (pool)
+            pool->WaitUntil([this, slot] { return done[slot].load(std::memory_order_acquire); });
     }
 
     // Waits for every block handed over so far.
@@ -118,8 +157,31 @@ public:
     }
 
 private:
+    std::unique_ptr<std::atomic<bool>[]> done;
+    std::unique_ptr<BlockPool> blocks;
+    std::unique_ptr<BlockDeflater[]> deflaters;
+    BitmapBlock* reading = nullptr;
+    // Last, so that it goes first: its end waits for the tasks, which use
+    // everything above. The deflaters are ended afterwards by this thread,
+    // never at a worker thread's exit.
     std::unique_ptr<WorkerPool> pool;
 };
+
+// Once the last file is read the table's size is known: the blocks go to the
+// stream in slot order as they are done, while the later ones compress. It
+// stops at the first image left out for want of memory.
+void StreamBlocks(BlockCompressor& compressor, std::uint32_t taken, const ResourceEntry* entries,
+                  const DataBlock* blocks, const bool* stored, PackStream& stream) {
+    stream.Begin(taken);
+    for (std::uint32_t slot = 0; slot < taken; ++slot) {
+        compressor.WaitFor(slot);
+        if (!stored[slot]) {
+            stream.Spoil();
+            return;
+        }
+        stream.Add(blocks[slot].data.get(), entries[slot].size);
+    }
+}
 
 }  // namespace
 
@@ -127,7 +189,7 @@ int ResourceBuilder::GetJobs() const {
     return jobs > 0 ? jobs : os::UsableProcessorCount();
 }
 
-bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
+bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackStream* stream) {
     bool anyLeftOut = false;
     bool badName = false;
     const int nameCount = names.GetSize();
@@ -143,19 +205,18 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
             // Declared in this scope so that, whatever happens, the workers
             // are done with the slots before they are compacted or released.
             // More workers than images would only wait.
-            BlockCompressor compressor(std::min(GetJobs(), nameCount), whileBusy);
+            BlockCompressor compressor(std::min(GetJobs(), nameCount), whileBusy,
+                                       static_cast<std::uint32_t>(nameCount));
             Busy();
             for (int i = 0; i < nameCount && !badName; ++i) {
                 ResourceEntry& entry = entries[taken];
                 const Str path = directory + kSeparatorText + names.GetAt(i);
-                ByteBlock joined;
                 std::uint32_t size = 0;
-                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, leftOutListener, entry, joined,
-                                  size)) {
+                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, leftOutListener,
+                                  compressor.ReadingBlock(), entry, size)) {
                 case ImageOutcome::kRead:
                     try {
-                        compressor.Compress(std::move(joined), size, blocks[taken], entry.size,
-                                            stored[taken]);
+                        compressor.Compress(taken, size, blocks[taken], entry.size, stored[taken]);
                     } catch (const std::bad_alloc&) {
                         ReportLeftOut(path, kBitmapLoaded, leftOutListener);
                         entry = ResourceEntry();
@@ -175,6 +236,8 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names) {
                 }
                 Busy();
             }
+            if (stream && !badName)
+                StreamBlocks(compressor, taken, entries.get(), blocks.get(), stored.get(), *stream);
             compressor.Finish();
         }
         // Chain the offsets in slot order; an image that could not be

@@ -1,5 +1,7 @@
 #include "pack/pack_writer.h"
 
+#include <cstring>
+
 bool FitsInOnePack(std::uint32_t imageCount) {
     return imageCount <= kMaxPackImages;
 }
@@ -31,4 +33,52 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
             betweenBlocks();
     }
     return true;
+}
+
+void PackStream::Begin(std::uint32_t imageCount) {
+    begun = true;
+    expected = imageCount;
+    position = kHeaderBytes + std::uint64_t{kEntryBytes} * imageCount;
+}
+
+void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
+    if (!begun || spoilt)
+        return;
+    if (added == expected || !os::WriteBytesAt(file, position, data, size)) {
+        spoilt = true;
+        return;
+    }
+    ++added;
+    position += size;
+}
+
+bool PackStream::Holds(std::uint32_t imageCount) const {
+    return begun && !spoilt && added == expected && imageCount == expected;
+}
+
+bool PackStream::Finish(const ResourceHeader& header, const ResourceEntry* entries,
+                        std::uint32_t imageCount) {
+    // Records gathered into pages of the table, so that a large table takes
+    // a few writes, not one per entry (each costs a system call, and under
+    // Wine a round trip more).
+    constexpr std::size_t kEntriesPerPage = 112;
+    std::uint8_t page[kHeaderBytes + kEntryBytes * kEntriesPerPage];
+    std::uint64_t pageAt = 0;
+    std::uint8_t headerBytes[kHeaderBytes];
+    EncodeHeader(header, headerBytes);
+    std::memcpy(page, headerBytes, sizeof headerBytes);
+    std::size_t filled = sizeof headerBytes;
+    for (std::uint32_t slot = 0; slot < imageCount; ++slot) {
+        if (filled + kEntryBytes > sizeof page) {
+            if (!os::WriteBytesAt(file, pageAt, page, filled))
+                return false;
+            pageAt += filled;
+            filled = 0;
+        }
+        std::uint8_t entryBytes[kEntryBytes];
+        EncodeEntry(entries[slot], entryBytes);
+        std::memcpy(page + filled, entryBytes, sizeof entryBytes);
+        filled += sizeof entryBytes;
+    }
+    return os::WriteBytesAt(file, pageAt, page, filled);
 }

@@ -1,5 +1,5 @@
 // Writing one pack: the header, the entry table and the data blocks, in one
-// sequential pass.
+// sequential pass, or streamed while the blocks are still being compressed.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +24,34 @@ void FillHeader(ResourceHeader& header, std::uint32_t imageCount);
 bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
                       const ResourceEntry* entries, const DataBlock* blocks,
                       std::uint32_t imageCount, void (*betweenBlocks)() = nullptr);
+
+// A pack written while its later blocks are still being compressed. Once the
+// number of images is known (Begin), each block goes behind the room for the
+// header and the table, in slot order; the header and the table come last,
+// at the start of the file. An image counted at Begin that is left out after
+// all would move the data area (Spoil), and a failed write loses the pack:
+// either way the pack must then be written anew.
+class PackStream {
+public:
+    explicit PackStream(os::FileHandle file) : file(file) {}
+
+    void Begin(std::uint32_t imageCount);
+    // The next slot's block: the first `size` bytes of `data`.
+    void Add(const std::uint8_t* data, std::uint32_t size);
+    void Spoil() { spoilt = true; }
+
+    // Whether the blocks written are exactly those of a pack of `imageCount`
+    // images, each where that pack has it.
+    bool Holds(std::uint32_t imageCount) const;
+    // Writes the header and the entries of slots 0 to imageCount - 1 at the
+    // start; only for a stream that Holds(imageCount). False when a write failed.
+    bool Finish(const ResourceHeader& header, const ResourceEntry* entries, std::uint32_t imageCount);
+
+private:
+    os::FileHandle file;
+    bool begun = false;
+    bool spoilt = false;
+    std::uint32_t expected = 0;  // images counted at Begin
+    std::uint32_t added = 0;
+    std::uint64_t position = 0;  // where the next block goes
+};

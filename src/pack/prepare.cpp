@@ -61,9 +61,13 @@ bool ResourceBuilder::PrepareFromDirectory(const Str& directory) {
         return false;
     ReleaseData();
     StrList names;
+    AppendBitmapNames(directory, names);
+    return Convert(directory, names);
+}
+
+void ResourceBuilder::AppendBitmapNames(const Str& directory, StrList& names) {
     for (const std::wstring& name : os::ListBitmapNames(directory))
         names.Append(Str(name.c_str(), static_cast<int>(name.size())));
-    return Convert(directory, names);
 }
 
 bool ResourceBuilder::ChooseOpenFiles(wchar_t* directory, StrList& names) {

@@ -3,8 +3,11 @@
 #include "pack/resource_builder.h"
 
 #include <cwchar>
+#include <exception>
+#include <functional>
 
 #include "base/info_log.h"
+#include "base/str_list.h"
 #include "pack/file_dialog_settings.h"
 #include "pack/pack_writer.h"
 #include "pack/replace_file.h"
@@ -15,6 +18,25 @@ constexpr wchar_t kSaveTitle[] = L"Сохранить";
 constexpr wchar_t kPackFilter[] = L"Файл ресурса (*.res)\0*.res\0";
 constexpr wchar_t kPackExtension[] = L".res";
 constexpr int kExtensionChars = 4;
+
+void LogBuilding(std::uint16_t hiRes) {
+    LogInfo(hiRes != 0 ? L"Building Hi-Res Resource..." : L"Building Low-Res Resource...");
+}
+
+// The lines that end a write, and what it came to.
+PackWriteOutcome ReportWrite(ReplaceOutcome outcome) {
+    switch (outcome) {
+    case ReplaceOutcome::kNotCreated:
+        return PackWriteOutcome::kNotCreated;  // silent, as a file that cannot be created always was
+    case ReplaceOutcome::kFailed:
+        LogInfo(L"Common error detected... Are your computer still works?");
+        return PackWriteOutcome::kFailed;
+    case ReplaceOutcome::kReplaced:
+        break;
+    }
+    LogInfo(L"Conversion successfull!...");
+    return PackWriteOutcome::kWritten;
+}
 
 // Appends ".res" unless the path already ends in it, in any letter case. The
 // path itself keeps its letters; only a copy of its end is lower-cased.
@@ -28,6 +50,16 @@ void ForcePackExtension(Str& path) {
             return;
     }
     path += kPackExtension;
+}
+
+// The output path that a path given to SetOutputFile becomes; false when
+// it is refused for want of a path separator.
+bool GivenOutputPath(const wchar_t* path, Str& chosen) {
+    chosen = path;
+    if (chosen.Find(os::kPathSeparator) < 0)
+        return false;
+    ForcePackExtension(chosen);
+    return true;
 }
 
 }  // namespace
@@ -50,18 +82,17 @@ void ResourceBuilder::SetHiRes(std::uint16_t hiRes) {
 bool ResourceBuilder::SetOutputFile(const wchar_t* path) {
     Str chosen;
     if (path) {
-        chosen = path;
-        if (chosen.Find(os::kPathSeparator) < 0)
+        if (!GivenOutputPath(path, chosen))
             return false;
     } else {
         wchar_t buffer[kPathChars] = {};
         if (!ChooseSaveFile(buffer))
             return false;
         chosen = buffer;
+        if (chosen.IsEmpty())
+            return false;
+        ForcePackExtension(chosen);
     }
-    if (chosen.IsEmpty())
-        return false;
-    ForcePackExtension(chosen);
     outputPath = chosen;
     LogInfo(Str(L"Output file was set as ") + outputPath);
     return true;
@@ -92,23 +123,73 @@ PackWriteOutcome ResourceBuilder::WritePackWithOutcome() {
         LogInfo(L"Too many images for one pack! (65535 at most)");
         return PackWriteOutcome::kTooManyImages;
     }
-    const ReplaceOutcome outcome = ReplaceFileContent(outputPath, [this](os::FileHandle file) {
-        LogInfo(header.hiRes != 0 ? L"Building Hi-Res Resource..." : L"Building Low-Res Resource...");
+    return ReportWrite(ReplaceFileContent(outputPath, [this](os::FileHandle file) {
+        LogBuilding(header.hiRes);
         Busy();
         FillHeader(header, count);
         return WritePackContent(file, header, entries.get(), blocks.get(), count, whileBusy);
-    });
-    switch (outcome) {
-    case ReplaceOutcome::kNotCreated:
-        return PackWriteOutcome::kNotCreated;  // silent, as a file that cannot be created always was
-    case ReplaceOutcome::kFailed:
-        LogInfo(L"Common error detected... Are your computer still works?");
-        return PackWriteOutcome::kFailed;
-    case ReplaceOutcome::kReplaced:
-        break;
+    }));
+}
+
+// The pack's file is made first and the conversion runs while it is open, so
+// that the blocks reach it while the last images compress. Whatever keeps the
+// stream from being the pack (no file could be made, a write failed, an image
+// was left out after the table was sized) leaves the steps to themselves, in
+// their order: the pack and the lines are theirs either way.
+ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directory, const wchar_t* path,
+                                                              const std::function<void()>& whenPrepared) {
+    PackRun run;
+    if (directory.IsEmpty())
+        return run;
+    ReleaseData();
+    StrList names;
+    AppendBitmapNames(directory, names);
+    // Without a file to convert, with too many, or with an output path that
+    // would be refused, the pack is not written after the preparation either.
+    Str target;
+    bool converted = false;
+    if (names.GetSize() > 0 && FitsInOnePack(static_cast<std::uint32_t>(names.GetSize())) &&
+        GivenOutputPath(path, target)) {
+        bool streamed = false;
+        std::exception_ptr thrown;  // rethrown once the temporary file is gone
+        const ReplaceOutcome outcome = ReplaceFileContent(target, [&](os::FileHandle file) {
+            try {
+                PackStream stream(file);
+                run.prepared = Convert(directory, names, &stream);
+                converted = true;
+                streamed = stream.Holds(count);
+                if (!run.prepared || !streamed)
+                    return false;
+                if (whenPrepared)
+                    whenPrepared();
+                run.outputSet = SetOutputFile(path);
+                LogBuilding(header.hiRes);
+                Busy();
+                FillHeader(header, count);
+                return stream.Finish(header, entries.get(), count);
+            } catch (...) {
+                thrown = std::current_exception();
+                return false;
+            }
+        });
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (converted && (streamed || !run.prepared)) {
+            if (run.outputSet)
+                run.write = ReportWrite(outcome);
+            return run;
+        }
     }
-    LogInfo(L"Conversion successfull!...");
-    return PackWriteOutcome::kWritten;
+    if (!converted)
+        run.prepared = Convert(directory, names);
+    if (!run.prepared)
+        return run;
+    if (whenPrepared)
+        whenPrepared();
+    run.outputSet = SetOutputFile(path);
+    if (run.outputSet)
+        run.write = WritePackWithOutcome();
+    return run;
 }
 
 void ResourceBuilder::ReleaseData() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/str.h"
@@ -11,6 +12,7 @@
 #include "os/os.h"
 #include "pack/pack_format.h"
 
+class PackStream;
 class StrList;
 
 // Told of each image that a conversion leaves out, right after the two
@@ -72,6 +74,25 @@ public:
     // WritePack with the same lines, telling why no pack was written.
     PackWriteOutcome WritePackWithOutcome();
 
+    // What PrepareAndWritePack got through: each step runs only after the
+    // one before it succeeded.
+    struct PackRun {
+        bool prepared = false;
+        bool outputSet = false;
+        // What WritePackWithOutcome would have told; no output file unless
+        // one was set.
+        PackWriteOutcome write = PackWriteOutcome::kNoOutputFile;
+        bool Written() const { return write == PackWriteOutcome::kWritten; }
+    };
+    // PrepareFromDirectory, SetOutputFile with `path` and WritePackWithOutcome
+    // in one, for callers that write the pack right after preparing it: the
+    // same lines, results and pack, but the blocks go to the file while the
+    // last images are still compressed. `whenPrepared`, if given, runs once
+    // the preparation succeeded, before the output file is set, so that its
+    // lines come where they would come between the steps.
+    PackRun PrepareAndWritePack(const Str& directory, const wchar_t* path,
+                                const std::function<void()>& whenPrepared = {});
+
     // Run on the calling thread while a preparation or a write runs: as it
     // starts, between files or blocks, and every few hundredths of a second
     // while it waits for the workers. The window shows that it is busy and
@@ -97,7 +118,10 @@ public:
 private:
     bool ChooseSaveFile(wchar_t* path);
     bool ChooseOpenFiles(wchar_t* directory, StrList& names);
-    bool Convert(const Str& directory, const StrList& names);
+    // The directory's "*.bmp" files, in the order its listing gives.
+    static void AppendBitmapNames(const Str& directory, StrList& names);
+    // With a stream, the blocks are written to it once the last file is read.
+    bool Convert(const Str& directory, const StrList& names, PackStream* stream = nullptr);
     void Busy() const {
         if (whileBusy)
             whileBusy();

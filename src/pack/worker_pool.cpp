@@ -21,7 +21,8 @@ WorkerPool::WorkerPool(int workers, std::size_t queueLimit, const ThreadStarter&
         // process limit, std::bad_alloc), the pool goes on with those that
         // started: nothing leaves the constructor with threads running.
         try {
-            threads.push_back(startThread([this] { Work(); }));
+            const std::size_t worker = threads.size();
+            threads.push_back(startThread([this, worker] { Work(worker); }));
         } catch (...) {
             break;
         }
@@ -43,9 +44,9 @@ std::thread WorkerPool::StartThread(std::function<void()> work) {
     return std::thread(std::move(work));
 }
 
-void WorkerPool::Submit(std::function<void()> task) {
+void WorkerPool::Submit(Task task) {
     if (threads.empty()) {
-        Run(task);
+        Run(task, 0);
         return;
     }
     {
@@ -63,6 +64,21 @@ void WorkerPool::Wait() {
         std::rethrow_exception(std::exchange(failure, nullptr));
 }
 
+void WorkerPool::WaitUntil(const std::function<bool()>& ready) {
+    std::unique_lock<std::mutex> lock(mutex);
+    // Counted while it waits, also should the while-waiting callback throw.
+    struct Counted {
+        std::unique_lock<std::mutex>& lock;
+        std::size_t& waiters;
+        ~Counted() {
+            if (!lock.owns_lock())
+                lock.lock();
+            --waiters;
+        }
+    } counted{lock, ++untilWaiters};
+    WaitForRoomOrIdle(lock, ready);
+}
+
 void WorkerPool::WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock,
                                    const std::function<bool()>& ready) {
     if (!whileWaiting) {
@@ -77,10 +93,10 @@ void WorkerPool::WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock,
 }
 
 // Runs `task` outside the lock and keeps its exception for Wait.
-void WorkerPool::Run(std::function<void()>& task) {
+void WorkerPool::Run(Task& task, std::size_t worker) {
     std::exception_ptr thrown;
     try {
-        task();
+        task(worker);
     } catch (...) {
         thrown = std::current_exception();
     }
@@ -90,22 +106,24 @@ void WorkerPool::Run(std::function<void()>& task) {
         failure = thrown;
 }
 
-void WorkerPool::Work() {
+void WorkerPool::Work(std::size_t worker) {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         taskQueued.wait(lock, [this] { return ending || !queue.empty(); });
         if (queue.empty())
             return;  // ending, and nothing is left to do
-        std::function<void()> task = std::move(queue.front());
+        Task task = std::move(queue.front());
         queue.pop_front();
         ++running;
         lock.unlock();
         // A queue slot is free: a submitter may go on.
         roomOrIdle.notify_all();
-        Run(task);
+        Run(task, worker);
         lock.lock();
         --running;
-        if (queue.empty() && running == 0)
+        // Idleness, or whatever a WaitUntil waits for; a wake-up for nothing
+        // costs a round trip to the Wine server on Windows builds.
+        if ((queue.empty() && running == 0) || untilWaiters > 0)
             roomOrIdle.notify_all();
     }
 }

@@ -2,7 +2,8 @@
 // submits is held back while the queue is full, so what waits for a worker
 // (and the memory it holds) stays bounded. Threads the system refuses (a
 // process limit, say) are done without: with none at all, the submitting
-// thread runs each task itself.
+// thread runs each task itself. Each task is told which worker runs it, so
+// that per-worker state (a compressor) can live in objects its caller owns.
 #pragma once
 
 #include <condition_variable>
@@ -20,6 +21,10 @@ public:
     // Starts a thread that runs `work`; throws, as std::thread does, when no
     // thread can be started.
     using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
+    // A task, given the number of the worker that runs it: 0 to
+    // ThreadCount() - 1, or 0 on the submitting thread when the pool has no
+    // thread. No two tasks run at the same time with one number.
+    using Task = std::function<void(std::size_t worker)>;
 
     // Up to `workers` threads (at least one is tried), as many as
     // `startThread` gives; at most `queueLimit` tasks (at least one) wait for
@@ -33,12 +38,17 @@ public:
 
     // Queues a task; blocks while the queue is full. Without threads the
     // task runs here and now.
-    void Submit(std::function<void()> task);
+    void Submit(Task task);
 
     // Returns once every task submitted so far has finished. Rethrows the
     // first exception a task threw since the last Wait (the others are
     // dropped), after all of them have finished.
     void Wait();
+
+    // Returns once `ready` holds. It is asked under the pool's lock as the
+    // wait begins and again whenever a task finishes, so what it reads must
+    // be set by a task before the task returns.
+    void WaitUntil(const std::function<bool()>& ready);
 
     // Run on the submitting thread every few hundredths of a second while
     // Submit or Wait waits (a window keeps repainting there); none by default.
@@ -46,19 +56,22 @@ public:
 
     // The threads that could be started.
     std::size_t ThreadCount() const { return threads.size(); }
+    // How many worker numbers tasks are given: ThreadCount(), at least 1.
+    std::size_t WorkerCount() const { return threads.empty() ? 1 : threads.size(); }
 
 private:
     static std::thread StartThread(std::function<void()> work);
-    void Work();
+    void Work(std::size_t worker);
     void WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready);
-    void Run(std::function<void()>& task);
+    void Run(Task& task, std::size_t worker);
 
     std::mutex mutex;
     std::condition_variable taskQueued;    // workers wait for work or the end
     std::condition_variable roomOrIdle;    // submitters wait for room, Wait for idleness
-    std::deque<std::function<void()>> queue;
+    std::deque<Task> queue;
     const std::size_t queueLimit;
     std::size_t running = 0;
+    std::size_t untilWaiters = 0;  // threads in WaitUntil
     bool ending = false;
     std::exception_ptr failure;
     std::vector<std::thread> threads;

@@ -59,12 +59,30 @@ ReadOutcome BitmapReadTest::ReadPath(const std::filesystem::path& path) {
     const long descriptorsBefore = OpenDescriptorCount();
     const std::wstring text = PathText(path);
     outcome.result = ReadBitmapFile(text.c_str(), outcome.pixels, outcome.palette, outcome.desc, headers);
+    ExpectSameReadIntoOneBlock(text, outcome);
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "the reader left a file open";
     // Exclusive creation fails on Windows while any handle to the file is open.
     const os::FileHandle rewritten = os::CreateForWriting(text.c_str());
     EXPECT_NE(rewritten, os::kNoFile) << "the file cannot be opened for writing again";
     os::CloseFile(rewritten);
     return outcome;
+}
+
+// Every file is also read as the conversion reads it, into one block: the
+// same result and description, and the palette with the pixels behind it.
+void BitmapReadTest::ExpectSameReadIntoOneBlock(const std::wstring& path, const ReadOutcome& outcome) {
+    BitmapBlock block;
+    BitmapDesc desc = SentinelDesc();
+    const int result = ReadBitmapInto(path.c_str(), block, desc, headers);
+    EXPECT_EQ(outcome.result, result) << "read into one block";
+    EXPECT_TRUE(SameDesc(outcome.desc, desc)) << "read into one block";
+    if (result != kBitmapLoaded || outcome.result != kBitmapLoaded)
+        return;
+    Bytes joined = outcome.PaletteBytes();
+    const Bytes pixels = outcome.PixelBytes();
+    joined.insert(joined.end(), pixels.begin(), pixels.end());
+    ASSERT_GE(block.Capacity(), joined.size());
+    EXPECT_EQ(joined, Bytes(block.Data(), block.Data() + joined.size())) << "read into one block";
 }
 
 void BitmapReadTest::ExpectUntouched(const ReadOutcome& outcome) {

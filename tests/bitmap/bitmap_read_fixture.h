@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "bitmap/bitmap_reader.h"
 #include "support/bmp_writer.h"
@@ -40,6 +41,7 @@ protected:
     ReadOutcome ReadBytes(const Bytes& file);
     ReadOutcome ReadPath(const std::filesystem::path& path);
 
+    void ExpectSameReadIntoOneBlock(const std::wstring& path, const ReadOutcome& outcome);
     // A failure leaves out-parameters and description as the caller set them.
     static void ExpectUntouched(const ReadOutcome& outcome);
 

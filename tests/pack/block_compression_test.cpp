@@ -3,35 +3,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <string>
 #include <vector>
+
+#include "../bitmap/nothrow_allocation_probe.h"
 
 namespace {
 
-TEST(BlockCompression, InitialCapacityIsSixFifthsRoundedDown) {
-    const struct {
-        std::uint32_t size;
-        std::uint32_t capacity;
-    } cases[] = {
-        {1000, 1200}, {5, 6}, {4, 4}, {0, 0}, {1, 1},
-        // The largest block the bitmap reader can deliver: S × 6 overflows 32 bits.
-        {2147484671u, 2576981605u},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.capacity, InitialBlockCapacity(c.size)) << c.size;
-}
+using Bytes = std::vector<std::uint8_t>;
 
-// What a reader of the pack gets back from the stored stream.
-std::vector<std::uint8_t> Inflate(const DataBlock& block, std::uint32_t compressedSize,
-                                  std::size_t expectedSize) {
-    std::vector<std::uint8_t> out(expectedSize + 16);
-    uLongf length = static_cast<uLongf>(out.size());
-    EXPECT_EQ(Z_OK, uncompress(out.data(), &length, block.data.get(), compressedSize));
-    out.resize(length);
-    return out;
-}
-
-std::vector<std::uint8_t> Noise(std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
+Bytes Noise(std::size_t size) {
+    Bytes bytes(size);
     std::uint32_t state = 12345;
     for (std::uint8_t& b : bytes) {
         state = state * 1103515245u + 12345u;
@@ -40,39 +22,100 @@ std::vector<std::uint8_t> Noise(std::size_t size) {
     return bytes;
 }
 
-TEST(BlockCompression, CompressibleBlockKeepsItsInitialBuffer) {
-    const std::vector<std::uint8_t> bytes(1000, 0x42);
-    DataBlock block;
-    std::uint32_t compressedSize = 0;
-    ASSERT_TRUE(CompressImageBlock(bytes.data(), 1000, block, compressedSize));
-    EXPECT_EQ(1200u, block.capacity);
-    EXPECT_LT(compressedSize, 100u);
-    EXPECT_EQ(bytes, Inflate(block, compressedSize, bytes.size()));
+// Rows of a gradient with a little grain: what image blocks look like.
+Bytes Picture(std::size_t size) {
+    Bytes bytes = Noise(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i / 300 + (bytes[i] & 3));
+    return bytes;
 }
 
-TEST(BlockCompression, IncompressibleBlockFitsSixFifths) {
-    const std::vector<std::uint8_t> bytes = Noise(1000);
-    DataBlock block;
-    std::uint32_t compressedSize = 0;
-    ASSERT_TRUE(CompressImageBlock(bytes.data(), 1000, block, compressedSize));
-    EXPECT_EQ(1200u, block.capacity);
-    EXPECT_GT(compressedSize, 1000u);
-    EXPECT_EQ(bytes, Inflate(block, compressedSize, bytes.size()));
+// compress2 at level 9 into a buffer of zlib's worst-case size.
+Bytes Compress2(const Bytes& in) {
+    Bytes out(compressBound(in.size()));
+    uLongf length = static_cast<uLongf>(out.size());
+    const std::uint8_t none = 0;
+    EXPECT_EQ(Z_OK, compress2(out.data(), &length, in.empty() ? &none : in.data(), in.size(), 9));
+    out.resize(length);
+    return out;
 }
 
-// Tiny blocks do not fit ⌊1.2 × S⌋; they are kept as complete streams in a
-// buffer of zlib's worst-case size.
-TEST(BlockCompression, TinyAndEmptyBlocksAreCompleteStreams) {
-    for (std::uint32_t size : {0u, 1u, 4u, 5u, 20u}) {
-        const std::vector<std::uint8_t> bytes = Noise(size);
-        const std::uint8_t none = 0;
+const struct {
+    const char* name;
+    Bytes bytes;
+} kBlocks[] = {
+    {"flat 1000", Bytes(1000, 0x42)},
+    {"noise 1000, grows", Noise(1000)},
+    {"empty", Bytes()},
+    {"one byte", Noise(1)},
+    {"four bytes", Noise(4)},
+    {"five bytes", Noise(5)},
+    {"twenty bytes", Noise(20)},
+    {"picture of 300 KB", Picture(300000)},
+    {"noise 70 KB", Noise(70000)},
+    {"flat 5", Bytes(5, 0)},
+};
+
+// One deflater over blocks of every kind in turn, forwards and backwards, so
+// that each reset follows a larger and a smaller block: every stream is
+// compress2's, byte for byte, in a block exactly as long as the stream.
+TEST(BlockDeflater, EachBlockGivesTheBytesOfCompress2) {
+    BlockDeflater deflater;
+    for (const bool backwards : {false, true}) {
+        for (std::size_t k = 0; k < std::size(kBlocks); ++k) {
+            const auto& c = kBlocks[backwards ? std::size(kBlocks) - 1 - k : k];
+            SCOPED_TRACE(std::string(c.name) + (backwards ? ", backwards" : ""));
+            DataBlock block;
+            std::uint32_t compressedSize = 0;
+            const std::uint8_t none = 0;
+            ASSERT_TRUE(deflater.Compress(c.bytes.empty() ? &none : c.bytes.data(),
+                                          static_cast<std::uint32_t>(c.bytes.size()), block,
+                                          compressedSize));
+            const Bytes expected = Compress2(c.bytes);
+            EXPECT_EQ(expected.size(), compressedSize);
+            EXPECT_EQ(compressedSize, block.capacity);
+            ASSERT_NE(nullptr, block.data);
+            EXPECT_EQ(expected, Bytes(block.data.get(), block.data.get() + compressedSize));
+        }
+    }
+}
+
+// Want of memory for the output buffer (larger than the block) or for the
+// kept block fails that image alone and leaves its block empty; the
+// deflater goes on with the next.
+TEST(BlockDeflater, WantOfMemoryFailsOneBlockOnly) {
+    const Bytes picture = Picture(100000);
+    const Bytes expected = Compress2(picture);
+    const struct {
+        const char* what;
+        std::size_t limit;
+    } cases[] = {
+        {"output buffer", picture.size()},
+        {"kept block", expected.size() - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlockDeflater deflater;
+        if (c.limit < picture.size()) {
+            // The output buffer is there already; only the kept block is asked for.
+            DataBlock warm;
+            std::uint32_t size = 0;
+            ASSERT_TRUE(deflater.Compress(picture.data(), 100000, warm, size));
+        }
         DataBlock block;
-        std::uint32_t compressedSize = 0;
-        ASSERT_TRUE(CompressImageBlock(size ? bytes.data() : &none, size, block, compressedSize))
-            << size;
-        EXPECT_EQ(compressBound(size), block.capacity) << size;
-        EXPECT_LE(compressedSize, block.capacity) << size;
-        EXPECT_EQ(bytes, Inflate(block, compressedSize, bytes.size())) << size;
+        block.data.reset(new std::uint8_t[3]);
+        block.capacity = 3;
+        std::uint32_t compressedSize = 7;
+        {
+            const NothrowAllocationProbe probe(c.limit);
+            EXPECT_FALSE(deflater.Compress(picture.data(), 100000, block, compressedSize));
+            EXPECT_GT(probe.Largest(), c.limit);
+        }
+        EXPECT_EQ(nullptr, block.data);
+        EXPECT_EQ(0u, block.capacity);
+        EXPECT_EQ(7u, compressedSize);
+        ASSERT_TRUE(deflater.Compress(picture.data(), 100000, block, compressedSize));
+        EXPECT_EQ(expected, Bytes(block.data.get(), block.data.get() + compressedSize));
     }
 }
 

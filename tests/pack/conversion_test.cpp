@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "convert_fixture.h"
-#include "pack/block_compression.h"
 
 namespace {
 
@@ -111,20 +110,19 @@ TEST_F(ConversionTest, EveryBlockInflatesToPaletteAndPixels) {
     }
 }
 
-// Capacity ⌊1.2 × S⌋ where the stream fits it; zlib's worst case where a
-// tiny block does not compress, so that it is still stored complete.
-TEST_F(ConversionTest, BlockCapacities) {
+// Each kept block is exactly as long as its stream, compress2's at level 9,
+// for blocks that compress and for tiny ones that grow, the empty one too.
+TEST_F(ConversionTest, BlocksAreAsLongAsTheirStreams) {
     const struct {
         const wchar_t* name;
         std::int32_t width;
         std::uint16_t bitCount;
         std::uint32_t coloursUsed;
         std::uint32_t uncompressedSize;
-        std::uint32_t capacity;
     } cases[] = {
-        {L"1.bmp", 992, 8, 2, 1000, 1200},  // 8 palette bytes + one row of 992
-        {L"2.bmp", 1, 24, 0, 4, static_cast<std::uint32_t>(compressBound(4))},
-        {L"3.bmp", 0, 24, 0, 0, static_cast<std::uint32_t>(compressBound(0))},
+        {L"1.bmp", 992, 8, 2, 1000},  // 8 palette bytes + one row of 992
+        {L"2.bmp", 1, 24, 0, 4},
+        {L"3.bmp", 0, 24, 0, 0},
     };
     for (const auto& c : cases) {
         BmpSpec bmp;
@@ -145,13 +143,24 @@ TEST_F(ConversionTest, BlockCapacities) {
     ASSERT_TRUE(builder.PrepareFromFiles());
     ASSERT_EQ(4u, builder.GetCount());
     ExpectPackInvariants(builder);
-    for (std::uint32_t slot = 0; slot < 3; ++slot) {
-        EXPECT_EQ(cases[slot].capacity, builder.GetBlock(slot).capacity) << "slot " << slot;
-        EXPECT_EQ(cases[slot].uncompressedSize, InflateSlot(builder, slot).size()) << "slot " << slot;
+    for (std::uint32_t slot = 0; slot < 4; ++slot) {
+        const Bytes uncompressed = InflateSlot(builder, slot);
+        if (slot < 3) {
+            EXPECT_EQ(cases[slot].uncompressedSize, uncompressed.size()) << "slot " << slot;
+        }
+        Bytes expected(compressBound(uncompressed.size()));
+        uLongf length = static_cast<uLongf>(expected.size());
+        const std::uint8_t none = 0;
+        ASSERT_EQ(Z_OK, compress2(expected.data(), &length,
+                                  uncompressed.empty() ? &none : uncompressed.data(),
+                                  uncompressed.size(), 9));
+        expected.resize(length);
+        const DataBlock& block = builder.GetBlock(slot);
+        EXPECT_EQ(length, builder.GetEntry(slot).size) << "slot " << slot;
+        EXPECT_EQ(length, block.capacity) << "slot " << slot;
+        EXPECT_EQ(expected, Bytes(block.data.get(), block.data.get() + block.capacity)) << "slot " << slot;
     }
-    EXPECT_EQ(compressBound(5), builder.GetBlock(3).capacity);
     EXPECT_EQ(Bytes({1, 2, 3, 4, 5}), InflateSlot(builder, 3));
-    EXPECT_EQ(6u, InitialBlockCapacity(5));  // too small for any stream of five bytes
 }
 
 }  // namespace

@@ -98,7 +98,79 @@ TEST(PackWriter, EmptyTableGivesTheSixteenHeaderBytesOnly) {
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"empty.res")), expected);
 }
 
+// The stream of a pack: blocks first, behind the room for the table, then
+// the header and the table; `added` of the pack's blocks go out, the last
+// `extra` times more (an image the table was not sized for).
+struct StreamedPack {
+    bool holds = false;
+    bool finished = false;
+    std::vector<std::uint8_t> bytes;
+};
+
+StreamedPack Stream(const HandMadePack& pack, std::uint32_t begunWith, std::uint32_t added,
+                    bool spoil = false) {
+    TempDirectory scratch;
+    const Str path = ToStr(scratch.Child(L"streamed.res"));
+    const os::FileHandle file = os::CreateForWriting(path);
+    EXPECT_NE(file, os::kNoFile);
+    StreamedPack streamed;
+    PackStream stream(file);
+    stream.Begin(begunWith);
+    for (std::uint32_t k = 0; k < added; ++k)
+        stream.Add(pack.blocks[k % pack.count].data.get(), pack.entries[k % pack.count].size);
+    if (spoil)
+        stream.Spoil();
+    streamed.holds = stream.Holds(pack.count);
+    if (streamed.holds)
+        streamed.finished = stream.Finish(pack.header, pack.entries.get(), pack.count);
+    os::CloseFile(file);
+    streamed.bytes = ReadWholeFile(scratch.Child(L"streamed.res"));
+    return streamed;
+}
+
+TEST(PackStream, GivesTheBytesOfTheSequentialPass) {
+    for (const std::vector<std::uint32_t>& sizes :
+         {std::vector<std::uint32_t>{100, 50, 70}, {0, 30}, {}, {1, 1, 1, 1, 200000},
+          std::vector<std::uint32_t>(300, 3)}) {  // a table of several pages
+        TempDirectory scratch;
+        const HandMadePack pack(sizes);
+        ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
+        const StreamedPack streamed = Stream(pack, pack.count, pack.count);
+        EXPECT_TRUE(streamed.holds) << sizes.size() << " images";
+        EXPECT_TRUE(streamed.finished) << sizes.size() << " images";
+        EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), streamed.bytes) << sizes.size() << " images";
+    }
+}
+
+// Whatever makes the streamed blocks stand elsewhere than in the pack of the
+// final table, the stream does not hold that pack.
+TEST(PackStream, HoldsNoPackThatItsBlocksDoNotFit) {
+    const HandMadePack pack({100, 50, 70});
+    const struct {
+        const char* what;
+        std::uint32_t begunWith;
+        std::uint32_t added;
+        bool spoil;
+    } cases[] = {
+        {"an image left out after the table was sized", 4, 3, false},
+        {"a block missing", 3, 2, false},
+        {"a block more than the table", 3, 4, false},
+        {"spoilt", 3, 3, true},
+        {"sized for fewer", 2, 2, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(Stream(pack, c.begunWith, c.added, c.spoil).holds) << c.what;
+    EXPECT_TRUE(Stream(pack, 3, 3).holds);
+}
+
 #ifndef _WIN32
+TEST(PackStream, AWriteThatFailsSpoilsTheStream) {
+    const HandMadePack pack({100, 50, 70});
+    const FileSizeLimit limit(124 + 120);
+    ASSERT_TRUE(limit.Applied());
+    EXPECT_FALSE(Stream(pack, 3, 3).holds);
+}
+
 TEST(PackWriter, ReportsAWriteThatFailsInTheDataArea) {
     TempDirectory scratch;
     const HandMadePack pack({100, 50, 70});

@@ -30,11 +30,11 @@ TEST(WorkerPool, RunsEveryTaskOnceBeforeWaitReturns) {
         WorkerPool pool(workers, 2);
         std::vector<int> runs(200, 0);
         for (std::size_t i = 0; i < runs.size(); ++i)
-            pool.Submit([&runs, i] { ++runs[i]; });
+            pool.Submit([&runs, i](std::size_t) { ++runs[i]; });
         pool.Wait();
         EXPECT_EQ(std::vector<int>(runs.size(), 1), runs) << workers << " workers";
         // The pool can be used again after a Wait.
-        pool.Submit([&runs] { ++runs[0]; });
+        pool.Submit([&runs](std::size_t) { ++runs[0]; });
         pool.Wait();
         EXPECT_EQ(2, runs[0]);
     }
@@ -45,7 +45,7 @@ TEST(WorkerPool, DestructionFinishesTheQueuedTasks) {
     {
         WorkerPool pool(2, 8);
         for (int i = 0; i < 8; ++i)
-            pool.Submit([&done] {
+            pool.Submit([&done](std::size_t) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 ++done;
             });
@@ -85,14 +85,14 @@ TEST(WorkerPool, SubmitWaitsWhileTheQueueIsFull) {
     Gate gate;
     WorkerPool pool(kWorkers, kQueue);
     for (int i = 0; i < kWorkers; ++i)
-        pool.Submit([&gate] { gate.Pass(); });
+        pool.Submit([&gate](std::size_t) { gate.Pass(); });
     gate.WaitForWaiting(kWorkers);  // both workers are busy
     for (std::size_t i = 0; i < kQueue; ++i)
-        pool.Submit([] {});  // these fit into the queue
+        pool.Submit([](std::size_t) {});  // these fit into the queue
 
     std::atomic<bool> submitted{false};
     std::thread submitter([&] {
-        pool.Submit([] {});
+        pool.Submit([](std::size_t) {});
         submitted = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -107,7 +107,7 @@ TEST(WorkerPool, WaitRethrowsTheFirstExceptionAfterEveryTaskFinished) {
     WorkerPool pool(3, 3);
     std::atomic<int> done{0};
     for (int i = 0; i < 30; ++i)
-        pool.Submit([&done, i] {
+        pool.Submit([&done, i](std::size_t) {
             ++done;
             if (i == 4)
                 throw std::runtime_error("task failed");
@@ -131,7 +131,7 @@ TEST(WorkerPool, WaitsRunTheirCallbackOnTheWaitingThread) {
             elsewhere = true;
     });
     auto needsCalls = [&calls](int count) {
-        return [&calls, count] {
+        return [&calls, count](std::size_t) {
             while (calls < count)
                 std::this_thread::yield();
         };
@@ -143,6 +143,27 @@ TEST(WorkerPool, WaitsRunTheirCallbackOnTheWaitingThread) {
     pool.Wait();
     EXPECT_GE(calls.load(), 6);
     EXPECT_FALSE(elsewhere);
+}
+
+// WaitUntil returns as soon as what it waits for holds, while other tasks
+// still run, and runs the callback meanwhile.
+TEST(WorkerPool, WaitUntilReturnsOnceItsConditionHolds) {
+    WorkerPool pool(2, 2);
+    std::atomic<int> calls{0};
+    pool.SetWhileWaiting([&calls] { ++calls; });
+    Gate gate;
+    std::atomic<bool> quickDone{false};
+    pool.Submit([&gate](std::size_t) { gate.Pass(); });  // holds one worker
+    pool.Submit([&quickDone](std::size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        quickDone = true;
+    });
+    pool.WaitUntil([&quickDone] { return quickDone.load(); });
+    EXPECT_TRUE(quickDone.load());
+    EXPECT_GE(calls.load(), 1);
+    gate.WaitForWaiting(1);  // the held task still runs
+    gate.Open();
+    pool.Wait();
 }
 
 // Starts `allowed` threads, then refuses as std::thread does under a process
@@ -168,11 +189,11 @@ TEST(WorkerPool, GoesOnWithTheThreadsTheSystemGives) {
         EXPECT_EQ(row.threads, pool.ThreadCount()) << row.workers << " of " << row.allowed;
         std::vector<int> runs(100, 0);
         for (std::size_t i = 0; i < runs.size(); ++i)
-            pool.Submit([&runs, i] { ++runs[i]; });
+            pool.Submit([&runs, i](std::size_t) { ++runs[i]; });
         pool.Wait();
         EXPECT_EQ(std::vector<int>(runs.size(), 1), runs) << row.workers << " of " << row.allowed;
-        pool.Submit([] { throw std::runtime_error("task failed"); });
-        pool.Submit([&runs] { ++runs[0]; });
+        pool.Submit([](std::size_t) { throw std::runtime_error("task failed"); });
+        pool.Submit([&runs](std::size_t) { ++runs[0]; });
         EXPECT_THROW(pool.Wait(), std::runtime_error) << row.workers << " of " << row.allowed;
         EXPECT_EQ(2, runs[0]);
     }
@@ -181,9 +202,46 @@ TEST(WorkerPool, GoesOnWithTheThreadsTheSystemGives) {
 TEST(WorkerPool, WithoutThreadsTheSubmitterRunsEachTask) {
     WorkerPool pool(4, 1, StarterRefusingAfter(0));
     std::thread::id ranOn;
-    pool.Submit([&ranOn] { ranOn = std::this_thread::get_id(); });
+    pool.Submit([&ranOn](std::size_t) { ranOn = std::this_thread::get_id(); });
     EXPECT_EQ(std::this_thread::get_id(), ranOn);
     pool.Wait();
+}
+
+// Per-worker state is safe exactly when the numbers stay below WorkerCount()
+// and no number is in use twice at once: with every thread, with a few the
+// system gave, and with none.
+TEST(WorkerPool, TasksAreToldWhichWorkerRunsThem) {
+    struct Row {
+        int workers;
+        int allowed;
+        std::size_t numbers;
+    };
+    for (const Row& row : {Row{6, 6, 6}, Row{6, 2, 2}, Row{3, 0, 1}}) {
+        WorkerPool pool(row.workers, 4, StarterRefusingAfter(row.allowed));
+        ASSERT_EQ(row.numbers, pool.WorkerCount()) << row.workers << " of " << row.allowed;
+        std::vector<std::atomic<int>> busy(row.numbers);
+        std::vector<std::atomic<int>> used(row.numbers);
+        std::atomic<bool> outOfRange{false}, twiceAtOnce{false};
+        for (int i = 0; i < 300; ++i)
+            pool.Submit([&](std::size_t worker) {
+                if (worker >= busy.size()) {
+                    outOfRange = true;
+                    return;
+                }
+                if (busy[worker]++ != 0)
+                    twiceAtOnce = true;
+                ++used[worker];
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                --busy[worker];
+            });
+        pool.Wait();
+        EXPECT_FALSE(outOfRange) << row.workers << " of " << row.allowed;
+        EXPECT_FALSE(twiceAtOnce) << row.workers << " of " << row.allowed;
+        int total = 0;
+        for (const std::atomic<int>& count : used)
+            total += count;
+        EXPECT_EQ(300, total) << row.workers << " of " << row.allowed;
+    }
 }
 
 #ifndef _WIN32
@@ -198,7 +256,7 @@ int RunPoolUnderProcessLimitOfOne() {
     int runs = 0;
     WorkerPool pool(8, 2);
     for (int i = 0; i < 50; ++i)
-        pool.Submit([&runs] { ++runs; });
+        pool.Submit([&runs](std::size_t) { ++runs; });
     pool.Wait();
     return pool.ThreadCount() == 0 && runs == 50 ? 0 : 1;
 }

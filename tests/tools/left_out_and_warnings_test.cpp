@@ -175,6 +175,21 @@ TEST(LeftOutImages, TheReasonFollowsTheTwoLines) {
     EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
 
+// Without --quiet a warning comes once the images are read, before the pack's
+// file is named.
+TEST(ConversionWarnings, ComeBeforeTheOutputFile) {
+    TempDirectory scratch;
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"icon.bmp"), Good()));
+    const std::string dir = os::ToUtf8(scratch.Path().wstring().c_str());
+    const std::string pack = os::ToUtf8(scratch.Child(L"x.res").wstring().c_str());
+    const ToolRun run = RunTool({L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
+    EXPECT_EQ(run.status, 0);
+    const std::string expected = "Data prepared successfull...\nvantrel-pack: warning: " + dir +
+                                 "/icon.bmp: the name starts with no digit, so the image becomes element 0\n" +
+                                 "Output file was set as " + pack + "\n";
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+}
+
 // A name that leads nowhere is named with the system's reason.
 TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
     TempDirectory scratch;

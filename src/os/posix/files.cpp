@@ -94,6 +94,21 @@ bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
     return true;
 }
 
+bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count) {
+    const auto* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = pwrite(ToDescriptor(file), next, count, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        offset += static_cast<std::uint64_t>(written);
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 bool FlushToDisk(FileHandle file) {
     return fsync(ToDescriptor(file)) == 0;
 }

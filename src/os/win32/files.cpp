@@ -66,6 +66,26 @@ bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
     return true;
 }
 
+bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count) {
+    constexpr std::size_t kLargestPiece = 1u << 30;
+    const auto* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const DWORD piece = static_cast<DWORD>(std::min(count, kLargestPiece));
+        // On a handle opened for synchronous writing the offset places the
+        // write and the call returns once it is done.
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD written = 0;
+        if (!WriteFile(static_cast<HANDLE>(file), next, piece, &written, &at) || written != piece)
+            return false;
+        next += piece;
+        offset += piece;
+        count -= piece;
+    }
+    return true;
+}
+
 // MOVEFILE_WRITE_THROUGH waits for the move alone: a rename on one volume
 // leaves the file's data to the cache, so they are flushed before.
 bool FlushToDisk(FileHandle file) {
