@@ -61,9 +61,14 @@ struct Case {
     std::vector<std::int32_t> ids;      // of the pack written; none when it is not
 };
 
+// The separator that the tool puts between a directory and a file's name.
+const std::string kSeparator(1, static_cast<char>(os::kPathSeparator));
+
+// "{skin}/" becomes the directory and the separator.
 std::string Expand(std::string text, const std::string& skin) {
-    for (std::size_t at; (at = text.find("{skin}")) != std::string::npos;)
-        text.replace(at, 6, skin);
+    const std::string marker = "{skin}/";
+    for (std::size_t at; (at = text.find(marker)) != std::string::npos;)
+        text.replace(at, marker.size(), skin + kSeparator);
     return text;
 }
 
@@ -169,8 +174,9 @@ TEST(LeftOutImages, TheReasonFollowsTheTwoLines) {
     const std::string dir = os::ToUtf8(scratch.Path().wstring().c_str());
     const ToolRun run = RunTool({L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
     EXPECT_EQ(run.status, 0);
-    const std::string expected = "!!!Error loading file " + dir + "/9.bmp\n      ---Excluding from conversion \n" +
-                                 "vantrel-pack: " + dir + "/9.bmp: not a BMP file (it is a PNG image)\n" +
+    const std::string expected = "!!!Error loading file " + dir + kSeparator +
+                                 "9.bmp\n      ---Excluding from conversion \n" + "vantrel-pack: " + dir +
+                                 kSeparator + "9.bmp: not a BMP file (it is a PNG image)\n" +
                                  "Data prepared with some errors...\n";
     EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
@@ -184,13 +190,15 @@ TEST(ConversionWarnings, ComeBeforeTheOutputFile) {
     const std::string pack = os::ToUtf8(scratch.Child(L"x.res").wstring().c_str());
     const ToolRun run = RunTool({L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
     EXPECT_EQ(run.status, 0);
-    const std::string expected = "Data prepared successfull...\nvantrel-pack: warning: " + dir +
-                                 "/icon.bmp: the name starts with no digit, so the image becomes element 0\n" +
+    const std::string expected = "Data prepared successfull...\nvantrel-pack: warning: " + dir + kSeparator +
+                                 "icon.bmp: the name starts with no digit, so the image becomes element 0\n" +
                                  "Output file was set as " + pack + "\n";
     EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
 
-// A name that leads nowhere is named with the system's reason.
+#ifndef _WIN32
+// A name that leads nowhere is named with the system's reason (links and
+// this reason's text are the POSIX build's; Wine makes no links).
 TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
     TempDirectory scratch;
     std::filesystem::create_symlink(scratch.Child(L"gone"), scratch.Child(L"9.bmp"));
@@ -200,6 +208,7 @@ TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
     EXPECT_EQ(run.err, "!!!Error loading file " + dir + "/9.bmp\n      ---Excluding from conversion \n" +
                            "vantrel-pack: " + dir + "/9.bmp: cannot open: No such file or directory\n");
 }
+#endif
 
 TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
     const std::string later108 = "a 108-byte header: the Windows program leaves this file out "
