@@ -47,6 +47,9 @@ struct SkinFile {
     Bytes bytes;
 };
 
+// What joins a directory and a name in the tool's lines: '\\' on Windows.
+const std::string kSeparator = os::ToUtf8(std::wstring(1, os::kPathSeparator).c_str());
+
 // The lines of the two a left-out image gets from the builder.
 std::string LeftOut(const std::string& name) {
     return "!!!Error loading file {skin}/" + name + "\n      ---Excluding from conversion \n";
@@ -56,14 +59,15 @@ struct Case {
     const char* what;
     std::vector<SkinFile> files;
     std::vector<std::wstring> options;  // before -o PACK SKIN
-    std::string err;                    // {skin} stands for the directory
+    std::string err;                    // {skin}/ stands for the directory and separator
     int status;
     std::vector<std::int32_t> ids;      // of the pack written; none when it is not
 };
 
 std::string Expand(std::string text, const std::string& skin) {
-    for (std::size_t at; (at = text.find("{skin}")) != std::string::npos;)
-        text.replace(at, 6, skin);
+    const std::string placeholder = "{skin}/";
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+        text.replace(at, placeholder.size(), skin + kSeparator);
     return text;
 }
 
@@ -169,14 +173,19 @@ TEST(LeftOutImages, TheReasonFollowsTheTwoLines) {
     const std::string dir = os::ToUtf8(scratch.Path().wstring().c_str());
     const ToolRun run = RunTool({L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
     EXPECT_EQ(run.status, 0);
-    const std::string expected = "!!!Error loading file " + dir + "/9.bmp\n      ---Excluding from conversion \n" +
-                                 "vantrel-pack: " + dir + "/9.bmp: not a BMP file (it is a PNG image)\n" +
+    const std::string file = dir + kSeparator + "9.bmp";
+    const std::string expected = "!!!Error loading file " + file + "\n      ---Excluding from conversion \n" +
+                                 "vantrel-pack: " + file + ": not a BMP file (it is a PNG image)\n" +
                                  "Data prepared with some errors...\n";
     EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
 
 // A name that leads nowhere is named with the system's reason.
 TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows and are not made under Wine; "
+                    "AFileHeldUnsharedCannotBeOpened gives the reason in Windows' words";
+#endif
     TempDirectory scratch;
     std::filesystem::create_symlink(scratch.Child(L"gone"), scratch.Child(L"9.bmp"));
     const std::string dir = os::ToUtf8(scratch.Path().wstring().c_str());
@@ -185,6 +194,29 @@ TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
     EXPECT_EQ(run.err, "!!!Error loading file " + dir + "/9.bmp\n      ---Excluding from conversion \n" +
                            "vantrel-pack: " + dir + "/9.bmp: cannot open: No such file or directory\n");
 }
+
+#ifdef _WIN32
+// A file that another program holds open without sharing is listed but cannot
+// be opened; the reason is Windows' own words for it (Windows and Wine word
+// it differently).
+TEST(LeftOutImages, AFileHeldUnsharedCannotBeOpened) {
+    TempDirectory scratch;
+    const std::wstring held = scratch.Child(L"9.bmp").wstring();
+    const os::FileHandle holder = os::CreateForWriting(held.c_str());
+    ASSERT_NE(holder, os::kNoFile);
+    ASSERT_TRUE(os::WriteBytes(holder, Good().data(), Good().size()));
+    os::FileKind kind = os::FileKind::kUnknown;
+    std::uint64_t size = 0;
+    ASSERT_EQ(os::OpenRegularFile(held.c_str(), kind, size), os::kNoFile);
+    const std::string reason = os::LastFailureText();
+    const std::string file = os::ToUtf8(held.c_str());
+    const ToolRun run = RunTool({L"-q", L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
+    os::CloseFile(holder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "!!!Error loading file " + file + "\n      ---Excluding from conversion \n" +
+                           "vantrel-pack: " + file + ": cannot open: " + reason + "\n");
+}
+#endif
 
 TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
     const std::string later108 = "a 108-byte header: the Windows program leaves this file out "
