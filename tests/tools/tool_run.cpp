@@ -1,15 +1,23 @@
 #include "tool_run.h"
 
 #include <cstdio>
+#include <stdexcept>
 
+#include "support/temp_directory.h"
 #include "tools/pack_tool.h"
 
 namespace {
 
-// A C stream whose text can be read back.
+// A C stream whose text can be read back. Its file lies in a directory of its
+// own: under Wine std::tmpfile() names its files in the temporary directory
+// that all processes share, and with test programs running side by side it
+// gave null streams, which the tool then crashed on.
 class CapturedStream {
 public:
-    CapturedStream() : stream(std::tmpfile()) {}
+    CapturedStream() : stream(std::fopen(directory.Child(L"stream").string().c_str(), "w+b")) {
+        if (!stream)
+            throw std::runtime_error("no file to capture a stream in");
+    }
     ~CapturedStream() { std::fclose(stream); }
     CapturedStream(const CapturedStream&) = delete;
     CapturedStream& operator=(const CapturedStream&) = delete;
@@ -25,6 +33,7 @@ public:
     }
 
 private:
+    TempDirectory directory;
     std::FILE* stream;
 };
 
