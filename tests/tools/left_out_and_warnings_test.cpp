@@ -204,11 +204,13 @@ TEST(LeftOutImages, AFileHeldUnsharedCannotBeOpened) {
     const std::wstring held = scratch.Child(L"9.bmp").wstring();
     const os::FileHandle holder = os::CreateForWriting(held.c_str());
     ASSERT_NE(holder, os::kNoFile);
-    ASSERT_TRUE(os::WriteBytes(holder, Good().data(), Good().size()));
+    const Bytes bytes = Good();
+    ASSERT_TRUE(os::WriteBytes(holder, bytes.data(), bytes.size()));
     os::FileKind kind = os::FileKind::kUnknown;
     std::uint64_t size = 0;
     ASSERT_EQ(os::OpenRegularFile(held.c_str(), kind, size), os::kNoFile);
     const std::string reason = os::LastFailureText();
+    ASSERT_FALSE(reason.empty());
     const std::string file = os::ToUtf8(held.c_str());
     const ToolRun run = RunTool({L"-q", L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
     os::CloseFile(holder);
