@@ -45,7 +45,7 @@ const char* const kToolUsage =
     "Progress lines go to standard error, and so do, one line each, the reason\n"
     "an image was left out and the warnings: a name without a leading number\n"
     "(element 0), an element given by several files, a 108- or 124-byte header\n"
-    "(which the Windows program leaves out), an alpha mask (which the pack\n"
+    "(which vantrel.exe leaves out), an alpha mask (which the pack\n"
     "drops). Exit status: 0 success, 1 the pack was not written (or --list\n"
     "found a problem, or --extract did not write every file, or --contact-sheet\n"
     "drew an entry only in part), 2 usage error.\n";

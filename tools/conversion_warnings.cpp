@@ -31,7 +31,7 @@ std::vector<std::string> HeaderWarnings(const BitmapStart& start) {
         return {};
     std::vector<std::string> warnings = {
         "a " + std::to_string(size) +
-        "-byte header: the Windows program leaves this file out (--classic-headers gives its "
+        "-byte header: vantrel.exe leaves this file out (--classic-headers gives its "
         "pack; vantrel-pack.exe gives this one)"};
     const BitmapInfoHeader info = DecodeInfoHeader(start.InfoHeaderBytes());
     const bool bitFields =

@@ -120,8 +120,8 @@ std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);
 // ---- reasons and directories -----------------------------------------------
 
 // The reason of the last failed call of this seam on this thread, as the
-// system words it ("No such file or directory"). Meaningful only right after
-// a call that reported failure.
+// system words it ("No such file or directory"), in UTF-8 like the tool's
+// other messages. Meaningful only right after a call that reported failure.
 std::string LastFailureText();
 
 // Whether `directory` can be listed; false with the system's reason when it

@@ -47,6 +47,9 @@ struct SkinFile {
     Bytes bytes;
 };
 
+// What joins a directory and a name in the tool's lines: '\\' on Windows.
+const std::string kSeparator = os::ToUtf8(std::wstring(1, os::kPathSeparator).c_str());
+
 // The lines of the two a left-out image gets from the builder.
 std::string LeftOut(const std::string& name) {
     return "!!!Error loading file {skin}/" + name + "\n      ---Excluding from conversion \n";
@@ -56,7 +59,7 @@ struct Case {
     const char* what;
     std::vector<SkinFile> files;
     std::vector<std::wstring> options;  // before -o PACK SKIN
-    std::string err;                    // {skin} stands for the directory
+    std::string err;                    // {skin}/ stands for the directory and separator
     int status;
     std::vector<std::int32_t> ids;      // of the pack written; none when it is not
 };
@@ -66,9 +69,9 @@ const std::string kSeparator(1, static_cast<char>(os::kPathSeparator));
 
 // "{skin}/" becomes the directory and the separator.
 std::string Expand(std::string text, const std::string& skin) {
-    const std::string marker = "{skin}/";
-    for (std::size_t at; (at = text.find(marker)) != std::string::npos;)
-        text.replace(at, marker.size(), skin + kSeparator);
+    const std::string placeholder = "{skin}/";
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+        text.replace(at, placeholder.size(), skin + kSeparator);
     return text;
 }
 
@@ -174,9 +177,9 @@ TEST(LeftOutImages, TheReasonFollowsTheTwoLines) {
     const std::string dir = os::ToUtf8(scratch.Path().wstring().c_str());
     const ToolRun run = RunTool({L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
     EXPECT_EQ(run.status, 0);
-    const std::string expected = "!!!Error loading file " + dir + kSeparator +
-                                 "9.bmp\n      ---Excluding from conversion \n" + "vantrel-pack: " + dir +
-                                 kSeparator + "9.bmp: not a BMP file (it is a PNG image)\n" +
+    const std::string file = dir + kSeparator + "9.bmp";
+    const std::string expected = "!!!Error loading file " + file + "\n      ---Excluding from conversion \n" +
+                                 "vantrel-pack: " + file + ": not a BMP file (it is a PNG image)\n" +
                                  "Data prepared with some errors...\n";
     EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
@@ -210,10 +213,35 @@ TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
 }
 #endif
 
+#ifdef _WIN32
+// A file that another program holds open without sharing is listed but cannot
+// be opened; the reason is Windows' own words for it (Windows and Wine word
+// it differently).
+TEST(LeftOutImages, AFileHeldUnsharedCannotBeOpened) {
+    TempDirectory scratch;
+    const std::wstring held = scratch.Child(L"9.bmp").wstring();
+    const os::FileHandle holder = os::CreateForWriting(held.c_str());
+    ASSERT_NE(holder, os::kNoFile);
+    const Bytes bytes = Good();
+    ASSERT_TRUE(os::WriteBytes(holder, bytes.data(), bytes.size()));
+    os::FileKind kind = os::FileKind::kUnknown;
+    std::uint64_t size = 0;
+    ASSERT_EQ(os::OpenRegularFile(held.c_str(), kind, size), os::kNoFile);
+    const std::string reason = os::LastFailureText();
+    ASSERT_FALSE(reason.empty());
+    const std::string file = os::ToUtf8(held.c_str());
+    const ToolRun run = RunTool({L"-q", L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
+    os::CloseFile(holder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "!!!Error loading file " + file + "\n      ---Excluding from conversion \n" +
+                           "vantrel-pack: " + file + ": cannot open: " + reason + "\n");
+}
+#endif
+
 TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
-    const std::string later108 = "a 108-byte header: the Windows program leaves this file out "
+    const std::string later108 = "a 108-byte header: vantrel.exe leaves this file out "
                                  "(--classic-headers gives its pack; vantrel-pack.exe gives this one)\n";
-    const std::string later124 = "a 124-byte header: the Windows program leaves this file out "
+    const std::string later124 = "a 124-byte header: vantrel.exe leaves this file out "
                                  "(--classic-headers gives its pack; vantrel-pack.exe gives this one)\n";
     RunCases({
         {"a name without a number", {{L"1.bmp", Good()}, {L"icon_ok.bmp", Good()}}, {L"-q"},

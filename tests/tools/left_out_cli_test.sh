@@ -29,7 +29,7 @@ vantrel-pack: skin/5.bmp: the pixel data is cut short (6 of 48 bytes)
 !!!Error loading file skin/9.bmp
       ---Excluding from conversion 
 vantrel-pack: skin/9.bmp: not a BMP file (it is a PNG image)'
-warning_lines='vantrel-pack: warning: skin/3.bmp: a 124-byte header: the Windows program leaves this file out (--classic-headers gives its pack; vantrel-pack.exe gives this one)
+warning_lines='vantrel-pack: warning: skin/3.bmp: a 124-byte header: vantrel.exe leaves this file out (--classic-headers gives its pack; vantrel-pack.exe gives this one)
 vantrel-pack: warning: skin/icon_ok.bmp: the name starts with no digit, so the image becomes element 0
 vantrel-pack: warning: element 12 comes from 2 files: skin/12 - Copy.bmp, skin/12.bmp'
 

@@ -1,27 +1,24 @@
 #include "tool_run.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
-#include <sstream>
+#include <stdexcept>
 
 #include "support/temp_directory.h"
 #include "tools/pack_tool.h"
 
 namespace {
 
-// A C stream whose text can be read back, in a file of the run's own
-// directory: std::tmpfile() under Wine picks its names in a way that two
-// test processes starting at once may collide on, and then gives a null
-// stream, on which the run would crash.
+// A C stream whose text can be read back. Its file lies in a directory of its
+// own: under Wine std::tmpfile() names its files in the temporary directory
+// that all processes share, and with test programs running side by side it
+// gave null streams, which the tool then crashed on.
 class CapturedStream {
 public:
-    explicit CapturedStream(const std::filesystem::path& path)
-        : stream(std::fopen(path.string().c_str(), "w+b")) {}
-    ~CapturedStream() {
-        if (stream)
-            std::fclose(stream);
+    CapturedStream() : stream(std::fopen(directory.Child(L"stream").string().c_str(), "w+b")) {
+        if (!stream)
+            throw std::runtime_error("no file to capture a stream in");
     }
+    ~CapturedStream() { std::fclose(stream); }
     CapturedStream(const CapturedStream&) = delete;
     CapturedStream& operator=(const CapturedStream&) = delete;
 
@@ -36,36 +33,14 @@ public:
     }
 
 private:
+    TempDirectory directory;
     std::FILE* stream;
 };
 
 }  // namespace
 
 ToolRun RunTool(const std::vector<std::wstring>& arguments) {
-    const TempDirectory streams(L"vantrel tool run");
-    CapturedStream out(streams.Child(L"out")), err(streams.Child(L"err"));
-    if (!out.Get() || !err.Get()) {
-        ADD_FAILURE() << "the run's output cannot be captured in " << streams.Path().string();
-        return {-1, "", ""};
-    }
+    CapturedStream out, err;
     const int status = RunPackTool(arguments, out.Get(), err.Get());
     return {status, out.Text(), err.Text()};
-}
-
-bool SaysWithReason(const std::string& text, const std::string& start,
-                    const std::string& posixReason) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.compare(0, start.size(), start) != 0)
-            continue;
-#ifdef _WIN32
-        (void)posixReason;
-        if (line.size() > start.size())
-            return true;
-#else
-        if (line.compare(start.size(), std::string::npos, posixReason) == 0)
-            return true;
-#endif
-    }
-    return false;
 }

@@ -93,6 +93,15 @@ check "the pack under the long path equals the short one" cmp -s "$long/long.res
 expect 0 "--list under the long path" --list "$long_pack"
 check "--list under the long path checks the pack" grep -q ': all checks passed$' "$scratch/out"
 
+# The system's reasons come in the words of the user's Windows and, redirected,
+# in UTF-8 like every other line: a Russian reason must not arrive in the ANSI
+# code page.
+LC_ALL=ru_RU.UTF-8 expect 1 "a missing directory on a Russian system" -o "Z:$scratch/none.res" "Z:$scratch/none"
+check "the Russian reason is UTF-8" iconv -f UTF-8 -t UTF-8 "$scratch/err" -o /dev/null
+check "the reason is in Russian" \
+  python3 -c 'import re, sys; sys.exit(not re.search("cannot read directory .*: .*[\u0400-\u04ff]",
+                                                      open(sys.argv[1], encoding="utf-8").read()))' "$scratch/err"
+
 # On a console (a terminal, which Wine makes the program's console) the text
 # goes through WriteConsoleW: the Cyrillic name must come out as the same
 # characters, not as its UTF-8 bytes read in the console's code page, and

@@ -17,7 +17,7 @@ std::string ErrorText(DWORD error) {
         LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
         message.pop_back();
-    return ToAnsi(message.c_str());
+    return ToUtf8(message.c_str());
 }
 
 }  // namespace
