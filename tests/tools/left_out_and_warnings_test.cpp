@@ -64,9 +64,6 @@ struct Case {
     std::vector<std::int32_t> ids;      // of the pack written; none when it is not
 };
 
-// The separator that the tool puts between a directory and a file's name.
-const std::string kSeparator(1, static_cast<char>(os::kPathSeparator));
-
 // "{skin}/" becomes the directory and the separator.
 std::string Expand(std::string text, const std::string& skin) {
     const std::string placeholder = "{skin}/";

@@ -1,6 +1,7 @@
 #include "tool_run.h"
 
 #include <cstdio>
+#include <sstream>
 #include <stdexcept>
 
 #include "support/temp_directory.h"
@@ -43,4 +44,22 @@ ToolRun RunTool(const std::vector<std::wstring>& arguments) {
     CapturedStream out, err;
     const int status = RunPackTool(arguments, out.Get(), err.Get());
     return {status, out.Text(), err.Text()};
+}
+
+bool SaysWithReason(const std::string& text, const std::string& start,
+                    const std::string& posixReason) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, start.size(), start) != 0)
+            continue;
+#ifdef _WIN32
+        (void)posixReason;
+        if (line.size() > start.size())
+            return true;
+#else
+        if (line.compare(start.size(), std::string::npos, posixReason) == 0)
+            return true;
+#endif
+    }
+    return false;
 }
