@@ -6,16 +6,14 @@
 #include "base/str.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
-#include "pack/not_a_pack.h"
-#include "pack/pack_check.h"
-#include "pack/pack_file.h"
-#include "pack/pack_problem_report.h"
 #include "pack/replace_file.h"
 #include "tools/element_pixels.h"
 #include "tools/entry_names.h"
 #include "tools/png_rows.h"
 #include "tools/sheet_layout.h"
 #include "tools/sheet_painter.h"
+#include "tools/sound_pack.h"
+#include "tools/unwritten_file.h"
 
 namespace {
 
@@ -128,23 +126,9 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const std::string packName = Utf8(options.operand);
     const std::string sheetName = Utf8(options.sheet);
     PackFile file;
-    std::string reason;
-    if (!file.Open(options.operand, reason)) {
-        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", packName.c_str(), reason.c_str());
+    CheckedPack pack;
+    if (!OpenSoundPack(options.operand, "no sheet written", file, pack, err))
         return 1;
-    }
-    // The whole pack is checked before anything is written.
-    const CheckedPack pack = CheckPack(file, BlockBytes::kCount);
-    const std::string notAPack = NotAPackReason(file, pack);
-    if (!notAPack.empty()) {
-        std::fprintf(err, "vantrel-pack: %s: %s; no sheet written\n", packName.c_str(), notAPack.c_str());
-        return 1;
-    }
-    if (!pack.IsSound()) {
-        ReportProblems(packName, pack, err);
-        std::fprintf(err, "vantrel-pack: %s is damaged; no sheet written\n", packName.c_str());
-        return 1;
-    }
 
     const std::vector<SheetElement> elements = SheetElements(pack);
     const SheetLayout layout = LayOutSheet(elements);
@@ -152,13 +136,8 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const ReplaceOutcome outcome = ReplaceFileContent(
         Str(options.sheet.c_str()), [&](os::FileHandle file) { return writer.Write(file, layout); });
     if (outcome != ReplaceOutcome::kReplaced) {
-        const std::string reason =
-            writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure();
-        if (outcome == ReplaceOutcome::kNotCreated)
-            std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
-                         Utf8(UncreatedTemporaryName().c_str()).c_str(), reason.c_str());
-        else
-            std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", sheetName.c_str(), reason.c_str());
+        ReportUnwritten(outcome, options.sheet,
+                        writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure(), err);
         return 1;
     }
     if (!options.quiet)

@@ -5,13 +5,11 @@
 #include "base/str.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
-#include "pack/not_a_pack.h"
-#include "pack/pack_check.h"
-#include "pack/pack_file.h"
-#include "pack/pack_problem_report.h"
 #include "pack/replace_file.h"
 #include "tools/entry_names.h"
 #include "tools/extracted_bitmap.h"
+#include "tools/sound_pack.h"
+#include "tools/unwritten_file.h"
 
 namespace {
 
@@ -50,38 +48,18 @@ bool ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long 
         force ? ExistingFile::kReplaceName : ExistingFile::kKeep);
     if (outcome == ReplaceOutcome::kReplaced)
         return true;
-    const std::string reason = os::LastFailureText();
-    if (outcome == ReplaceOutcome::kNotCreated)
-        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
-                     Utf8(UncreatedTemporaryName().c_str()).c_str(), reason.c_str());
-    else
-        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", Utf8(path).c_str(), reason.c_str());
+    ReportUnwritten(outcome, path, os::LastFailureText(), err);
     return false;
 }
 
 }  // namespace
 
 int RunExtraction(const PackToolOptions& options, std::FILE* err) {
-    const std::string packName = Utf8(options.operand);
+    // A damaged pack leaves no trace, not even the directory.
     PackFile file;
-    std::string reason;
-    if (!file.Open(options.operand, reason)) {
-        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", packName.c_str(), reason.c_str());
+    CheckedPack pack;
+    if (!OpenSoundPack(options.operand, "nothing extracted", file, pack, err))
         return 1;
-    }
-    // The whole pack is checked before anything is written, so that a
-    // damaged one leaves no trace, not even the directory.
-    const CheckedPack pack = CheckPack(file, BlockBytes::kCount);
-    const std::string notAPack = NotAPackReason(file, pack);
-    if (!notAPack.empty()) {
-        std::fprintf(err, "vantrel-pack: %s: %s; nothing extracted\n", packName.c_str(), notAPack.c_str());
-        return 1;
-    }
-    if (!pack.IsSound()) {
-        ReportProblems(packName, pack, err);
-        std::fprintf(err, "vantrel-pack: %s is damaged; nothing extracted\n", packName.c_str());
-        return 1;
-    }
     if (!os::CreateDirectories(options.directory.c_str())) {
         std::fprintf(err, "vantrel-pack: cannot create directory %s: %s\n",
                      Utf8(options.directory).c_str(), os::LastFailureText().c_str());
