@@ -2,7 +2,7 @@
 # --list and --extract of what is not a pack or not a file: special files are
 # refused at once with a reason, and huge files that are no pack are told
 # apart from their header and table alone, within a small memory limit.
-# Usage: special_files_test.sh <vantrel-pack>
+# Usage: not_regular_files_test.sh <vantrel-pack>
 set -u
 tool=$1
 scratch=$(mktemp -d)
