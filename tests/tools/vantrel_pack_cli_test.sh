@@ -113,9 +113,11 @@ if [ -z "$windows" ]; then
   chmod 755 "$scratch/shared/unsearchable"
 
   # A pack that cannot be created in its directory: the system's reason.
+  # The skin is copied where nobody may read it, wherever the sources lie.
   mkdir -m 555 "$scratch/shared/read-only"
+  cp -r "$skin" "$scratch/shared/skin" && chmod -R a+rX "$scratch/shared/skin"
   expect 1 "an output directory that may not be written" "${as_user[@]}" "$tool" -q \
-    -o "$scratch/shared/read-only/x.res" "$skin"
+    -o "$scratch/shared/read-only/x.res" "$scratch/shared/skin"
   check "the reason is given for the temporary file" \
     grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res\\.[0-9]*\\.0\\.tmp: Permission denied" "$scratch/err"
 fi
