@@ -9,15 +9,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
 windows="$root/build/bench-windows"
-# The Windows build of vantrel-pack; measured beside vantrel.exe once it is
-# built there.
-pack_exe="$root/build/windows/vantrel-pack.exe"
 
 cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -Wno-dev >/dev/null
 cmake --build "$build" --target pack_bench vantrel-pack write_bench_skin measure_run
 cmake -G Ninja -S "$root" -B "$windows" -DCMAKE_BUILD_TYPE=Release -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
-cmake --build "$windows" --target vantrel
+cmake --build "$windows" --target vantrel vantrel-pack
 
 "$build/bench/pack_bench"
 
@@ -39,8 +36,6 @@ processors=$(nproc)  # the processors this process may use, as the programs coun
 job_counts=(1)
 [ "$processors" -gt 4 ] && job_counts+=(4)
 [ "$processors" -gt 1 ] && job_counts+=("$processors")
-have_pack_exe=false
-[ -f "$pack_exe" ] && have_pack_exe=true
 
 # One run of a command on the first $1 processors, which must exit with
 # status $2: appends its seconds and peak KiB to the arrays named $3 and $4.
@@ -82,19 +77,15 @@ for jobs in "${job_counts[@]}"; do
     [ -f first.res ] || cp native.res first.res
     same_pack first.res native.res
     same_pack first.res exe.res
-    if $have_pack_exe; then
-      measure "$jobs" 0 pexe_t pexe_m \
-        wine "$pack_exe" --quiet --hi-res --jobs "$jobs" -o 'D:\bench\pack-exe.res' 'D:\bench\skin'
-      measure "$jobs" 1 pexe_start_t pexe_start_m \
-        wine "$pack_exe" --quiet -o 'D:\bench\none.res' 'D:\bench\empty'
-      same_pack first.res pack-exe.res
-    fi
+    measure "$jobs" 0 pexe_t pexe_m \
+      wine "$windows/vantrel-pack.exe" --quiet --hi-res --jobs "$jobs" -o 'D:\bench\pack-exe.res' 'D:\bench\skin'
+    measure "$jobs" 1 pexe_start_t pexe_start_m \
+      wine "$windows/vantrel-pack.exe" --quiet -o 'D:\bench\none.res' 'D:\bench\empty'
+    same_pack first.res pack-exe.res
   done
   line="$jobs $rounds $(best "${native_t[@]}") $(most "${native_m[@]}")"
   line+=" $(best "${exe_t[@]}") $(best "${exe_start_t[@]}") $(most "${exe_m[@]}") $(most "${exe_start_m[@]}")"
-  if $have_pack_exe; then
-    line+=" $(best "${pexe_t[@]}") $(best "${pexe_start_t[@]}") $(most "${pexe_m[@]}") $(most "${pexe_start_m[@]}")"
-  fi
+  line+=" $(best "${pexe_t[@]}") $(best "${pexe_start_t[@]}") $(most "${pexe_m[@]}") $(most "${pexe_start_m[@]}")"
   results+=("$line")
 done
 pack_bytes=$(stat -c %s first.res)
@@ -105,8 +96,7 @@ echo "time: best of the rounds, each program on as many processors as jobs; Wine
 echo "same program given an empty directory; target: net <= 1.05 x native"
 echo "memory: highest peak resident size; target: pack + 2 x jobs x largest block + 32 MiB,"
 echo "for a Windows program net of its start's peak (Wine's own memory)"
-printf '%s\n' "${results[@]}" | awk -v pack="$pack_bytes" -v largest="$largest" \
-  -v with_pack_exe="$have_pack_exe" '
+printf '%s\n' "${results[@]}" | awk -v pack="$pack_bytes" -v largest="$largest" '
   function verdict(ok) { return ok ? "met" : "MISSED" }
   function row(name, jobs, seconds, start, peak, start_peak, native, budget,   net, ratio, mem) {
     net = seconds - start; ratio = net / native; mem = (peak - start_peak) / 1024
@@ -118,8 +108,7 @@ printf '%s\n' "${results[@]}" | awk -v pack="$pack_bytes" -v largest="$largest" 
     printf "%2d job%s (best of %d), budget %.1f MiB\n", jobs, jobs == 1 ? "" : "s", $2, budget
     printf "  %-16s %6.3f s%47s peak %6.1f MiB %s\n", "vantrel-pack", $3, "", $4 / 1024, verdict($4 / 1024 <= budget)
     row("vantrel.exe /s", jobs, $5, $6, $7, $8, $3, budget)
-    if (with_pack_exe == "true") row("vantrel-pack.exe", jobs, $9, $10, $11, $12, $3, budget)
-    else printf "  %-16s not built (build/windows/vantrel-pack.exe): not measured\n", "vantrel-pack.exe"
+    row("vantrel-pack.exe", jobs, $9, $10, $11, $12, $3, budget)
   }'
 
 # The contact sheet of the bench pack beside --list of it: wall time (best of
