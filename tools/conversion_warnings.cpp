@@ -27,7 +27,7 @@ std::vector<std::string> HeaderWarnings(const BitmapStart& start) {
     if (!start.Holds(kFileHeaderBytes + kInfoHeaderSize))
         return {};
     const std::uint32_t size = start.HeaderSize();
-    if (size != kVersion4HeaderSize && size != kVersion5HeaderSize)
+    if (!IsLaterVersionHeader(size))
         return {};
     std::vector<std::string> warnings = {
         "a " + std::to_string(size) +

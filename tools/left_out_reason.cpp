@@ -17,10 +17,6 @@ std::string Count(const char* what, std::uint64_t got, std::uint64_t needed) {
            std::to_string(needed) + " bytes)";
 }
 
-bool IsLaterHeader(std::uint32_t size) {
-    return size == kVersion4HeaderSize || size == kVersion5HeaderSize;
-}
-
 // The header fields the reader acts on, from either header kind; the start
 // holds the whole header (the first 40 bytes of a later one).
 struct Fields {
@@ -69,7 +65,7 @@ std::string ShortOrForeign(const BitmapStart& start, BitmapHeaders headers) {
         return Count("the header", start.count, sizeEnd);
     const std::uint32_t size = start.HeaderSize();
     const bool taken = size == kCoreHeaderSize || size == kInfoHeaderSize ||
-                       (IsLaterHeader(size) && headers == BitmapHeaders::kWithLaterVersions);
+                       (IsLaterVersionHeader(size) && headers == BitmapHeaders::kWithLaterVersions);
     // Of a later header the reader needs only the first 40 bytes.
     const std::size_t headerEnd =
         kFileHeaderBytes + (size == kCoreHeaderSize ? kCoreHeaderSize : kInfoHeaderSize);
@@ -80,9 +76,9 @@ std::string ShortOrForeign(const BitmapStart& start, BitmapHeaders headers) {
 
 std::string UnknownHeader(const Fields& fields, BitmapHeaders headers) {
     const std::string size = std::to_string(fields.headerSize);
-    if (IsLaterHeader(fields.headerSize) && headers == BitmapHeaders::kClassic)
+    if (IsLaterVersionHeader(fields.headerSize) && headers == BitmapHeaders::kClassic)
         return "the " + size + "-byte header is taken only without --classic-headers";
-    if (IsLaterHeader(fields.headerSize)) {
+    if (IsLaterVersionHeader(fields.headerSize)) {
         const char* const kind = fields.compression == 4   ? " (JPEG)"
                                  : fields.compression == 5 ? " (PNG)"
                                  : fields.compression == 6 ? " (bit fields with alpha)"

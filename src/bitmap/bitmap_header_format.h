@@ -18,6 +18,11 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kVersion4HeaderSize = 108;
 constexpr std::uint32_t kVersion5HeaderSize = 124;
 
+// The 108- and 124-byte headers that today's editors write.
+constexpr bool IsLaterVersionHeader(std::uint32_t headerSize) {
+    return headerSize == kVersion4HeaderSize || headerSize == kVersion5HeaderSize;
+}
+
 struct BitmapFileHeader {
     std::uint16_t type = 0;
     std::uint32_t fileSize = 0;

@@ -50,10 +50,6 @@ struct HeaderFields {
     std::uint32_t coloursImportant = 0;
 };
 
-bool IsLaterVersionHeader(std::uint32_t headerSize) {
-    return headerSize == kVersion4HeaderSize || headerSize == kVersion5HeaderSize;
-}
-
 int ReadHeaders(std::FILE* file, BitmapHeaders headers, HeaderFields& fields) {
     std::uint8_t fileHeaderBytes[kFileHeaderBytes];
     if (!ReadExactly(file, fileHeaderBytes, sizeof fileHeaderBytes))
