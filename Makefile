@@ -13,6 +13,14 @@ DESTDIR  ?=
 
 CONFIGURE = cmake -G Ninja -S . -Wno-dev
 
+# Whatever runs Windows programs runs them without address-space
+# randomisation, where the system allows that. Debian's Wine 8 has no
+# preloader to reserve its fixed addresses, and its loader (at 0x7d000000)
+# gets a heap anywhere in the gigabyte above it: about one start in a
+# thousand the heap lies where the shared user data must go (0x7ffe0000),
+# and that start fails at once, quietly, with status 1.
+WINE_LAYOUT := $(shell setarch -R true 2>/dev/null && echo setarch -R)
+
 .PHONY: all deps build build-native build-pack build-windows test test-native \
         test-sanitize test-tsan test-windows test-parity test-run test-dist fuzz run bench \
         screenshots install dist clean
@@ -71,10 +79,10 @@ test-tsan:
 	done
 
 test-windows:
-	scripts/run-windows-tests.sh $(WINDOWS)
+	$(WINE_LAYOUT) scripts/run-windows-tests.sh $(WINDOWS)
 
 test-parity:
-	scripts/parity.sh $(NATIVE) $(WINDOWS)
+	$(WINE_LAYOUT) scripts/parity.sh $(NATIVE) $(WINDOWS)
 
 # `make run` in a fresh copy of the sources asks for vantrel-pack's packages
 # alone and builds nothing else.
@@ -83,7 +91,7 @@ test-run:
 
 # The zip unpacked in a fresh Wine prefix: both programs run from it.
 test-dist:
-	tests/dist/dist_test.sh $(WINDOWS)
+	$(WINE_LAYOUT) tests/dist/dist_test.sh $(WINDOWS)
 
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
@@ -92,10 +100,10 @@ run: build-pack
 	scripts/run-sample.sh $(NATIVE)
 
 bench: deps
-	scripts/bench.sh
+	$(WINE_LAYOUT) scripts/bench.sh
 
 screenshots: deps build-windows
-	scripts/screenshots.sh $(WINDOWS)
+	$(WINE_LAYOUT) scripts/screenshots.sh $(WINDOWS)
 
 # vantrel-pack and its manual page, as a Unix tool is installed.
 install: build-pack
