@@ -19,13 +19,13 @@ namespace {
 
 using Lines = std::vector<std::wstring>;
 
+using SpecialFilesTest = ConvertTest;
+
+#ifndef _WIN32
 Lines LeftOut(const std::wstring& path) {
     return {L"!!!Error loading file " + path, L"      ---Excluding from conversion "};
 }
 
-using SpecialFilesTest = ConvertTest;
-
-#ifndef _WIN32
 TEST_F(SpecialFilesTest, EachIsListedAndRefusedWithItsLines) {
     WriteImage(L"1.bmp", 1);
     ASSERT_EQ(0, mkfifo(images.Child(L"2.bmp").c_str(), 0600));
