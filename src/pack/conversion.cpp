@@ -76,7 +76,7 @@ public:
 
     // There are as many blocks as can be in flight, so one is always free.
     BitmapBlock* Take() {
-        const std::lock_guard<std::mutex> lock(mutex);
+        const std::lock_guard<os::Lock> lock(mutex);
         BitmapBlock* const block = free.back();
         free.pop_back();
         return block;
@@ -84,12 +84,12 @@ public:
 
     // The block last given back is taken next: its memory is the warmest.
     void GiveBack(BitmapBlock* block) {
-        const std::lock_guard<std::mutex> lock(mutex);
+        const std::lock_guard<os::Lock> lock(mutex);
         free.push_back(block);
     }
 
 private:
-    std::mutex mutex;
+    os::Lock mutex;
     std::vector<BitmapBlock> blocks;
     std::vector<BitmapBlock*> free;
 };

@@ -31,7 +31,7 @@ WorkerPool::WorkerPool(int workers, std::size_t queueLimit, const ThreadStarter&
 
 WorkerPool::~WorkerPool() {
     {
-        std::unique_lock<std::mutex> lock(mutex);
+        std::unique_lock<os::Lock> lock(mutex);
         roomOrIdle.wait(lock, [this] { return queue.empty() && running == 0; });
         ending = true;
     }
@@ -50,7 +50,7 @@ void WorkerPool::Submit(Task task) {
         return;
     }
     {
-        std::unique_lock<std::mutex> lock(mutex);
+        std::unique_lock<os::Lock> lock(mutex);
         WaitForRoomOrIdle(lock, [this] { return queue.size() < queueLimit; });
         queue.push_back(std::move(task));
     }
@@ -58,17 +58,17 @@ void WorkerPool::Submit(Task task) {
 }
 
 void WorkerPool::Wait() {
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<os::Lock> lock(mutex);
     WaitForRoomOrIdle(lock, [this] { return queue.empty() && running == 0; });
     if (failure)
         std::rethrow_exception(std::exchange(failure, nullptr));
 }
 
 void WorkerPool::WaitUntil(const std::function<bool()>& ready) {
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<os::Lock> lock(mutex);
     // Counted while it waits, also should the while-waiting callback throw.
     struct Counted {
-        std::unique_lock<std::mutex>& lock;
+        std::unique_lock<os::Lock>& lock;
         std::size_t& waiters;
         ~Counted() {
             if (!lock.owns_lock())
@@ -79,7 +79,7 @@ void WorkerPool::WaitUntil(const std::function<bool()>& ready) {
     WaitForRoomOrIdle(lock, ready);
 }
 
-void WorkerPool::WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock,
+void WorkerPool::WaitForRoomOrIdle(std::unique_lock<os::Lock>& lock,
                                    const std::function<bool()>& ready) {
     if (!whileWaiting) {
         roomOrIdle.wait(lock, ready);
@@ -101,13 +101,13 @@ void WorkerPool::Run(Task& task, std::size_t worker) {
         thrown = std::current_exception();
     }
     task = nullptr;  // what the task held goes before the next one starts
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<os::Lock> lock(mutex);
     if (thrown && !failure)
         failure = thrown;
 }
 
 void WorkerPool::Work(std::size_t worker) {
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<os::Lock> lock(mutex);
     for (;;) {
         taskQueued.wait(lock, [this] { return ending || !queue.empty(); });
         if (queue.empty())
@@ -121,8 +121,8 @@ void WorkerPool::Work(std::size_t worker) {
         Run(task, worker);
         lock.lock();
         --running;
-        // Idleness, or whatever a WaitUntil waits for; a wake-up for nothing
-        // costs a round trip to the Wine server on Windows builds.
+        // Idleness, or whatever a WaitUntil waits for: a wake-up for nothing
+        // would cost the woken thread a processor.
         if ((queue.empty() && running == 0) || untilWaiters > 0)
             roomOrIdle.notify_all();
     }

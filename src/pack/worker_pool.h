@@ -6,7 +6,6 @@
 // that per-worker state (a compressor) can live in objects its caller owns.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -15,6 +14,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "os/os.h"
 
 class WorkerPool {
 public:
@@ -62,12 +63,12 @@ public:
 private:
     static std::thread StartThread(std::function<void()> work);
     void Work(std::size_t worker);
-    void WaitForRoomOrIdle(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready);
+    void WaitForRoomOrIdle(std::unique_lock<os::Lock>& lock, const std::function<bool()>& ready);
     void Run(Task& task, std::size_t worker);
 
-    std::mutex mutex;
-    std::condition_variable taskQueued;    // workers wait for work or the end
-    std::condition_variable roomOrIdle;    // submitters wait for room, Wait for idleness
+    os::Lock mutex;
+    os::Condition taskQueued;    // workers wait for work or the end
+    os::Condition roomOrIdle;    // submitters wait for room, Wait for idleness
     std::deque<Task> queue;
     const std::size_t queueLimit;
     std::size_t running = 0;
