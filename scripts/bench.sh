@@ -29,6 +29,12 @@ mkdir -p "$work/empty"
 trap 'vantrel_stop_wine; vantrel_stop_display; rm -rf "$work"' EXIT
 vantrel_start_display
 vantrel_start_wine
+# Wine's desktop (its explorer.exe) ends a second after its last program, and
+# the next Windows program waits while it starts again: after a native run
+# a Windows run would pay for that and the start measured right after a
+# Windows run would not. The program's window stays open for the whole
+# bench, as a desktop is always there on Windows.
+wine "$windows/vantrel.exe" </dev/null >/dev/null 2>&1 &
 { read -r skin_shape; read -r largest; } < <("$build/bench/write_bench_skin" "$work/skin")
 cd "$work"
 
