@@ -35,9 +35,10 @@ prepare_skins() {
   same "$scratch/a.res" "$scratch/b.res" && { echo "FAIL: the two skins give one pack"; exit 1; }
 }
 
+# Rounds of two runs on one pack; campaigns ask for many more.
 parallel() {
   local failed=0 mixed=0 first second
-  for _ in $(seq 40); do
+  for _ in $(seq "${VANTREL_PARALLEL_ROUNDS:-40}"); do
     "$tool" -q --jobs 1 -o "$scratch/out/t.res" "$scratch/a" & first=$!
     "$tool" -q --jobs 1 -o "$scratch/out/t.res" "$scratch/b" & second=$!
     wait "$first" || failed=$((failed + 1))
