@@ -8,6 +8,7 @@ SANITIZE := build/native-sanitize
 TSAN     := build/native-tsan
 WINDOWS  := build/windows
 FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 5
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
@@ -22,7 +23,7 @@ CONFIGURE = cmake -G Ninja -S . -Wno-dev
 WINE_LAYOUT := $(shell setarch -R true 2>/dev/null && echo setarch -R)
 
 .PHONY: all deps build build-native build-pack build-windows test test-native \
-        test-sanitize test-tsan test-windows test-parity test-run test-dist fuzz run bench \
+        test-sanitize test-tsan test-windows test-parity test-run test-dist test-fuzz fuzz campaigns run bench \
         screenshots install dist clean
 
 all: build
@@ -51,21 +52,35 @@ build-windows:
 	cmake --build $(WINDOWS)
 	scripts/check-windows-exes.sh $(WINDOWS)
 
-test: build test-native test-sanitize test-tsan test-windows test-parity test-run test-dist
-	scripts/fuzz.sh $(FUZZ_SECONDS)
+# The stages of `make test`, in order, each timed; then what was skipped and why.
+TEST_STAGES := test-native test-sanitize test-tsan test-windows test-parity test-run test-dist test-fuzz
+REPORTS := $(CURDIR)/build/test-reports
+
+test: build
+	@for stage in $(TEST_STAGES); do \
+	  start=$$(date +%s); \
+	  $(MAKE) --no-print-directory $$stage || exit 1; \
+	  echo "== $$stage: $$(( $$(date +%s) - start )) s"; \
+	done
+	@scripts/report-skips.py $(REPORTS)/native.xml $(REPORTS)/sanitize.xml \
+	  $(foreach t,$(TSAN_TESTS),$(REPORTS)/tsan-$(notdir $(t)).xml) $(REPORTS)/windows.xml
 	@echo "All tests passed."
 
 # A tree that `make run` configured has no tests: that fails rather than passes.
 test-native:
-	ctest --test-dir $(NATIVE) --output-on-failure --no-tests=error -j "$$(nproc)"
+	@mkdir -p $(REPORTS)
+	ctest --test-dir $(NATIVE) --output-on-failure --no-tests=error -j "$$(nproc)" \
+	  --output-junit $(REPORTS)/native.xml
 
 # Leak checking is on by default; any sanitizer report fails its test.
 test-sanitize:
+	@mkdir -p $(REPORTS)
 	$(CONFIGURE) -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE) --output-on-failure -j "$$(nproc)"
+	  ctest --test-dir $(SANITIZE) --output-on-failure --no-tests=error -j "$$(nproc)" \
+	    --output-junit $(REPORTS)/sanitize.xml
 
 # The test programs that run conversions (and so the worker threads), under
 # ThreadSanitizer: any data race fails the run.
@@ -75,11 +90,13 @@ test-tsan:
 	$(CONFIGURE) -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON >/dev/null
 	cmake --build $(TSAN) --target $(notdir $(TSAN_TESTS))
 	for test in $(TSAN_TESTS); do \
-	  TSAN_OPTIONS=halt_on_error=1 $(TSAN)/$$test --gtest_brief=1; \
+	  TSAN_OPTIONS=halt_on_error=1 $(TSAN)/$$test --gtest_brief=1 \
+	    --gtest_output=xml:$(REPORTS)/tsan-$$(basename $$test).xml; \
 	done
 
 test-windows:
-	$(WINE_LAYOUT) scripts/run-windows-tests.sh $(WINDOWS)
+	@mkdir -p $(REPORTS)
+	$(WINE_LAYOUT) scripts/run-windows-tests.sh $(WINDOWS) --output-junit $(REPORTS)/windows.xml
 
 test-parity:
 	$(WINE_LAYOUT) scripts/parity.sh $(NATIVE) $(WINDOWS)
@@ -93,8 +110,17 @@ test-run:
 test-dist:
 	$(WINE_LAYOUT) tests/dist/dist_test.sh $(WINDOWS)
 
+# The fuzzers over their stored corpora, then a few seconds each, side by side.
+test-fuzz:
+	scripts/fuzz.sh regression $(FUZZ_TEST_SECONDS)
+
+# Runs that hunt for what a single pass may miss (scripts/campaigns.sh).
+CAMPAIGN_ROUNDS ?= 20
+campaigns: build
+	scripts/campaigns.sh $(CAMPAIGN_ROUNDS)
+
 fuzz: deps
-	scripts/fuzz.sh $(FUZZ_SECONDS)
+	scripts/fuzz.sh campaign $(FUZZ_SECONDS)
 
 run: build-pack
 	scripts/run-sample.sh $(NATIVE)
