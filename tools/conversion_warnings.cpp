@@ -2,10 +2,8 @@
 
 #include <cstdint>
 
-#include "bitmap/bitmap_reader.h"
 #include "os/os.h"
 #include "pack/element_id.h"
-#include "tools/bitmap_start.h"
 #include "tools/repeated_ids.h"
 
 namespace {
@@ -23,23 +21,14 @@ bool StartsWithDigit(const std::wstring& name) {
 
 // What the pack loses of a file's header: none, or the later header, and
 // with it perhaps the alpha mask.
-std::vector<std::string> HeaderWarnings(const BitmapStart& start) {
-    if (!start.Holds(kFileHeaderBytes + kInfoHeaderSize))
-        return {};
-    const std::uint32_t size = start.HeaderSize();
-    if (!IsLaterVersionHeader(size))
+std::vector<std::string> HeaderWarnings(const BitmapFindings& found) {
+    if (!found.laterHeader)
         return {};
     std::vector<std::string> warnings = {
-        "a " + std::to_string(size) +
+        "a " + std::to_string(found.headerSize) +
         "-byte header: vantrel.exe leaves this file out (--classic-headers gives its "
         "pack; vantrel-pack.exe gives this one)"};
-    const BitmapInfoHeader info = DecodeInfoHeader(start.InfoHeaderBytes());
-    const bool bitFields =
-        info.compression == kCompressionBitFields && (info.bitCount == 16 || info.bitCount == 32);
-    const std::size_t alphaEnd = kFileHeaderBytes + kChannelMasksOffset +
-                                 bmp_channel_masks::kAlpha.offset + bmp_channel_masks::kAlpha.width;
-    if (bitFields && start.Holds(alphaEnd) &&
-        GetField(start.InfoHeaderBytes() + kChannelMasksOffset, bmp_channel_masks::kAlpha) != 0)
+    if (found.alphaMask)
         warnings.push_back(
             "the header carries an alpha mask; the pack keeps three masks, so the transparency is lost");
     return warnings;
@@ -51,26 +40,20 @@ void Warn(std::FILE* err, const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int WarnAboutPackedImages(const std::wstring& directory, const std::vector<std::wstring>& names,
-                          std::FILE* err) {
+int WarnAboutPackedImages(const std::vector<PackedImage>& images, std::FILE* err) {
     int warnings = 0;
     std::vector<std::int32_t> ids;
     std::vector<std::string> paths;
-    for (const std::wstring& name : names) {
-        const std::wstring path = directory + os::kPathSeparator + name;
-        paths.push_back(os::ToUtf8(path.c_str()));
-        std::int32_t id = 0;
-        ParseElementId(Str(name.c_str()), id);
-        ids.push_back(id);
+    for (const PackedImage& image : images) {
+        paths.push_back(os::ToUtf8(image.path.c_str()));
+        ids.push_back(image.id);
+        const std::size_t separator = image.path.rfind(os::kPathSeparator);
+        const std::wstring name = separator == std::wstring::npos ? image.path : image.path.substr(separator + 1);
         if (!StartsWithDigit(name)) {
             Warn(err, paths.back(), "the name starts with no digit, so the image becomes element 0");
             ++warnings;
         }
-        BitmapStart start;
-        std::string reason;
-        if (!ReadBitmapStart(path.c_str(), start, reason))
-            continue;
-        for (const std::string& warning : HeaderWarnings(start)) {
+        for (const std::string& warning : HeaderWarnings(image.findings)) {
             Warn(err, paths.back(), warning);
             ++warnings;
         }

@@ -1,6 +1,6 @@
 #include "tools/convert_command.h"
 
-#include <set>
+#include <algorithm>
 #include <vector>
 
 #include "base/info_log.h"
@@ -8,7 +8,6 @@
 #include "pack/resource_builder.h"
 #include "tools/conversion_warnings.h"
 #include "tools/left_out_reason.h"
-#include "tools/quiet_log_target.h"
 #include "tools/stream_log_target.h"
 #include "os/os.h"
 
@@ -36,47 +35,58 @@ public:
     AttachedLog& operator=(const AttachedLog&) = delete;
 };
 
-// Gives each image left out its reason, on a line of its own after the
-// builder's two (shown even in a quiet run), and keeps the paths.
-class LeftOutReporter : public LeftOutListener {
+// Hears of every image the conversion meets: gives each one left out its
+// reason, on a line of its own after the builder's two (which a quiet run,
+// dropping the progress lines, shows here itself), and keeps the images
+// packed for the warnings.
+class ImageReporter : public ConversionListener {
 public:
-    LeftOutReporter(std::FILE* err, QuietLogTarget* quiet, BitmapHeaders headers)
-        : err(err), quiet(quiet), headers(headers) {
-        theBuilder.SetLeftOutListener(this);
+    ImageReporter(std::FILE* err, bool quiet) : err(err), quiet(quiet) {
+        theBuilder.SetConversionListener(this);
     }
-    ~LeftOutReporter() { theBuilder.SetLeftOutListener(nullptr); }
-    LeftOutReporter(const LeftOutReporter&) = delete;
-    LeftOutReporter& operator=(const LeftOutReporter&) = delete;
+    ~ImageReporter() { theBuilder.SetConversionListener(nullptr); }
+    ImageReporter(const ImageReporter&) = delete;
+    ImageReporter& operator=(const ImageReporter&) = delete;
 
-    void LeftOut(const Str& path, int readResult) override {
-        if (quiet)
-            quiet->ShowHeld();
-        std::fprintf(err, "vantrel-pack: %s: %s\n", os::ToUtf8(path.c_str()).c_str(),
-                     LeftOutReason(path.c_str(), readResult, headers).c_str());
-        leftOut.emplace(path.c_str());
+    void ImageMet(const ImageEvent& image) override {
+        const std::wstring path = image.path.c_str();
+        switch (image.outcome) {
+        case ImageEvent::Outcome::kTaken:
+            packed.push_back({path, image.id, image.findings});
+            return;
+        case ImageEvent::Outcome::kBadName:
+            return;
+        case ImageEvent::Outcome::kLeftOutForMemory:
+            // Taken at first, then given up.
+            packed.erase(std::remove_if(packed.begin(), packed.end(),
+                                        [&](const PackedImage& taken) { return taken.path == path; }),
+                         packed.end());
+            break;
+        case ImageEvent::Outcome::kLeftOut:
+            break;
+        }
+        if (quiet) {
+            PrintLine(LeftOutLine(image.path));
+            PrintLine(kExcludedLine);
+        }
+        std::fprintf(err, "vantrel-pack: %s: %s\n", os::ToUtf8(image.path.c_str()).c_str(),
+                     LeftOutReason(image.findings).c_str());
+        ++leftOut;
     }
 
-    bool WasLeftOut(const std::wstring& path) const {
-        return leftOut.count(path) > 0;
-    }
-    std::size_t Count() const { return leftOut.size(); }
+    const std::vector<PackedImage>& Packed() const { return packed; }
+    std::size_t LeftOutCount() const { return leftOut; }
 
 private:
-    std::FILE* err;
-    QuietLogTarget* quiet;
-    BitmapHeaders headers;
-    std::set<std::wstring> leftOut;
-};
-
-// The names of `directory` that went into the pack, in its order.
-std::vector<std::wstring> PackedNames(const std::wstring& directory, const LeftOutReporter& reporter) {
-    std::vector<std::wstring> packed;
-    for (std::wstring& name : os::ListBitmapNames(directory.c_str())) {
-        if (!reporter.WasLeftOut(directory + os::kPathSeparator + name))
-            packed.push_back(std::move(name));
+    void PrintLine(const Str& line) const {
+        std::fprintf(err, "%s\n", os::ToUtf8(line.c_str()).c_str());
     }
-    return packed;
-}
+
+    std::FILE* err;
+    bool quiet;
+    std::vector<PackedImage> packed;
+    std::size_t leftOut = 0;
+};
 
 }  // namespace
 
@@ -99,19 +109,18 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
                      os::PathExists(outputDirectory.c_str()) ? "is not a directory" : "does not exist");
         return 1;
     }
+    // A quiet run attaches no list: its progress lines are dropped.
     StreamLogTarget target(err);
-    QuietLogTarget quietTarget(err);
-    AttachedLog log(options.quiet ? static_cast<InfoLogTarget*>(&quietTarget) : &target);
-    const BitmapHeaders headers =
-        options.classicHeaders ? BitmapHeaders::kClassic : BitmapHeaders::kWithLaterVersions;
-    LeftOutReporter leftOut(err, options.quiet ? &quietTarget : nullptr, headers);
+    AttachedLog log(options.quiet ? nullptr : &target);
+    ImageReporter images(err, options.quiet);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
-    theBuilder.SetBitmapHeaders(headers);
+    theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
+                                                       : BitmapHeaders::kWithLaterVersions);
     theBuilder.SetJobs(options.jobs);
     const Str directory(options.operand.c_str());
     int warnings = 0;
     const auto warn = [&] {
-        warnings = WarnAboutPackedImages(options.operand, PackedNames(options.operand, leftOut), err);
+        warnings = WarnAboutPackedImages(images.Packed(), err);
     };
     ResourceBuilder::PackRun run;
     if (options.strict) {
@@ -120,10 +129,11 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         run.prepared = theBuilder.PrepareFromDirectory(directory);
         if (run.prepared) {
             warn();
-            if (leftOut.Count() > 0 || warnings > 0) {
+            const std::size_t leftOut = images.LeftOutCount();
+            if (leftOut > 0 || warnings > 0) {
                 theBuilder.ReleaseData();
                 std::fprintf(err, "vantrel-pack: --strict: %zu image%s left out, %d warning%s; no pack written\n",
-                             leftOut.Count(), leftOut.Count() == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+                             leftOut, leftOut == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
                 return 1;
             }
             run.outputSet = theBuilder.SetOutputFile(output.c_str());

@@ -129,7 +129,7 @@ bool IsDrawableKind(const ResourceEntry& entry) {
                entry.bitCount == 32;
     case kCompressionRle8: return entry.bitCount == 8;
     case kCompressionRle4: return entry.bitCount == 4;
-    case kCompressionBitFields: return entry.bitCount == 16 || entry.bitCount == 32;
+    case kCompressionBitFields: return HasChannelMasks(entry.bitCount, entry.compression);
     default: return false;
     }
 }

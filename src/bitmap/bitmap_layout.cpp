@@ -44,7 +44,7 @@ int PaletteEntryCount(std::uint16_t bitCount, std::uint32_t compression, std::ui
     case 4: entries = 16; break;
     case 8: entries = 256; break;
     case 16:
-    case 32: entries = compression == kCompressionBitFields ? 3 : 0; break;
+    case 32: entries = HasChannelMasks(bitCount, compression) ? 3 : 0; break;
     default: return 0;
     }
     if (coloursUsed != 0 && coloursUsed < entries)

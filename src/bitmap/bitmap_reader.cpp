@@ -1,10 +1,12 @@
 #include "bitmap_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include "bitmap/bitmap_findings.h"
 #include "bitmap/bitmap_header_format.h"
 #include "bitmap/bitmap_layout.h"
 #include "os/os.h"
@@ -37,6 +39,18 @@ bool ReadExactly(std::FILE* file, void* into, std::size_t count) {
     return std::fread(into, 1, count, file) == count;
 }
 
+bool SeekFromStart(std::FILE* file, std::uint32_t offset) {
+    if (offset > static_cast<std::uint32_t>(std::numeric_limits<long>::max()))
+        return false;
+    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+// The file's first bytes, read at once: the file header and as much of the
+// information header as the reader and its notes look at, up to the alpha
+// mask of a later header.
+constexpr std::size_t kStartBytes = kFileHeaderBytes + kChannelMasksOffset +
+                                    bmp_channel_masks::kAlpha.offset + bmp_channel_masks::kAlpha.width;
+
 // The header fields the reader acts on, from either header kind.
 struct HeaderFields {
     std::uint32_t fileSize = 0;
@@ -50,74 +64,115 @@ struct HeaderFields {
     std::uint32_t coloursImportant = 0;
 };
 
-int ReadHeaders(std::FILE* file, BitmapHeaders headers, HeaderFields& fields) {
-    std::uint8_t fileHeaderBytes[kFileHeaderBytes];
-    if (!ReadExactly(file, fileHeaderBytes, sizeof fileHeaderBytes))
-        return kBitmapBadHeader;
-    const BitmapFileHeader fileHeader = DecodeFileHeader(fileHeaderBytes);
-    if (fileHeader.type != kBitmapType)
-        return kBitmapBadHeader;
+int Refuse(BitmapFindings& found, int result, BitmapRefusal refusal) {
+    found.refusal = refusal;
+    return result;
+}
+
+int RefuseShort(BitmapFindings& found, int result, BitmapRefusal refusal, std::uint64_t got,
+                std::uint64_t needed) {
+    found.got = got;
+    found.needed = needed;
+    return Refuse(found, result, refusal);
+}
+
+// What the file's start holds that a pack does not keep: a later header, and
+// in a bit-field one an alpha mask.
+void NoteWhatIsLost(const std::uint8_t* info, std::size_t infoBytes, const HeaderFields& fields,
+                    BitmapFindings& found) {
+    found.laterHeader = true;
+    const std::size_t alphaEnd = kChannelMasksOffset + bmp_channel_masks::kAlpha.offset +
+                                 bmp_channel_masks::kAlpha.width;
+    found.alphaMask = HasChannelMasks(fields.bitCount, fields.compression) && infoBytes >= alphaEnd &&
+                      GetField(info + kChannelMasksOffset, bmp_channel_masks::kAlpha) != 0;
+}
+
+int ReadHeaders(std::FILE* file, BitmapHeaders headers, HeaderFields& fields, BitmapFindings& found) {
+    std::uint8_t start[kStartBytes] = {};
+    const std::size_t got = std::fread(start, 1, sizeof start, file);
+    if (got == 0)
+        return Refuse(found, kBitmapBadHeader, BitmapRefusal::kEmpty);
+    const BitmapFileHeader fileHeader = DecodeFileHeader(start);
+    if (got < 2 || fileHeader.type != kBitmapType) {
+        found.firstByteCount = std::min(got, sizeof found.firstBytes);
+        std::memcpy(found.firstBytes, start, found.firstByteCount);
+        return Refuse(found, kBitmapBadHeader, BitmapRefusal::kNotBitmap);
+    }
+    // The size field comes first and tells how much more of the header counts.
+    const std::size_t sizeEnd = kFileHeaderBytes + kHeaderSizeField.width;
+    if (got < sizeEnd)
+        return RefuseShort(found, kBitmapBadHeader, BitmapRefusal::kShortHeader, got, sizeEnd);
     fields.fileSize = fileHeader.fileSize;
     fields.bitsOffset = fileHeader.bitsOffset;
-
-    // The size field comes first and tells how much more of the header to read.
-    std::uint8_t header[kInfoHeaderSize];
-    const std::size_t sizeBytes = kHeaderSizeField.width;
-    if (!ReadExactly(file, header, sizeBytes))
-        return kBitmapBadHeader;
+    const std::uint8_t* const header = start + kFileHeaderBytes;
+    const std::size_t headerBytes = got - kFileHeaderBytes;
     fields.headerSize = GetField(header, kHeaderSizeField);
+    found.headerSize = fields.headerSize;
 
     if (fields.headerSize == kCoreHeaderSize) {
-        if (!ReadExactly(file, header + sizeBytes, kCoreHeaderSize - sizeBytes))
-            return kBitmapBadHeader;
+        if (headerBytes < kCoreHeaderSize)
+            return RefuseShort(found, kBitmapBadHeader, BitmapRefusal::kShortHeader, got,
+                               kFileHeaderBytes + kCoreHeaderSize);
         const BitmapCoreHeader core = DecodeCoreHeader(header);
         fields.width = core.width;
         fields.height = core.height;
         fields.bitCount = core.bitCount;
         return kBitmapLoaded;
     }
-    const bool laterVersion =
-        headers == BitmapHeaders::kWithLaterVersions && IsLaterVersionHeader(fields.headerSize);
-    if (fields.headerSize == kInfoHeaderSize || laterVersion) {
-        // A later header begins with the 40-byte one; only that part is read.
-        if (!ReadExactly(file, header + sizeBytes, kInfoHeaderSize - sizeBytes))
-            return kBitmapBadHeader;
-        const BitmapInfoHeader info = DecodeInfoHeader(header);
-        fields.width = info.width;
-        fields.height = info.height;
-        fields.bitCount = info.bitCount;
-        fields.compression = info.compression;
-        fields.coloursUsed = info.coloursUsed;
-        fields.coloursImportant = info.coloursImportant;
+    const bool laterVersion = IsLaterVersionHeader(fields.headerSize);
+    if (fields.headerSize != kInfoHeaderSize && !(laterVersion && headers == BitmapHeaders::kWithLaterVersions))
+        return Refuse(found, kBitmapUnknownHeaderSize,
+                      laterVersion ? BitmapRefusal::kLaterHeaderNotTaken : BitmapRefusal::kUnknownHeader);
+    // A later header begins with the 40-byte one; only that part is read.
+    if (headerBytes < kInfoHeaderSize)
+        return RefuseShort(found, kBitmapBadHeader, BitmapRefusal::kShortHeader, got,
+                           kFileHeaderBytes + kInfoHeaderSize);
+    const BitmapInfoHeader info = DecodeInfoHeader(header);
+    fields.width = info.width;
+    fields.height = info.height;
+    fields.bitCount = info.bitCount;
+    fields.compression = info.compression;
+    fields.coloursUsed = info.coloursUsed;
+    fields.coloursImportant = info.coloursImportant;
+    found.compression = fields.compression;
+    if (laterVersion) {
         // JPEG, PNG and alpha bit fields need more than the pack can carry.
-        if (laterVersion && fields.compression > kCompressionBitFields)
-            return kBitmapUnknownHeaderSize;
-        return kBitmapLoaded;
+        if (fields.compression > kCompressionBitFields)
+            return Refuse(found, kBitmapUnknownHeaderSize, BitmapRefusal::kCompressionNotTaken);
+        NoteWhatIsLost(header, headerBytes, fields, found);
     }
-    return kBitmapUnknownHeaderSize;
-}
-
-// Reads `entries` palette entries from the current position into 4-byte
-// entries; a core header stores 3 bytes each, the fourth becomes 0.
-bool ReadPalette(std::FILE* file, bool core, int entries, std::uint8_t* block) {
-    if (!core)
-        return ReadExactly(file, block, static_cast<std::size_t>(entries) * 4);
-    for (int entry = 0; entry < entries; ++entry) {
-        std::uint8_t* at = block + entry * 4;
-        if (!ReadExactly(file, at, 3))
-            return false;
-        at[3] = 0;
-    }
-    return true;
+    return kBitmapLoaded;
 }
 
 // Where the palette starts: behind the whole header, except that the masks
 // of a bit-field image lie inside a later header, right behind its first 40
 // bytes, where a 40-byte header's masks would be too.
 std::uint32_t PaletteOffset(const HeaderFields& fields) {
-    const bool masks =
-        fields.compression == kCompressionBitFields && (fields.bitCount == 16 || fields.bitCount == 32);
-    return static_cast<std::uint32_t>(kFileHeaderBytes + (masks ? kChannelMasksOffset : fields.headerSize));
+    return static_cast<std::uint32_t>(kFileHeaderBytes +
+                                      (HasChannelMasks(fields.bitCount, fields.compression) ? kChannelMasksOffset : fields.headerSize));
+}
+
+// Reads `entries` palette entries into 4-byte entries; a core header stores
+// 3 bytes each, the fourth becomes 0.
+int ReadPalette(std::FILE* file, const HeaderFields& fields, int entries, std::uint64_t fileLength,
+                std::uint8_t* block, BitmapFindings& found) {
+    const bool core = fields.headerSize == kCoreHeaderSize;
+    const std::size_t entryBytes = core ? 3 : 4;
+    const std::uint32_t offset = PaletteOffset(fields);
+    bool read = SeekFromStart(file, offset);
+    if (read && !core)
+        read = ReadExactly(file, block, static_cast<std::size_t>(entries) * 4);
+    for (int entry = 0; read && core && entry < entries; ++entry) {
+        std::uint8_t* at = block + entry * 4;
+        read = ReadExactly(file, at, 3);
+        at[3] = 0;
+    }
+    if (read)
+        return kBitmapLoaded;
+    return RefuseShort(found, kBitmapBadHeader,
+                       HasChannelMasks(fields.bitCount, fields.compression) ? BitmapRefusal::kShortChannelMasks : BitmapRefusal::kShortPalette,
+                       fileLength > offset ? fileLength - offset : 0,
+                       static_cast<std::uint64_t>(entries) * entryBytes);
 }
 
 // The smaller of what the file header places behind the bits offset and
@@ -132,6 +187,30 @@ std::int64_t PixelSize(const HeaderFields& fields) {
     return needed < behindOffset ? needed : behindOffset;
 }
 
+// Why pixels of `pixelSize` bytes could not be had, the first of the rules
+// that applies; memory when none does.
+int RefusePixels(const HeaderFields& fields, std::int64_t pixelSize, std::uint64_t fileLength,
+                 BitmapFindings& found) {
+    found.width = fields.width;
+    found.height = fields.height;
+    found.fileSize = fields.fileSize;
+    found.bitsOffset = fields.bitsOffset;
+    found.pixelBytes = pixelSize;
+    if (fields.width < 0)
+        return Refuse(found, kBitmapBadPixels, BitmapRefusal::kNegativeWidth);
+    if (fields.height < 0)
+        return Refuse(found, kBitmapBadPixels, BitmapRefusal::kNegativeHeight);
+    if (pixelSize < 0)
+        return Refuse(found, kBitmapBadPixels, BitmapRefusal::kSizeBelowOffset);
+    if (pixelSize > kLargestPixelBlock)
+        return Refuse(found, kBitmapBadPixels, BitmapRefusal::kPixelsTooLarge);
+    const std::uint64_t there = fileLength > fields.bitsOffset ? fileLength - fields.bitsOffset : 0;
+    if (static_cast<std::uint64_t>(pixelSize) > there)
+        return RefuseShort(found, kBitmapBadPixels, BitmapRefusal::kShortPixels, there,
+                           static_cast<std::uint64_t>(pixelSize));
+    return Refuse(found, kBitmapBadPixels, BitmapRefusal::kNoMemory);
+}
+
 // Bytes the file really holds from `offset` on; a file too large for the
 // C library's offsets to tell counts as holding everything asked of it.
 std::int64_t BytesFrom(std::FILE* file, std::uint32_t offset) {
@@ -143,35 +222,37 @@ std::int64_t BytesFrom(std::FILE* file, std::uint32_t offset) {
     return end > std::int64_t{offset} ? end - std::int64_t{offset} : 0;
 }
 
-bool SeekFromStart(std::FILE* file, std::uint32_t offset) {
-    if (offset > static_cast<std::uint32_t>(std::numeric_limits<long>::max()))
-        return false;
-    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
-}
-
 // The largest palette: 256 entries of 4 bytes.
 constexpr std::size_t kMostPaletteBytes = 256 * 4;
 
-// What lies between the headers and the pixels: reads the palette's
-// `entries` into `palette` and sizes the pixel block against the file.
-int ReadPaletteAndSizePixels(std::FILE* file, const HeaderFields& fields, int entries,
-                             std::uint8_t* palette, std::size_t& pixelCount) {
-    if (entries > 0) {
-        // Reading stopped 40 bytes into a later header; its palette may lie
-        // behind the rest of it.
-        const bool laterVersion = fields.headerSize > kInfoHeaderSize;
-        if ((laterVersion && !SeekFromStart(file, PaletteOffset(fields))) ||
-            !ReadPalette(file, fields.headerSize == kCoreHeaderSize, entries, palette))
-            return kBitmapBadHeader;
+// Everything but the pixels: the headers, the palette into `palette` and the
+// pixel block's size, checked against the file.
+struct HeadRead {
+    HeaderFields fields;
+    int entries = 0;
+    std::uint8_t palette[kMostPaletteBytes];
+    std::size_t pixelCount = 0;
+    std::uint64_t fileLength = 0;
+};
+
+int ReadHead(std::FILE* file, BitmapHeaders headers, HeadRead& head, BitmapFindings& found) {
+    int result = ReadHeaders(file, headers, head.fields, found);
+    if (result != kBitmapLoaded)
+        return result;
+    const HeaderFields& fields = head.fields;
+    head.entries = PaletteEntryCount(fields.bitCount, fields.compression, fields.coloursUsed);
+    if (head.entries > 0) {
+        result = ReadPalette(file, fields, head.entries, head.fileLength, head.palette, found);
+        if (result != kBitmapLoaded)
+            return result;
     }
     const std::int64_t pixelSize = PixelSize(fields);
-    if (pixelSize < 0 || pixelSize > kLargestPixelBlock)
-        return kBitmapBadPixels;
     // A block larger than the file can deliver would only be filled short:
     // refuse it before asking for the memory.
-    if (pixelSize > 0 && pixelSize > BytesFrom(file, fields.bitsOffset))
-        return kBitmapBadPixels;
-    pixelCount = static_cast<std::size_t>(pixelSize);
+    if (pixelSize < 0 || pixelSize > kLargestPixelBlock ||
+        (pixelSize > 0 && pixelSize > BytesFrom(file, fields.bitsOffset)))
+        return RefusePixels(fields, pixelSize, head.fileLength, found);
+    head.pixelCount = static_cast<std::size_t>(pixelSize);
     return kBitmapLoaded;
 }
 
@@ -205,65 +286,56 @@ bool BitmapBlock::Reserve(std::size_t size) {
     return true;
 }
 
-int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc,
-                   BitmapHeaders headers) {
-    const OpenedFile opened(os::OpenForReading(path));
+int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapHeaders headers,
+                   BitmapFindings* findings) {
+    BitmapFindings unasked;
+    BitmapFindings& found = findings ? *findings : unasked;
+    found = BitmapFindings();
+    HeadRead head;
+    const OpenedFile opened(os::OpenForReading(path, &found.openedKind, &head.fileLength));
     std::FILE* const file = opened.get();
-    if (!file)
-        return kBitmapCannotOpen;
-    HeaderFields fields;
-    int result = ReadHeaders(file, headers, fields);
-    if (result != kBitmapLoaded)
-        return result;
-
-    const int entries = PaletteEntryCount(fields.bitCount, fields.compression, fields.coloursUsed);
-    ByteBlock paletteBlock;
-    if (entries > 0) {
-        paletteBlock.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(entries) * 4]);
-        if (!paletteBlock)
-            return kBitmapBadPixels;
+    if (!file) {
+        if (found.openedKind == os::FileKind::kUnknown)
+            found.systemReason = os::LastFailureText();
+        return Refuse(found, kBitmapCannotOpen, BitmapRefusal::kCannotOpen);
     }
-    std::size_t pixelCount = 0;
-    result = ReadPaletteAndSizePixels(file, fields, entries, paletteBlock.get(), pixelCount);
+    const int result = ReadHead(file, headers, head, found);
     if (result != kBitmapLoaded)
         return result;
-    ByteBlock pixelBlock(new (std::nothrow) std::uint8_t[pixelCount]);
-    if (!pixelBlock || !ReadPixels(file, fields, pixelBlock.get(), pixelCount))
-        return kBitmapBadPixels;
-
-    FillDesc(fields, entries, pixelCount, desc);
-    pixels = std::move(pixelBlock);
-    if (paletteBlock)
-        palette = std::move(paletteBlock);
+    const std::size_t paletteBytes = static_cast<std::size_t>(head.entries) * 4;
+    if (!block.Reserve(paletteBytes + head.pixelCount) ||
+        !ReadPixels(file, head.fields, block.Data() + paletteBytes, head.pixelCount))
+        return RefusePixels(head.fields, static_cast<std::int64_t>(head.pixelCount), head.fileLength, found);
+    if (paletteBytes > 0)
+        std::memcpy(block.Data(), head.palette, paletteBytes);  // an empty block has no memory at all
+    FillDesc(head.fields, head.entries, head.pixelCount, desc);
     return kBitmapLoaded;
 }
 
-int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapHeaders headers) {
-    const OpenedFile opened(os::OpenForReading(path));
-    std::FILE* const file = opened.get();
-    if (!file)
-        return kBitmapCannotOpen;
-    HeaderFields fields;
-    int result = ReadHeaders(file, headers, fields);
+// The blocks of the pack's one reading, parted into the two that the
+// described entry point hands out.
+int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc,
+                   BitmapHeaders headers) {
+    BitmapBlock block;
+    BitmapDesc read = desc;  // the fields the reader does not fill stay the caller's
+    const int result = ReadBitmapInto(path, block, read, headers);
     if (result != kBitmapLoaded)
         return result;
-
-    // The palette waits here until the pixels' size tells how large a block
-    // the two need.
-    const int entries = PaletteEntryCount(fields.bitCount, fields.compression, fields.coloursUsed);
-    std::uint8_t palette[kMostPaletteBytes];
-    std::size_t pixelCount = 0;
-    result = ReadPaletteAndSizePixels(file, fields, entries, palette, pixelCount);
-    if (result != kBitmapLoaded)
-        return result;
-    const std::size_t paletteBytes = static_cast<std::size_t>(entries) * 4;
-    if (!block.Reserve(paletteBytes + pixelCount))
+    ByteBlock paletteBlock;
+    if (read.paletteBytes > 0) {
+        paletteBlock.reset(new (std::nothrow) std::uint8_t[read.paletteBytes]);
+        if (!paletteBlock)
+            return kBitmapBadPixels;
+        std::memcpy(paletteBlock.get(), block.Data(), read.paletteBytes);
+    }
+    ByteBlock pixelBlock(new (std::nothrow) std::uint8_t[read.pixelBytes]);
+    if (!pixelBlock)
         return kBitmapBadPixels;
-    if (paletteBytes > 0)
-        std::memcpy(block.Data(), palette, paletteBytes);  // an empty block has no memory at all
-    if (!ReadPixels(file, fields, block.Data() + paletteBytes, pixelCount))
-        return kBitmapBadPixels;
-
-    FillDesc(fields, entries, pixelCount, desc);
+    if (read.pixelBytes > 0)
+        std::memcpy(pixelBlock.get(), block.Data() + read.paletteBytes, read.pixelBytes);
+    desc = read;
+    pixels = std::move(pixelBlock);
+    if (paletteBlock)
+        palette = std::move(paletteBlock);
     return kBitmapLoaded;
 }

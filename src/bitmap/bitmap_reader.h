@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "bitmap/bitmap_findings.h"
+
 // Field order and widths of the BMP 40-byte information header; the first
 // field carries the palette size, the image size the pixel block delivered.
 struct BitmapDesc {
@@ -36,6 +38,12 @@ inline bool IsRunLength(std::uint32_t compression) {
     return compression == kCompressionRle8 || compression == kCompressionRle4;
 }
 
+// A bit-field image of 16 or 32 bits: three channel masks where a palette
+// would be. Other depths with compression 3 have neither.
+inline bool HasChannelMasks(std::uint16_t bitCount, std::uint32_t compression) {
+    return compression == kCompressionBitFields && (bitCount == 16 || bitCount == 32);
+}
+
 // Results of ReadBitmapFile.
 enum BitmapResult : int {
     kBitmapLoaded = 1,
@@ -53,6 +61,7 @@ enum class BitmapHeaders { kClassic, kWithLaterVersions };
 
 // On kBitmapLoaded stores the pixel block, the palette block (only when the
 // image has one) and fills `desc`; on any other result touches none of them.
+// The described entry point: ReadBitmapInto's reading, parted into two blocks.
 int ReadBitmapFile(const wchar_t* path, ByteBlock& pixels, ByteBlock& palette, BitmapDesc& desc,
                    BitmapHeaders headers = BitmapHeaders::kClassic);
 
@@ -77,8 +86,10 @@ private:
 // the palette and right behind it the pixels into `block`, grown when too
 // small: desc.paletteBytes + desc.pixelBytes bytes. On any result other than
 // kBitmapLoaded `desc` is untouched and the block's content undefined.
+// `findings`, where given, receives what the reader found: why it refused
+// the file, or what of a file taken a pack does not keep.
 int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
-                   BitmapHeaders headers = BitmapHeaders::kClassic);
+                   BitmapHeaders headers = BitmapHeaders::kClassic, BitmapFindings* findings = nullptr);
 
 // Palette entries to read (0 to 256): 2, 4, 16 or 256 for 1, 2, 4 or 8 bits,
 // 3 masks for 16 or 32 bits with compression 3, else none; a non-zero
@@ -87,5 +98,7 @@ int PaletteEntryCount(std::uint16_t bitCount, std::uint32_t compression, std::ui
 
 // Bytes of one pixel row: 4 * floor((width * bitCount + 31) / 32), so 0 or
 // negative for a negative width. Computed without overflow; a stride beyond
-// the 32-bit range is held at its limit.
+// the 32-bit range is held at its limit. Signed 32-bit, as the format's
+// fields are, on purpose: bitmap_layout::RowBytes is the 64-bit one that
+// sizes a conversion's blocks.
 std::int32_t RowStride(std::int32_t width, std::uint16_t bitCount);

@@ -95,13 +95,15 @@ constexpr RemovalTicket kNoRemoval = -1;
 RemovalTicket RemoveIfInterrupted(const wchar_t* path);
 void ForgetRemoval(RemovalTicket ticket);
 
-// The C library's buffered reading by wide path ("rb"); null on failure.
-// Only a regular file opens: a FIFO, a device (COM1.bmp on Windows) or a
-// directory is refused without waiting on it.
-std::FILE* OpenForReading(const wchar_t* path);
-
 // What a name given to be read turned out to be.
 enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };
+
+// The C library's buffered reading by wide path ("rb"); null on failure.
+// Only a regular file opens: a FIFO, a device (COM1.bmp on Windows) or a
+// directory is refused without waiting on it. Where given, `kind` tells what
+// a refused name is (kUnknown when it could not be opened at all:
+// LastFailureText() says why), and `size` the length of the file opened.
+std::FILE* OpenForReading(const wchar_t* path, FileKind* kind = nullptr, std::uint64_t* size = nullptr);
 
 // Opens an existing regular file for reading at offsets, never waiting on
 // what the name turns out to be (a FIFO, a device), and gives its size.

@@ -25,33 +25,48 @@ namespace {
 constexpr wchar_t kSeparatorText[] = {os::kPathSeparator, L'\0'};
 
 enum class ImageOutcome { kRead, kLeftOut, kBadName };
+using Outcome = ImageEvent::Outcome;
 
-// The reader's two lines for a file that is left out; an image for which
-// memory runs short later on gets them too. The listener hears of it next.
-void ReportLeftOut(const Str& path, int readResult, LeftOutListener* listener) {
-    LogInfo(Str(L"!!!Error loading file ") + path);
-    LogInfo(L"      ---Excluding from conversion ");
+void Tell(ConversionListener* listener, const ImageEvent& image) {
     if (listener)
-        listener->LeftOut(path, readResult);
+        listener->ImageMet(image);
+}
+
+// The two lines for a file that is left out; an image for which memory runs
+// short later on gets them too.
+void LogLeftOut(const Str& path) {
+    LogInfo(LeftOutLine(path));
+    LogInfo(kExcludedLine);
+}
+
+// A file taken whose compression found no memory.
+void ReportLeftOutForMemory(const Str& path, ConversionListener* listener) {
+    LogLeftOut(path);
+    BitmapFindings noMemory;
+    noMemory.refusal = BitmapRefusal::kNoMemory;
+    Tell(listener, {path, Outcome::kLeftOutForMemory, kBitmapLoaded, 0, noMemory});
 }
 
 // Loads the file at `path` into `block` (palette, then pixels: the block that
 // the pack compresses, `size` bytes) and turns it into `entry` (all but its
 // size and offset). `entry` stays untouched unless the image is read.
-ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers,
-                       LeftOutListener* listener, BitmapBlock& block, ResourceEntry& entry,
-                       std::uint32_t& size) {
+ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers, ConversionListener* listener,
+                  BitmapBlock& block, ResourceEntry& entry, std::uint32_t& size) {
     BitmapDesc desc;
-    const int readResult = ReadBitmapInto(path, block, desc, headers);
+    BitmapFindings findings;
+    const int readResult = ReadBitmapInto(path, block, desc, headers, &findings);
     if (readResult != kBitmapLoaded) {
-        ReportLeftOut(path, readResult, listener);
+        LogLeftOut(path);
+        Tell(listener, {path, Outcome::kLeftOut, readResult, 0, findings});
         return ImageOutcome::kLeftOut;
     }
     std::int32_t id = 0;
     if (!ParseElementId(name, id)) {
         LogInfo(L"Incorrect filename of bitmap!");
+        Tell(listener, {path, Outcome::kBadName, readResult, 0, findings});
         return ImageOutcome::kBadName;
     }
+    Tell(listener, {path, Outcome::kTaken, readResult, id, findings});
     entry.id = id;
     entry.width = desc.width;
     entry.height = desc.height;
@@ -185,6 +200,12 @@ void StreamBlocks(BlockCompressor& compressor, std::uint32_t taken, const Resour
 
 }  // namespace
 
+const wchar_t kExcludedLine[] = L"      ---Excluding from conversion ";
+
+Str LeftOutLine(const Str& path) {
+    return Str(L"!!!Error loading file ") + path;
+}
+
 int ResourceBuilder::GetJobs() const {
     return jobs > 0 ? jobs : os::UsableProcessorCount();
 }
@@ -212,13 +233,13 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
                 ResourceEntry& entry = entries[taken];
                 const Str path = directory + kSeparatorText + names.GetAt(i);
                 std::uint32_t size = 0;
-                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, leftOutListener,
+                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, conversionListener,
                                   compressor.ReadingBlock(), entry, size)) {
                 case ImageOutcome::kRead:
                     try {
                         compressor.Compress(taken, size, blocks[taken], entry.size, stored[taken]);
                     } catch (const std::bad_alloc&) {
-                        ReportLeftOut(path, kBitmapLoaded, leftOutListener);
+                        ReportLeftOutForMemory(path, conversionListener);
                         entry = ResourceEntry();
                         anyLeftOut = true;
                         break;
@@ -247,8 +268,8 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
         std::uint32_t offset = 0;
         for (std::uint32_t slot = 0; slot < taken; ++slot) {
             if (!stored[slot]) {
-                ReportLeftOut(directory + kSeparatorText + names.GetAt(nameOfSlot[slot]),
-                              kBitmapLoaded, leftOutListener);
+                ReportLeftOutForMemory(directory + kSeparatorText + names.GetAt(nameOfSlot[slot]),
+                                       conversionListener);
                 anyLeftOut = true;
                 continue;
             }

@@ -15,16 +15,31 @@
 class PackStream;
 class StrList;
 
-// Told of each image that a conversion leaves out, right after the two
-// lines that say so: with the reader's result, or kBitmapLoaded for an image
-// read whole for which memory then ran short.
-class LeftOutListener {
+// One file as the conversion met it. Every file that a conversion reads is
+// told in list order, once it is read (a file left out right after the two
+// lines that say so); a file taken for which memory then runs short is told
+// once more, when that is known, as kLeftOutForMemory after its two lines.
+struct ImageEvent {
+    enum class Outcome { kTaken, kLeftOut, kBadName, kLeftOutForMemory };
+
+    const Str& path;
+    Outcome outcome;
+    int readResult;                   // ReadBitmapFile's result
+    std::int32_t id;                  // of a file taken
+    const BitmapFindings& findings;   // why it was left out, or what a pack does not keep of it
+};
+
+class ConversionListener {
 public:
-    virtual void LeftOut(const Str& path, int readResult) = 0;
+    virtual void ImageMet(const ImageEvent& image) = 0;
 
 protected:
-    ~LeftOutListener() = default;
+    ~ConversionListener() = default;
 };
+
+// The two lines that a conversion logs for a file that it leaves out.
+Str LeftOutLine(const Str& path);
+extern const wchar_t kExcludedLine[];
 
 // What became of a pack the builder was to write, for callers that say why
 // in words of their own.
@@ -100,8 +115,8 @@ public:
     using BusyCallback = void (*)();
     void SetWhileBusy(BusyCallback callback) { whileBusy = callback; }
 
-    // Who is told of the images left out; nobody by default.
-    void SetLeftOutListener(LeftOutListener* listener) { leftOutListener = listener; }
+    // Who is told of every file a conversion meets; nobody by default.
+    void SetConversionListener(ConversionListener* listener) { conversionListener = listener; }
 
     // The dialogs through which the builder asks the user; the platform's by
     // default, replaced by tests.
@@ -138,7 +153,7 @@ private:
     os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
     int jobs = 0;
     BusyCallback whileBusy = nullptr;
-    LeftOutListener* leftOutListener = nullptr;
+    ConversionListener* conversionListener = nullptr;
 };
 
 // The program's one builder.

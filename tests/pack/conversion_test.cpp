@@ -62,6 +62,67 @@ TEST_F(ConversionTest, NameWithoutDotThatFailsToLoadIsOnlyLeftOut) {
               log.lines);
 }
 
+// What a listener hears: one event per file in list order, with what the
+// reader found as it read the file.
+struct HeardImage {
+    std::wstring path;
+    ImageEvent::Outcome outcome;
+    int readResult;
+    std::int32_t id;
+    BitmapFindings findings;
+};
+
+class HeardImages : public ConversionListener {
+public:
+    void ImageMet(const ImageEvent& image) override {
+        heard.push_back({image.path.c_str(), image.outcome, image.readResult, image.id, image.findings});
+    }
+    std::vector<HeardImage> heard;
+};
+
+TEST_F(ConversionTest, TellsEveryFileInListOrderWithWhatTheReaderFound) {
+    BmpSpec later;
+    later.headerSize = kVersion4HeaderSize;
+    later.bitCount = 32;
+    later.compression = kBitFields;
+    later.palette = ChannelMasks(0xFF0000, 0xFF00, 0xFF);
+    WriteImage(L"5.bmp", later);
+    BmpSpec shortPixels;
+    shortPixels.truncateTo = 60;
+    WriteImage(L"7.bmp", shortPixels);
+    WriteImage(L"9.bmp", 3);
+    WriteJunk(L"2.bmp");
+    ChooseImages({L"5.bmp", L"7.bmp", L"9.bmp", L"2.bmp"});
+    builder.SetBitmapHeaders(BitmapHeaders::kWithLaterVersions);
+    HeardImages listener;
+    builder.SetConversionListener(&listener);
+
+    ASSERT_TRUE(builder.PrepareFromFiles());
+    ASSERT_EQ(4u, listener.heard.size());
+    const HeardImage& first = listener.heard[0];
+    EXPECT_EQ(PathOf(L"5.bmp"), first.path);
+    EXPECT_EQ(ImageEvent::Outcome::kTaken, first.outcome);
+    EXPECT_EQ(5, first.id);
+    EXPECT_TRUE(first.findings.laterHeader);
+    EXPECT_EQ(kVersion4HeaderSize, first.findings.headerSize);
+    EXPECT_FALSE(first.findings.alphaMask);
+
+    const HeardImage& second = listener.heard[1];
+    EXPECT_EQ(ImageEvent::Outcome::kLeftOut, second.outcome);
+    EXPECT_EQ(kBitmapBadPixels, second.readResult);
+    EXPECT_EQ(BitmapRefusal::kShortPixels, second.findings.refusal);
+    EXPECT_EQ(6u, second.findings.got);
+    EXPECT_EQ(24u, second.findings.needed);
+
+    EXPECT_EQ(ImageEvent::Outcome::kTaken, listener.heard[2].outcome);
+    EXPECT_EQ(9, listener.heard[2].id);
+    EXPECT_FALSE(listener.heard[2].findings.laterHeader);
+
+    EXPECT_EQ(ImageEvent::Outcome::kLeftOut, listener.heard[3].outcome);
+    EXPECT_EQ(BitmapRefusal::kNotBitmap, listener.heard[3].findings.refusal);
+    builder.SetConversionListener(nullptr);
+}
+
 // Files of every kind the reader takes: each stored block inflates to the
 // palette block and the pixel bytes, and the entry carries the description.
 TEST_F(ConversionTest, EveryBlockInflatesToPaletteAndPixels) {

@@ -153,10 +153,14 @@ FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& s
 
 // The reader's buffered stream over the same refusing open: a device named
 // like a bitmap is never read from.
-std::FILE* OpenForReading(const wchar_t* path) {
+std::FILE* OpenForReading(const wchar_t* path, FileKind* openedKind, std::uint64_t* openedSize) {
     FileKind kind = FileKind::kUnknown;
     std::uint64_t size = 0;
     const FileHandle file = OpenRegularFile(path, kind, size);
+    if (openedKind)
+        *openedKind = kind;
+    if (openedSize)
+        *openedSize = size;
     if (file == kNoFile) {
         if (kind != FileKind::kUnknown)
             SetLastError(kind == FileKind::kDirectory ? ERROR_DIRECTORY : ERROR_NOT_SUPPORTED);
