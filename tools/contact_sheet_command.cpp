@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "base/str.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
-#include "pack/replace_file.h"
 #include "tools/element_pixels.h"
 #include "tools/entry_names.h"
 #include "tools/png_rows.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/info_log.h"
-#include "pack/replace_file.h"
+#include "base/replace_file.h"
 #include "pack/resource_builder.h"
 #include "tools/conversion_warnings.h"
 #include "tools/left_out_reason.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/replace_file.h"
 #include "base/str.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
-#include "pack/replace_file.h"
 #include "tools/entry_names.h"
 #include "tools/extracted_bitmap.h"
 #include "tools/sound_pack.h"

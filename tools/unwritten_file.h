@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pack/replace_file.h"
+#include "base/replace_file.h"
 
 // "cannot create <temporary file>: <reason>" when not even the temporary
 // file could be made, else "cannot write <path>: <reason>".

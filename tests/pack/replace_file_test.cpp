@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "os/os.h"
-#include "pack/replace_file.h"
 #include "pack_test_files.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"

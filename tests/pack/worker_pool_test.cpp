@@ -1,7 +1,7 @@
 // The pool behind the conversion: every task runs once, Wait means done, the
 // queue holds back the submitter, a task's exception reaches Wait, and a
 // system that gives fewer threads than asked leaves a working pool.
-#include "pack/worker_pool.h"
+#include "base/worker_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "../pack/hand_built_pack.h"
+#include "base/replace_file.h"
 #include "os/os.h"
 #include "pack/pack_check.h"
-#include "pack/replace_file.h"
 #include "support/bmp_writer.h"
 #include "support/file_bytes.h"
 #include "support/temp_directory.h"

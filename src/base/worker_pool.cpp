@@ -1,4 +1,4 @@
-#include "pack/worker_pool.h"
+#include "base/worker_pool.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "pack/replace_file.h"
+#include "base/replace_file.h"
 
 #include <mutex>
 #include <string>
