@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/element_pixels.h"
 #include "fuzz_require.h"
 #include "os/os.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
-#include "tools/element_pixels.h"
 #include "tools/entry_names.h"
 #include "tools/pack_tool.h"
 #include "tools/sheet_layout.h"
@@ -38,7 +38,7 @@ SheetLayout ExpectedLayout(const CheckedPack& pack) {
     std::vector<SheetElement> elements;
     EntryNames names;
     for (const CheckedEntry& checked : pack.entries) {
-        const CellSize size = DrawnSize(checked.entry);
+        const CellSize size = DrawnSize(BitmapFieldsOf(checked.entry));
         elements.push_back({size.width, size.height, os::ToUtf8(names.Next(checked.entry.id).c_str())});
     }
     return LayOutSheet(elements);

@@ -4,18 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "bitmap/element_pixels.h"
 #include "fuzz_require.h"
-#include "tools/element_pixels.h"
+#include "pack/pack_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kEntryBytes)
         return 0;
-    const ResourceEntry entry = DecodeEntry(data);
+    const BitmapFields fields = BitmapFieldsOf(DecodeEntry(data));
     // The checker holds a sound entry's palette to what its kind needs; any
     // other value is the decoder's to survive as well.
     RgbImage image;
-    const std::string problem = DrawElement(entry, data + kEntryBytes, size - kEntryBytes, image);
-    const CellSize cell = DrawnSize(entry);
+    const std::string problem = DrawElement(fields, data + kEntryBytes, size - kEntryBytes, image);
+    const CellSize cell = DrawnSize(fields);
     FUZZ_REQUIRE(image.width == cell.width && image.height == cell.height);
     FUZZ_REQUIRE(image.rgb.size() == 3ULL * cell.width * cell.height);
     FUZZ_REQUIRE(cell.width <= kLargestDrawnSide && cell.height <= kLargestDrawnSide);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bitmap/bitmap_reader.h"
+#include "bitmap/extracted_bitmap.h"
 #include "fuzz_require.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
-#include "tools/extracted_bitmap.h"
 #include "tools/pack_tool.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::set<fs::path> NamesIn(const fs::path& directory) {
 // What a file must hold for one entry: its rebuilt headers, then the block.
 Bytes ExpectedFile(const CheckedEntry& checked) {
     const auto pixelBytes = static_cast<std::uint32_t>(checked.bytes.size() - checked.entry.paletteBytes);
-    const auto headers = ExtractedBitmapHeaders(checked.entry, pixelBytes);
+    const auto headers = ExtractedBitmapHeaders(BitmapFieldsOf(checked.entry), pixelBytes);
     Bytes file(headers.begin(), headers.end());
     file.insert(file.end(), checked.bytes.begin(), checked.bytes.end());
     return file;

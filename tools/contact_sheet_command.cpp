@@ -5,9 +5,9 @@
 
 #include "base/replace_file.h"
 #include "base/str.h"
+#include "bitmap/element_pixels.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
-#include "tools/element_pixels.h"
 #include "tools/entry_names.h"
 #include "tools/png_rows.h"
 #include "tools/sheet_layout.h"
@@ -25,7 +25,7 @@ std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
     std::vector<SheetElement> elements;
     EntryNames names;
     for (const CheckedEntry& checked : pack.entries) {
-        const CellSize size = DrawnSize(checked.entry);
+        const CellSize size = DrawnSize(BitmapFieldsOf(checked.entry));
         elements.push_back({size.width, size.height, Utf8(names.Next(checked.entry.id))});
     }
     return elements;
@@ -95,7 +95,7 @@ private:
         unsigned long long inflated = 0;
         const unsigned long long at = static_cast<unsigned long long>(pack.header.dataOffset) + entry.offset;
         const InflateOutcome outcome = InflateBlock(bytes, at, entry.size, checked.inflatedBytes, sink, inflated);
-        const std::string problem = DrawElement(entry, block.data(), block.size(), image);
+        const std::string problem = DrawElement(BitmapFieldsOf(entry), block.data(), block.size(), image);
         // The check inflated the same block whole; since then the file can
         // have failed to read, or changed.
         if (outcome == InflateOutcome::kUnreadable)

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "bitmap/bitmap_reader.h"
+#include "bitmap/bitmap_start.h"
 #include "os/os.h"
 #include "pack/element_id.h"
-#include "tools/bitmap_start.h"
 #include "tools/repeated_ids.h"
 
 namespace {

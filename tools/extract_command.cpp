@@ -4,10 +4,10 @@
 
 #include "base/replace_file.h"
 #include "base/str.h"
+#include "bitmap/extracted_bitmap.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
 #include "tools/entry_names.h"
-#include "tools/extracted_bitmap.h"
 #include "tools/sound_pack.h"
 #include "tools/unwritten_file.h"
 
@@ -22,7 +22,7 @@ std::string Utf8(const std::wstring& text) {
 bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked) {
     const ResourceEntry& entry = checked.entry;
     const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
-    const auto headers = ExtractedBitmapHeaders(entry, pixelBytes);
+    const auto headers = ExtractedBitmapHeaders(BitmapFieldsOf(entry), pixelBytes);
     if (!os::WriteBytes(file, headers.data(), headers.size()))
         return false;
     unsigned long long inflated = 0;

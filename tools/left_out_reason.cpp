@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "bitmap/bitmap_layout.h"
-#include "tools/bitmap_start.h"
-#include "pack/known_file_start.h"
+#include "bitmap/bitmap_start.h"
+#include "bitmap/known_file_start.h"
 
 namespace {
 

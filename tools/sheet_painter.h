@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/element_pixels.h"
+#include "bitmap/element_pixels.h"
 #include "tools/sheet_layout.h"
 
 // Fills `line` (the sheet's width × 3 bytes) with line `y` of `row`, y from

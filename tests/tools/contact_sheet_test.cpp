@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../pack/hand_built_pack.h"
+#include "bitmap/element_pixels.h"
 #include "image_magick.h"
 #include "os/os.h"
 #include "support/bmp_writer.h"
@@ -15,7 +16,6 @@
 #include "support/wide_path.h"
 #include "tool_run.h"
 #include "tools/command_line.h"
-#include "tools/element_pixels.h"
 #include "tools/sheet_font.h"
 #include "tools/sheet_layout.h"
 
@@ -78,7 +78,7 @@ TEST_F(ContactSheetTest, EveryElementIsInItsFrameWithItsIdentifierUnder) {
         const HandBuiltImage& image = images[cell.element];
         SCOPED_TRACE(labels[cell.element]);
         RgbImage expected;
-        ASSERT_EQ(DrawElement(image.entry, image.bytes.data(), image.bytes.size(), expected), "");
+        ASSERT_EQ(DrawElement(BitmapFieldsOf(image.entry), image.bytes.data(), image.bytes.size(), expected), "");
         const int left = cell.x;
         const int top = row.top + cell.y;
         for (int y = 0; y < expected.height; ++y)

@@ -7,31 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/element_pixels.h"
 #include "image_magick.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
-#include "tools/element_pixels.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The entry and block a pack holds for the bitmap: the palette (or masks) of
+// The fields and block a pack holds for the bitmap: the palette (or masks) of
 // 4-byte entries, then the pixels as stored.
-struct EntryAndBlock {
-    ResourceEntry entry;
+struct FieldsAndBlock {
+    BitmapFields fields;
     Bytes block;
 };
 
-EntryAndBlock FromBitmap(const BmpSpec& bmp) {
-    EntryAndBlock packed;
+FieldsAndBlock FromBitmap(const BmpSpec& bmp) {
+    FieldsAndBlock packed;
     packed.block = bmp.palette ? *bmp.palette : DefaultPalette(bmp);
-    packed.entry.width = bmp.width;
-    packed.entry.height = bmp.height;
-    packed.entry.bitCount = bmp.bitCount;
-    packed.entry.compression = bmp.compression;
-    packed.entry.coloursUsed = bmp.coloursUsed;
-    packed.entry.paletteBytes = static_cast<std::uint32_t>(packed.block.size());
+    packed.fields.width = bmp.width;
+    packed.fields.height = bmp.height;
+    packed.fields.bitCount = bmp.bitCount;
+    packed.fields.compression = bmp.compression;
+    packed.fields.coloursUsed = bmp.coloursUsed;
+    packed.fields.paletteBytes = static_cast<std::uint32_t>(packed.block.size());
     const Bytes pixels = bmp.pixels ? *bmp.pixels : DefaultPixels(bmp);
     packed.block.insert(packed.block.end(), pixels.begin(), pixels.end());
     return packed;
@@ -42,9 +42,9 @@ struct Drawn {
     std::string problem;
 };
 
-Drawn Draw(const EntryAndBlock& packed) {
+Drawn Draw(const FieldsAndBlock& packed) {
     Drawn drawn;
-    drawn.problem = DrawElement(packed.entry, packed.block.data(), packed.block.size(), drawn.image);
+    drawn.problem = DrawElement(packed.fields, packed.block.data(), packed.block.size(), drawn.image);
     return drawn;
 }
 
@@ -187,7 +187,7 @@ TEST(DrawElement, MaskedChannelsOfAnyWidth) {
 // What cannot be drawn whole is drawn as far as it goes, and said.
 struct PartCase {
     const char* name;
-    EntryAndBlock packed;
+    FieldsAndBlock packed;
     Bytes rgb;  // top row first
     const char* problem;
 };
@@ -196,27 +196,27 @@ void PrintTo(const PartCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-EntryAndBlock RowsCutShort() {
+FieldsAndBlock RowsCutShort() {
     BmpSpec bmp = Bitmap(2, 3, 24);
     bmp.pixels = Bytes{1, 2, 3, 4, 5, 6, 0, 0};  // the bottom row only
     return FromBitmap(bmp);
 }
 
-EntryAndBlock ZeroGreenMask() {
+FieldsAndBlock ZeroGreenMask() {
     BmpSpec bmp = WithMasks(Bitmap(1, 1, 16, 3), 0x7C00, 0, 0x001F);
     bmp.pixels = Bytes{0xFF, 0x7F, 0, 0};
     return FromBitmap(bmp);
 }
 
-EntryAndBlock MasksCutByColoursUsed() {
-    EntryAndBlock packed = FromBitmap(WithMasks(Bitmap(1, 1, 32, 3), 0xFF0000, 0xFF00, 0xFF));
+FieldsAndBlock MasksCutByColoursUsed() {
+    FieldsAndBlock packed = FromBitmap(WithMasks(Bitmap(1, 1, 32, 3), 0xFF0000, 0xFF00, 0xFF));
     packed.block.erase(packed.block.begin() + 8, packed.block.begin() + 12);  // no blue mask
-    packed.entry.paletteBytes = 8;
-    packed.entry.coloursUsed = 2;
+    packed.fields.paletteBytes = 8;
+    packed.fields.coloursUsed = 2;
     return packed;
 }
 
-EntryAndBlock Rle8EndsEarly() {
+FieldsAndBlock Rle8EndsEarly() {
     BmpSpec bmp = Bitmap(3, 2, 8, 1);
     bmp.palette = Bytes{9, 9, 9, 0, 1, 2, 3, 0};
     bmp.coloursUsed = 2;
@@ -224,7 +224,7 @@ EntryAndBlock Rle8EndsEarly() {
     return FromBitmap(bmp);
 }
 
-EntryAndBlock Rle4DeltaLeavesImage() {
+FieldsAndBlock Rle4DeltaLeavesImage() {
     BmpSpec bmp = Bitmap(2, 2, 4, 2);
     bmp.palette = Bytes{9, 9, 9, 0, 1, 2, 3, 0};
     bmp.coloursUsed = 2;
@@ -232,9 +232,9 @@ EntryAndBlock Rle4DeltaLeavesImage() {
     return FromBitmap(bmp);
 }
 
-EntryAndBlock UnknownBitCount() {
-    EntryAndBlock packed = FromBitmap(Bitmap(2, 1, 24));
-    packed.entry.bitCount = 3;
+FieldsAndBlock UnknownBitCount() {
+    FieldsAndBlock packed = FromBitmap(Bitmap(2, 1, 24));
+    packed.fields.bitCount = 3;
     return packed;
 }
 
@@ -269,9 +269,9 @@ TEST(DrawElement, SizesBeyondTheSheetAreNotDrawn) {
     } const cases[] = {{0, 4}, {-3, 4}, {4, 0}, {kLargestDrawnSide + 1, 1}, {1, -kLargestDrawnSide - 1},
                        {1, std::numeric_limits<std::int32_t>::min()}};
     for (const auto& size : cases) {
-        EntryAndBlock packed = FromBitmap(Bitmap(1, 1, 24));
-        packed.entry.width = size.width;
-        packed.entry.height = size.height;
+        FieldsAndBlock packed = FromBitmap(Bitmap(1, 1, 24));
+        packed.fields.width = size.width;
+        packed.fields.height = size.height;
         const Drawn drawn = Draw(packed);
         EXPECT_EQ(drawn.image.width, 0) << size.width << " x " << size.height;
         EXPECT_EQ(drawn.image.height, 0) << size.width << " x " << size.height;
@@ -279,7 +279,7 @@ TEST(DrawElement, SizesBeyondTheSheetAreNotDrawn) {
         EXPECT_EQ(drawn.problem, "a " + std::to_string(size.width) + " x " + std::to_string(size.height) +
                                      " image cannot be drawn");
     }
-    const CellSize largest = DrawnSize(FromBitmap(Bitmap(kLargestDrawnSide, -kLargestDrawnSide, 24)).entry);
+    const CellSize largest = DrawnSize(FromBitmap(Bitmap(kLargestDrawnSide, -kLargestDrawnSide, 24)).fields);
     EXPECT_EQ(largest.width, kLargestDrawnSide);
     EXPECT_EQ(largest.height, kLargestDrawnSide);
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tools/run_length_stream.h"
+#include "bitmap/run_length_stream.h"
 
 namespace {
 

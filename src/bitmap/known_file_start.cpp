@@ -1,4 +1,4 @@
-#include "pack/known_file_start.h"
+#include "bitmap/known_file_start.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tools/element_pixels.h"
+#include "bitmap/element_pixels.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "bitmap/bitmap_header_format.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
-#include "tools/run_length_stream.h"
+#include "bitmap/run_length_stream.h"
 
 namespace {
 
@@ -76,14 +76,14 @@ struct ChannelSet {
 
 // The masks of a bit-field image are its palette block; a block too short
 // for all three leaves the missing ones zero.
-ChannelSet MasksOf(const ResourceEntry& entry, const std::uint8_t* block) {
-    if (entry.compression != kCompressionBitFields) {
-        if (entry.bitCount == 16)
+ChannelSet MasksOf(const BitmapFields& fields, const std::uint8_t* block) {
+    if (fields.compression != kCompressionBitFields) {
+        if (fields.bitCount == 16)
             return {Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
         return {Channel(0xFF0000), Channel(0x00FF00), Channel(0x0000FF)};
     }
     std::uint8_t bytes[kChannelMasksBytes] = {};
-    std::copy(block, block + std::min<std::size_t>(entry.paletteBytes, sizeof bytes), bytes);
+    std::copy(block, block + std::min<std::size_t>(fields.paletteBytes, sizeof bytes), bytes);
     const BitmapChannelMasks masks = DecodeChannelMasks(bytes);
     return {Channel(masks.red), Channel(masks.green), Channel(masks.blue)};
 }
@@ -121,49 +121,49 @@ struct RowFormat {
     }
 };
 
-bool IsDrawableKind(const ResourceEntry& entry) {
-    switch (entry.compression) {
+bool IsDrawableKind(const BitmapFields& fields) {
+    switch (fields.compression) {
     case 0:
-        return entry.bitCount == 1 || entry.bitCount == 2 || entry.bitCount == 4 ||
-               entry.bitCount == 8 || entry.bitCount == 16 || entry.bitCount == 24 ||
-               entry.bitCount == 32;
-    case kCompressionRle8: return entry.bitCount == 8;
-    case kCompressionRle4: return entry.bitCount == 4;
-    case kCompressionBitFields: return entry.bitCount == 16 || entry.bitCount == 32;
+        return fields.bitCount == 1 || fields.bitCount == 2 || fields.bitCount == 4 ||
+               fields.bitCount == 8 || fields.bitCount == 16 || fields.bitCount == 24 ||
+               fields.bitCount == 32;
+    case kCompressionRle8: return fields.bitCount == 8;
+    case kCompressionRle4: return fields.bitCount == 4;
+    case kCompressionBitFields: return fields.bitCount == 16 || fields.bitCount == 32;
     default: return false;
     }
 }
 
 // Rows are stored bottom-up, or top-down for a negative height.
-int ImageRow(const ResourceEntry& entry, int stored, int height) {
-    return entry.height < 0 ? stored : height - 1 - stored;
+int ImageRow(const BitmapFields& fields, int stored, int height) {
+    return fields.height < 0 ? stored : height - 1 - stored;
 }
 
-std::string DrawRows(const ResourceEntry& entry, const std::uint8_t* block, std::size_t size,
+std::string DrawRows(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
                      RgbImage& image) {
-    const RowFormat format{entry.bitCount, Palette(block, entry.paletteBytes), MasksOf(entry, block)};
-    const auto stride = static_cast<std::size_t>(bitmap_layout::RowBytes(entry.width, entry.bitCount));
-    const std::size_t pixelBytes = size - entry.paletteBytes;
+    const RowFormat format{fields.bitCount, Palette(block, fields.paletteBytes), MasksOf(fields, block)};
+    const auto stride = static_cast<std::size_t>(bitmap_layout::RowBytes(fields.width, fields.bitCount));
+    const std::size_t pixelBytes = size - fields.paletteBytes;
     const int rows = static_cast<int>(std::min<std::size_t>(image.height, pixelBytes / stride));
-    const std::uint8_t* const pixels = block + entry.paletteBytes;
+    const std::uint8_t* const pixels = block + fields.paletteBytes;
     for (int stored = 0; stored < rows; ++stored)
-        format.Draw(pixels + stride * stored, image.width, image.Row(ImageRow(entry, stored, image.height)));
-    if (entry.bitCount > 8 && format.channels.AnyEmpty())
+        format.Draw(pixels + stride * stored, image.width, image.Row(ImageRow(fields, stored, image.height)));
+    if (fields.bitCount > 8 && format.channels.AnyEmpty())
         return "a channel mask is zero";
     if (rows < image.height)
         return Format("its pixel rows end after %lld of %lld", rows, image.height);
     return {};
 }
 
-std::string DrawRunLength(const ResourceEntry& entry, const std::uint8_t* block, std::size_t size,
+std::string DrawRunLength(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
                           RgbImage& image) {
     std::vector<std::uint8_t> indices;
     const RunLengthOutcome outcome =
-        ExpandRunLength(block + entry.paletteBytes, size - entry.paletteBytes,
-                        entry.compression == kCompressionRle8 ? 8 : 4, image.width, image.height, indices);
-    const Palette palette(block, entry.paletteBytes);
+        ExpandRunLength(block + fields.paletteBytes, size - fields.paletteBytes,
+                        fields.compression == kCompressionRle8 ? 8 : 4, image.width, image.height, indices);
+    const Palette palette(block, fields.paletteBytes);
     for (int stored = 0; stored < image.height; ++stored) {
-        std::uint8_t* rgb = image.Row(ImageRow(entry, stored, image.height));
+        std::uint8_t* rgb = image.Row(ImageRow(fields, stored, image.height));
         const std::uint8_t* index = indices.data() + static_cast<std::size_t>(stored) * image.width;
         for (int x = 0; x < image.width; ++x, rgb += 3) palette.Put(index[x], rgb);
     }
@@ -177,27 +177,27 @@ std::string DrawRunLength(const ResourceEntry& entry, const std::uint8_t* block,
 
 }  // namespace
 
-CellSize DrawnSize(const ResourceEntry& entry) {
-    const long long height = entry.height < 0 ? -static_cast<long long>(entry.height) : entry.height;
-    if (entry.width <= 0 || height == 0 || entry.width > kLargestDrawnSide || height > kLargestDrawnSide)
+CellSize DrawnSize(const BitmapFields& fields) {
+    const long long height = fields.height < 0 ? -static_cast<long long>(fields.height) : fields.height;
+    if (fields.width <= 0 || height == 0 || fields.width > kLargestDrawnSide || height > kLargestDrawnSide)
         return {};
-    return {entry.width, static_cast<int>(height)};
+    return {fields.width, static_cast<int>(height)};
 }
 
-std::string DrawElement(const ResourceEntry& entry, const std::uint8_t* block, std::size_t size,
+std::string DrawElement(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
                         RgbImage& image) {
-    const CellSize cell = DrawnSize(entry);
+    const CellSize cell = DrawnSize(fields);
     image.width = cell.width;
     image.height = cell.height;
     image.rgb.assign(static_cast<std::size_t>(cell.width) * cell.height * 3, 0);
     if (cell.width == 0)
-        return Format("a %lld x %lld image cannot be drawn", entry.width, entry.height);
-    if (!IsDrawableKind(entry))
-        return Format("%lld-bit pixels with compression %lld cannot be drawn", entry.bitCount,
-                      entry.compression);
-    if (size < entry.paletteBytes)
+        return Format("a %lld x %lld image cannot be drawn", fields.width, fields.height);
+    if (!IsDrawableKind(fields))
+        return Format("%lld-bit pixels with compression %lld cannot be drawn", fields.bitCount,
+                      fields.compression);
+    if (size < fields.paletteBytes)
         return "its block is shorter than its palette";
-    if (IsRunLength(entry.compression))
-        return DrawRunLength(entry, block, size, image);
-    return DrawRows(entry, block, size, image);
+    if (IsRunLength(fields.compression))
+        return DrawRunLength(fields, block, size, image);
+    return DrawRows(fields, block, size, image);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/pack_format.h"
+#include "bitmap/bitmap_fields.h"
 
 // No side of an element beyond this is drawn: a sheet's cell is held in
 // memory, and a pack can claim any size for a block of a few bytes.
@@ -33,11 +33,11 @@ struct CellSize {
     int width = 0;
     int height = 0;
 };
-CellSize DrawnSize(const ResourceEntry& entry);
+CellSize DrawnSize(const BitmapFields& fields);
 
 // Draws the entry from the `size` bytes of its inflated block. Returns what
 // kept it from being drawn whole (empty when nothing did); the image is then
 // drawn as far as the block goes, the rest black (or, for a run-length
 // stream, the palette's first colour).
-std::string DrawElement(const ResourceEntry& entry, const std::uint8_t* block, std::size_t size,
+std::string DrawElement(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
                         RgbImage& image);

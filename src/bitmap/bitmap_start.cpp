@@ -1,4 +1,4 @@
-#include "tools/bitmap_start.h"
+#include "bitmap/bitmap_start.h"
 
 #include "os/os.h"
 

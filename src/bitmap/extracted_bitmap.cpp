@@ -1,11 +1,11 @@
-#include "tools/extracted_bitmap.h"
+#include "bitmap/extracted_bitmap.h"
 
 #include <algorithm>
 #include <iterator>
 
 std::array<std::uint8_t, kBitmapHeadersBytes> ExtractedBitmapHeaders(
-    const ResourceEntry& entry, std::uint32_t pixelBytes) {
-    const std::uint32_t bitsOffset = static_cast<std::uint32_t>(kBitmapHeadersBytes) + entry.paletteBytes;
+    const BitmapFields& fields, std::uint32_t pixelBytes) {
+    const std::uint32_t bitsOffset = static_cast<std::uint32_t>(kBitmapHeadersBytes) + fields.paletteBytes;
     BitmapFileHeader file;
     file.type = kBitmapType;
     // The file size field bounds the pixel block when the file is read back.
@@ -14,15 +14,15 @@ std::array<std::uint8_t, kBitmapHeadersBytes> ExtractedBitmapHeaders(
 
     BitmapInfoHeader info;
     info.size = kInfoHeaderSize;
-    info.width = entry.width;
-    info.height = entry.height;
+    info.width = fields.width;
+    info.height = fields.height;
     info.planes = 1;
-    info.bitCount = entry.bitCount;
-    info.compression = entry.compression;
+    info.bitCount = fields.bitCount;
+    info.compression = fields.compression;
     // Decoders of RLE streams need the stream's length; for raw rows it is
     // as true and does no harm.
     info.imageSize = pixelBytes;
-    info.coloursUsed = entry.coloursUsed;
+    info.coloursUsed = fields.coloursUsed;
     // Resolutions and colours important are not in the pack: 0.
 
     std::uint8_t fileBytes[kFileHeaderBytes];

@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdint>
 
+#include "bitmap/bitmap_fields.h"
 #include "bitmap/bitmap_header_format.h"
-#include "pack/pack_format.h"
 
 constexpr std::size_t kBitmapHeadersBytes = kFileHeaderBytes + kInfoHeaderSize;
 
 // `pixelBytes`: what the entry's block holds behind its palette.
 std::array<std::uint8_t, kBitmapHeadersBytes> ExtractedBitmapHeaders(
-    const ResourceEntry& entry, std::uint32_t pixelBytes);
+    const BitmapFields& fields, std::uint32_t pixelBytes);

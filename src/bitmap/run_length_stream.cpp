@@ -1,4 +1,4 @@
-#include "tools/run_length_stream.h"
+#include "bitmap/run_length_stream.h"
 
 namespace {
 
