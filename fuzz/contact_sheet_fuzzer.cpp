@@ -12,11 +12,11 @@
 #include "fuzz_require.h"
 #include "os/os.h"
 #include "pack/pack_check.h"
+#include "sheet/sheet_layout.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "tools/entry_names.h"
 #include "tools/pack_tool.h"
-#include "tools/sheet_layout.h"
 
 namespace {
 

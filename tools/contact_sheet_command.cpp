@@ -8,10 +8,10 @@
 #include "bitmap/element_pixels.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
+#include "sheet/png_rows.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_painter.h"
 #include "tools/entry_names.h"
-#include "tools/png_rows.h"
-#include "tools/sheet_layout.h"
-#include "tools/sheet_painter.h"
 #include "tools/sound_pack.h"
 #include "tools/unwritten_file.h"
 

@@ -11,13 +11,13 @@
 #include "bitmap/element_pixels.h"
 #include "image_magick.h"
 #include "os/os.h"
+#include "sheet/sheet_font.h"
+#include "sheet/sheet_layout.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "support/wide_path.h"
 #include "tool_run.h"
 #include "tools/command_line.h"
-#include "tools/sheet_font.h"
-#include "tools/sheet_layout.h"
 
 namespace {
 

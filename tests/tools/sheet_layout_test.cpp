@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "sheet/sheet_font.h"
+#include "sheet/sheet_layout.h"
 #include "tools/entry_names.h"
-#include "tools/sheet_font.h"
-#include "tools/sheet_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/png_rows.h"
+#include "sheet/png_rows.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,8 +1,8 @@
-#include "tools/sheet_layout.h"
+#include "sheet/sheet_layout.h"
 
 #include <algorithm>
 
-#include "tools/sheet_font.h"
+#include "sheet/sheet_font.h"
 
 namespace {
 

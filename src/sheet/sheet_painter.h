@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bitmap/element_pixels.h"
-#include "tools/sheet_layout.h"
+#include "sheet/sheet_layout.h"
 
 // Fills `line` (the sheet's width × 3 bytes) with line `y` of `row`, y from
 // the row's top; `images` are the row's cells' pixels in the order of its

@@ -1,8 +1,8 @@
-#include "tools/sheet_painter.h"
+#include "sheet/sheet_painter.h"
 
 #include <cstring>
 
-#include "tools/sheet_font.h"
+#include "sheet/sheet_font.h"
 
 namespace {
 

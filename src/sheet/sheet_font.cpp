@@ -1,4 +1,4 @@
-#include "tools/sheet_font.h"
+#include "sheet/sheet_font.h"
 
 #include <cstring>
 
