@@ -135,7 +135,7 @@ screenshots: deps build-windows
 install: build-pack
 	install -d "$(DESTDIR)$(PREFIX)/bin" "$(DESTDIR)$(PREFIX)/share/man/man1"
 	install -m 755 $(NATIVE)/vantrel-pack "$(DESTDIR)$(PREFIX)/bin/vantrel-pack"
-	install -m 644 tools/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"
+	install -m 644 src/cli/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"
 
 # dist/vantrel-<version>-windows-x64.zip: what a Windows user unzips and runs.
 dist: build-windows

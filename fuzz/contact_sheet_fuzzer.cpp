@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "bitmap/element_pixels.h"
+#include "cli/entry_names.h"
+#include "cli/pack_tool.h"
 #include "fuzz_require.h"
 #include "os/os.h"
 #include "pack/pack_check.h"
 #include "sheet/sheet_layout.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
-#include "tools/entry_names.h"
-#include "tools/pack_tool.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include "bitmap/bitmap_reader.h"
 #include "bitmap/extracted_bitmap.h"
+#include "cli/pack_tool.h"
 #include "fuzz_require.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
-#include "tools/pack_tool.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // --classic-headers: a conversion flag, refused where it has no meaning.
 #include <gtest/gtest.h>
 
-#include "tools/command_line.h"
+#include "cli/command_line.h"
 
 namespace {
 

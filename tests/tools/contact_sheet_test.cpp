@@ -9,6 +9,7 @@
 
 #include "../pack/hand_built_pack.h"
 #include "bitmap/element_pixels.h"
+#include "cli/command_line.h"
 #include "image_magick.h"
 #include "os/os.h"
 #include "sheet/sheet_font.h"
@@ -17,7 +18,6 @@
 #include "support/temp_directory.h"
 #include "support/wide_path.h"
 #include "tool_run.h"
-#include "tools/command_line.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The reasons that the reader's result alone decides: a file that reads well
 // now was refused for want of memory, or changed in between.
-#include "tools/left_out_reason.h"
+#include "cli/left_out_reason.h"
 
 #include <gtest/gtest.h>
 

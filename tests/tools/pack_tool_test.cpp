@@ -1,6 +1,6 @@
 // vantrel-pack run in-process: conversions, and what --list says about good
 // and damaged packs.
-#include "tools/pack_tool.h"
+#include "cli/pack_tool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/repeated_ids.h"
+#include "cli/repeated_ids.h"
 
 #include <gtest/gtest.h>
 

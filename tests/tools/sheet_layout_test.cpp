@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/entry_names.h"
 #include "sheet/sheet_font.h"
 #include "sheet/sheet_layout.h"
-#include "tools/entry_names.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "cli/pack_tool.h"
 #include "support/temp_directory.h"
-#include "tools/pack_tool.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/contact_sheet_command.h"
+#include "cli/contact_sheet_command.h"
 
 #include <string>
 #include <vector>
@@ -6,14 +6,14 @@
 #include "base/replace_file.h"
 #include "base/str.h"
 #include "bitmap/element_pixels.h"
+#include "cli/entry_names.h"
+#include "cli/sound_pack.h"
+#include "cli/unwritten_file.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
 #include "sheet/png_rows.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_painter.h"
-#include "tools/entry_names.h"
-#include "tools/sound_pack.h"
-#include "tools/unwritten_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/pack_tool.h"
 #include "os/os.h"
-#include "tools/pack_tool.h"
 
 #ifdef _WIN32
 

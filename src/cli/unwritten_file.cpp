@@ -1,4 +1,4 @@
-#include "tools/unwritten_file.h"
+#include "cli/unwritten_file.h"
 
 #include "os/os.h"
 

@@ -1,8 +1,8 @@
-#include "tools/sound_pack.h"
+#include "cli/sound_pack.h"
 
+#include "cli/pack_problem_report.h"
 #include "os/os.h"
 #include "pack/not_a_pack.h"
-#include "pack/pack_problem_report.h"
 
 bool OpenSoundPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
                    CheckedPack& pack, std::FILE* err) {

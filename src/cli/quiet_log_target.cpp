@@ -1,4 +1,4 @@
-#include "tools/quiet_log_target.h"
+#include "cli/quiet_log_target.h"
 
 #include "os/os.h"
 

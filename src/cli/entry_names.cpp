@@ -1,4 +1,4 @@
-#include "tools/entry_names.h"
+#include "cli/entry_names.h"
 
 std::wstring EntryNames::Next(std::int32_t id) {
     const int earlier = seen[id]++;

@@ -1,4 +1,4 @@
-#include "tools/left_out_reason.h"
+#include "cli/left_out_reason.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/stream_log_target.h"
+#include "cli/stream_log_target.h"
 
 #include "os/os.h"
 

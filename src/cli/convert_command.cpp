@@ -1,15 +1,15 @@
-#include "tools/convert_command.h"
+#include "cli/convert_command.h"
 
 #include <set>
 #include <vector>
 
 #include "base/info_log.h"
 #include "base/replace_file.h"
+#include "cli/conversion_warnings.h"
+#include "cli/left_out_reason.h"
+#include "cli/quiet_log_target.h"
+#include "cli/stream_log_target.h"
 #include "pack/resource_builder.h"
-#include "tools/conversion_warnings.h"
-#include "tools/left_out_reason.h"
-#include "tools/quiet_log_target.h"
-#include "tools/stream_log_target.h"
 #include "os/os.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "tools/extract_command.h"
+#include "cli/extract_command.h"
 
 #include <string>
 
 #include "base/replace_file.h"
 #include "base/str.h"
 #include "bitmap/extracted_bitmap.h"
+#include "cli/entry_names.h"
+#include "cli/sound_pack.h"
+#include "cli/unwritten_file.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
-#include "tools/entry_names.h"
-#include "tools/sound_pack.h"
-#include "tools/unwritten_file.h"
 
 namespace {
 

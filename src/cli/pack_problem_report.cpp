@@ -1,4 +1,4 @@
-#include "pack/pack_problem_report.h"
+#include "cli/pack_problem_report.h"
 
 void ReportProblems(const std::string& name, const CheckedPack& pack, std::FILE* err) {
     for (const PackProblem& problem : pack.problems) {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tools/command_line.h"
+#include "cli/command_line.h"
 
 // 0 when every entry was written; 1 when the pack cannot be read or is
 // damaged (nothing is written then), or when any entry was not written.

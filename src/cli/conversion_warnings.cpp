@@ -1,12 +1,12 @@
-#include "tools/conversion_warnings.h"
+#include "cli/conversion_warnings.h"
 
 #include <cstdint>
 
 #include "bitmap/bitmap_reader.h"
 #include "bitmap/bitmap_start.h"
+#include "cli/repeated_ids.h"
 #include "os/os.h"
 #include "pack/element_id.h"
-#include "tools/repeated_ids.h"
 
 namespace {
 

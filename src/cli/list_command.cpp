@@ -1,13 +1,13 @@
-#include "tools/list_command.h"
+#include "cli/list_command.h"
 
 #include <vector>
 
+#include "cli/pack_problem_report.h"
+#include "cli/repeated_ids.h"
 #include "os/os.h"
 #include "pack/not_a_pack.h"
 #include "pack/pack_check.h"
 #include "pack/pack_file.h"
-#include "pack/pack_problem_report.h"
-#include "tools/repeated_ids.h"
 
 namespace {
 

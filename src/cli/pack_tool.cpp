@@ -1,10 +1,10 @@
-#include "tools/pack_tool.h"
+#include "cli/pack_tool.h"
 
-#include "tools/command_line.h"
-#include "tools/contact_sheet_command.h"
-#include "tools/convert_command.h"
-#include "tools/extract_command.h"
-#include "tools/list_command.h"
+#include "cli/command_line.h"
+#include "cli/contact_sheet_command.h"
+#include "cli/convert_command.h"
+#include "cli/extract_command.h"
+#include "cli/list_command.h"
 #include "os/os.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
