@@ -1,6 +1,6 @@
 // Any bytes as a pack, drawn as a contact sheet into a scratch directory: a
-// damaged pack leaves no trace, a sound one gives one whole PNG picture of
-// the size its layout says, and nothing else.
+// damaged pack leaves no trace, an undamaged one gives one whole PNG picture
+// of the size its layout says, and nothing else.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/element_pixels.h"
+#include "bitmap/pixel_decoder.h"
 #include "cli/entry_names.h"
 #include "cli/pack_tool.h"
 #include "fuzz_require.h"
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CheckedPack checked = CheckPack(data, size, BlockBytes::kCount);
     const int status =
         RunPackTool({L"--contact-sheet", L"--quiet", pack.wstring(), sheet.wstring()}, discard, discard);
-    if (!checked.IsSound()) {
+    if (!checked.IsUndamaged()) {
         FUZZ_REQUIRE(status == 1);
         FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::set<fs::path>{"pack.res"});
         return 0;

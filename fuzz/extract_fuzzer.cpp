@@ -1,6 +1,6 @@
 // Any bytes as a pack. The checker gives the same verdict whether it keeps
 // the blocks or only counts them. Extraction into a scratch directory writes
-// nothing outside it: a damaged pack leaves no trace at all, a sound one
+// nothing outside it: a damaged pack leaves no trace at all, an undamaged one
 // gives exactly one whole file per entry (the headers rebuilt from the
 // entry, then the block's bytes) and no temporary file.
 #include <cstdint>
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSameVerdict(kept, CheckPack(data, size, BlockBytes::kCount));
 
     const int status = RunPackTool({L"--extract", L"--quiet", pack.wstring(), out.wstring()}, discard, discard);
-    if (!kept.IsSound()) {
+    if (!kept.IsUndamaged()) {
         FUZZ_REQUIRE(status == 1);
         FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::set<fs::path>{"pack.res"});
         return 0;

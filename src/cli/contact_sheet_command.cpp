@@ -5,10 +5,10 @@
 
 #include "base/replace_file.h"
 #include "base/str.h"
-#include "bitmap/element_pixels.h"
+#include "bitmap/pixel_decoder.h"
 #include "cli/entry_names.h"
-#include "cli/sound_pack.h"
-#include "cli/unwritten_file.h"
+#include "cli/undamaged_pack.h"
+#include "cli/write_failure_report.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
 #include "sheet/png_rows.h"
@@ -95,7 +95,7 @@ private:
         unsigned long long inflated = 0;
         const unsigned long long at = static_cast<unsigned long long>(pack.header.dataOffset) + entry.offset;
         const InflateOutcome outcome = InflateBlock(bytes, at, entry.size, checked.inflatedBytes, sink, inflated);
-        const std::string problem = DrawElement(BitmapFieldsOf(entry), block.data(), block.size(), image);
+        const std::string problem = DecodePixels(BitmapFieldsOf(entry), block.data(), block.size(), image);
         // The check inflated the same block whole; since then the file can
         // have failed to read, or changed.
         if (outcome == InflateOutcome::kUnreadable)
@@ -127,7 +127,7 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const std::string sheetName = Utf8(options.sheet);
     PackFile file;
     CheckedPack pack;
-    if (!OpenSoundPack(options.operand, "no sheet written", file, pack, err))
+    if (!OpenUndamagedPack(options.operand, "no sheet written", file, pack, err))
         return 1;
 
     const std::vector<SheetElement> elements = SheetElements(pack);
@@ -136,8 +136,8 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const ReplaceOutcome outcome = ReplaceFileContent(
         Str(options.sheet.c_str()), [&](os::FileHandle file) { return writer.Write(file, layout); });
     if (outcome != ReplaceOutcome::kReplaced) {
-        ReportUnwritten(outcome, options.sheet,
-                        writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure(), err);
+        ReportWriteFailure(outcome, options.sheet,
+                           writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure(), err);
         return 1;
     }
     if (!options.quiet)

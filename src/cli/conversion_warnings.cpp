@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "bitmap/bitmap_file_start.h"
 #include "bitmap/bitmap_reader.h"
-#include "bitmap/bitmap_start.h"
 #include "cli/repeated_ids.h"
 #include "os/os.h"
 #include "pack/element_id.h"
@@ -23,7 +23,7 @@ bool StartsWithDigit(const std::wstring& name) {
 
 // What the pack loses of a file's header: none, or the later header, and
 // with it perhaps the alpha mask.
-std::vector<std::string> HeaderWarnings(const BitmapStart& start) {
+std::vector<std::string> HeaderWarnings(const BitmapFileStart& start) {
     if (!start.Holds(kFileHeaderBytes + kInfoHeaderSize))
         return {};
     const std::uint32_t size = start.HeaderSize();
@@ -66,9 +66,9 @@ int WarnAboutPackedImages(const std::wstring& directory, const std::vector<std::
             Warn(err, paths.back(), "the name starts with no digit, so the image becomes element 0");
             ++warnings;
         }
-        BitmapStart start;
+        BitmapFileStart start;
         std::string reason;
-        if (!ReadBitmapStart(path.c_str(), start, reason))
+        if (!ReadBitmapFileStart(path.c_str(), start, reason))
             continue;
         for (const std::string& warning : HeaderWarnings(start)) {
             Warn(err, paths.back(), warning);

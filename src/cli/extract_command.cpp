@@ -6,8 +6,8 @@
 #include "base/str.h"
 #include "bitmap/extracted_bitmap.h"
 #include "cli/entry_names.h"
-#include "cli/sound_pack.h"
-#include "cli/unwritten_file.h"
+#include "cli/undamaged_pack.h"
+#include "cli/write_failure_report.h"
 #include "os/os.h"
 #include "pack/block_inflater.h"
 
@@ -48,7 +48,7 @@ bool ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long 
         force ? ExistingFile::kReplaceName : ExistingFile::kKeep);
     if (outcome == ReplaceOutcome::kReplaced)
         return true;
-    ReportUnwritten(outcome, path, os::LastFailureText(), err);
+    ReportWriteFailure(outcome, path, os::LastFailureText(), err);
     return false;
 }
 
@@ -58,7 +58,7 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
     // A damaged pack leaves no trace, not even the directory.
     PackFile file;
     CheckedPack pack;
-    if (!OpenSoundPack(options.operand, "nothing extracted", file, pack, err))
+    if (!OpenUndamagedPack(options.operand, "nothing extracted", file, pack, err))
         return 1;
     if (!os::CreateDirectories(options.directory.c_str())) {
         std::fprintf(err, "vantrel-pack: cannot create directory %s: %s\n",

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "bitmap/bitmap_file_start.h"
 #include "bitmap/bitmap_layout.h"
-#include "bitmap/bitmap_start.h"
 #include "bitmap/known_file_start.h"
 
 namespace {
@@ -29,7 +29,7 @@ struct Fields {
     std::uint32_t coloursUsed = 0;
 };
 
-Fields ReadFields(const BitmapStart& start) {
+Fields ReadFields(const BitmapFileStart& start) {
     Fields fields;
     fields.file = start.FileHeader();
     fields.headerSize = start.HeaderSize();
@@ -51,7 +51,7 @@ Fields ReadFields(const BitmapStart& start) {
 
 // A file that is no bitmap at all, or whose header ends too soon; empty
 // when the headers are whole.
-std::string ShortOrForeign(const BitmapStart& start, BitmapHeaders headers) {
+std::string ShortOrForeign(const BitmapFileStart& start, BitmapHeaders headers) {
     if (start.count == 0)
         return "not a BMP file (it is empty)";
     if (!start.Holds(2) || start.FileHeader().type != kBitmapType) {
@@ -131,9 +131,9 @@ std::string BadPixels(const Fields& fields, std::uint64_t fileBytes) {
 std::string LeftOutReason(const wchar_t* path, int readResult, BitmapHeaders headers) {
     if (readResult == kBitmapLoaded)
         return kNoMemory;
-    BitmapStart start;
+    BitmapFileStart start;
     std::string reason;
-    if (!ReadBitmapStart(path, start, reason))
+    if (!ReadBitmapFileStart(path, start, reason))
         return "cannot open: " + reason;
     if (readResult == kBitmapCannotOpen)
         return "cannot open (it opens now; it may have changed meanwhile)";

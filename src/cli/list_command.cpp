@@ -87,7 +87,7 @@ int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
     if (!pack.entries.empty())
         PrintEntries(pack, out);
     WarnAboutRepeatedIds(name, pack, err);
-    if (pack.IsSound()) {
+    if (pack.IsUndamaged()) {
         std::fprintf(out, "%s: all checks passed\n", name.c_str());
         return 0;
     }

@@ -1,4 +1,4 @@
-// The report of a pack that is not sound, as --list and --extract give it.
+// The report of a damaged pack, as --list and --extract give it.
 #pragma once
 
 #include <cstdio>
@@ -6,5 +6,5 @@
 
 #include "pack/pack_check.h"
 
-// The problems of a pack that is not sound, one line each, and their count.
+// The problems of a damaged pack, one line each, and their count.
 void ReportProblems(const std::string& name, const CheckedPack& pack, std::FILE* err);

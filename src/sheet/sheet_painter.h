@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmap/element_pixels.h"
+#include "bitmap/pixel_decoder.h"
 #include "sheet/sheet_layout.h"
 
 // Fills `line` (the sheet's width × 3 bytes) with line `y` of `row`, y from

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../pack/hand_built_pack.h"
-#include "bitmap/element_pixels.h"
+#include "bitmap/pixel_decoder.h"
 #include "cli/command_line.h"
 #include "image_magick.h"
 #include "os/os.h"
@@ -78,7 +78,8 @@ TEST_F(ContactSheetTest, EveryElementIsInItsFrameWithItsIdentifierUnder) {
         const HandBuiltImage& image = images[cell.element];
         SCOPED_TRACE(labels[cell.element]);
         RgbImage expected;
-        ASSERT_EQ(DrawElement(BitmapFieldsOf(image.entry), image.bytes.data(), image.bytes.size(), expected), "");
+        ASSERT_EQ(DecodePixels(BitmapFieldsOf(image.entry), image.bytes.data(), image.bytes.size(), expected),
+                  "");
         const int left = cell.x;
         const int top = row.top + cell.y;
         for (int y = 0; y < expected.height; ++y)

@@ -220,7 +220,7 @@ TEST_F(ExtractTest, RepeatedIdentifiersKeepTheirNumberInTheName) {
     const fs::path again = scratch.Child(L"again.res");
     ASSERT_EQ(RunTool({L"-q", L"-o", again.wstring(), out.wstring()}).status, 0);
     const CheckedPack repacked = CheckPack(ReadWholeFile(again));
-    ASSERT_TRUE(repacked.IsSound());
+    ASSERT_TRUE(repacked.IsUndamaged());
     std::multiset<std::pair<std::int32_t, Bytes>> before, after;
     for (const HandBuiltImage& image : images)
         before.insert({image.entry.id, image.bytes});

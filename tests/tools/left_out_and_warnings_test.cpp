@@ -94,7 +94,7 @@ void RunCases(const std::vector<Case>& cases) {
         }
         ASSERT_TRUE(ReadFileBytes(pack.c_str(), bytes));
         const CheckedPack checked = CheckPack(bytes);
-        EXPECT_TRUE(checked.IsSound());
+        EXPECT_TRUE(checked.IsUndamaged());
         std::vector<std::int32_t> ids;
         for (const CheckedEntry& entry : checked.entries)
             ids.push_back(entry.entry.id);
@@ -303,7 +303,7 @@ TEST(StrictConversion, KeepsTheEarlierPack) {
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"out.res")), earlier);
 }
 
-// --list names an element that is in several entries; the pack is still sound.
+// --list names an element that is in several entries; the pack is still undamaged.
 TEST(ListRepeatedElements, AreNamedWithTheirEntries) {
     TempDirectory scratch;
     const std::filesystem::path skin = scratch.Child(L"skin");

@@ -42,7 +42,7 @@ TEST(PackToolConvert, WritesThePackAndLeavesOutWhatFailsToLoad) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes((pack + L".res").c_str(), bytes));
     const CheckedPack checked = CheckPack(bytes);
-    EXPECT_TRUE(checked.IsSound());
+    EXPECT_TRUE(checked.IsUndamaged());
     EXPECT_EQ(checked.header.hiRes, 1);
     ASSERT_EQ(checked.entries.size(), 2u);
     EXPECT_EQ(checked.entries[0].entry.id, 12);

@@ -86,7 +86,7 @@ paths_and_console() {
   check "the pack has the Cyrillic name, .res appended" test -f "$cyrillic/Пак.res"
   check "the redirected progress lines carry the name in UTF-8" \
     grep -qxF "Output file was set as $(windows_path "$cyrillic/Пак.res")" "$scratch/err"
-  check "the Cyrillic pack is sound" all_checks_pass "$(windows_path "$cyrillic/Пак.res")"
+  check "the Cyrillic pack is undamaged" all_checks_pass "$(windows_path "$cyrillic/Пак.res")"
   check "it holds every image" \
     test "$(timeout 120 wine "$exe" --list "$(windows_path "$cyrillic/Пак.res")" </dev/null 2>/dev/null |
             grep -c '^ *-\?[0-9]')" -eq "$(ls "$skin"/*.bmp | wc -l)"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/element_pixels.h"
+#include "bitmap/pixel_decoder.h"
 #include "image_magick.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
@@ -44,7 +44,7 @@ struct Drawn {
 
 Drawn Draw(const FieldsAndBlock& packed) {
     Drawn drawn;
-    drawn.problem = DrawElement(packed.fields, packed.block.data(), packed.block.size(), drawn.image);
+    drawn.problem = DecodePixels(packed.fields, packed.block.data(), packed.block.size(), drawn.image);
     return drawn;
 }
 
@@ -143,7 +143,7 @@ Bytes Rgb(std::initializer_list<int> values) {
     return bytes;
 }
 
-TEST(DrawElement, TwoBitsGoThroughTheirFourColours) {
+TEST(DecodePixels, TwoBitsGoThroughTheirFourColours) {
     BmpSpec bmp = Bitmap(5, 2, 2);
     // Blue, green, red, reserved.
     bmp.palette = Bytes{0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0, 0x70, 0x80, 0x90, 0, 0xA0, 0xB0, 0xC0, 0};
@@ -160,7 +160,7 @@ TEST(DrawElement, TwoBitsGoThroughTheirFourColours) {
     EXPECT_EQ(drawn.image.rgb, both);
 }
 
-TEST(DrawElement, AnIndexBeyondThePaletteIsBlack) {
+TEST(DecodePixels, AnIndexBeyondThePaletteIsBlack) {
     BmpSpec bmp = WithColoursUsed(Bitmap(4, 1, 8), 2, Bytes{0, 1, 2, 255});
     bmp.palette = Bytes{1, 2, 3, 0, 4, 5, 6, 0};
     const Drawn drawn = Draw(FromBitmap(bmp));
@@ -170,7 +170,7 @@ TEST(DrawElement, AnIndexBeyondThePaletteIsBlack) {
 
 // Channels narrower than 8 bits repeat their bits once; wider ones keep
 // their top 8. (ImageMagick rounds these instead of drawing them so.)
-TEST(DrawElement, MaskedChannelsOfAnyWidth) {
+TEST(DecodePixels, MaskedChannelsOfAnyWidth) {
     BmpSpec narrow = WithMasks(Bitmap(2, 1, 16, 3), 0x0F00, 0x00E0, 0x0003);  // 4, 3 and 2 bits
     narrow.pixels = Bytes{0xA2, 0x0C, 0x01, 0x0F, 0, 0};                      // 0x0CA2, 0x0F01
     const Drawn narrowDrawn = Draw(FromBitmap(narrow));
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
 
 // Sizes the sheet cannot draw get an empty cell, and the reason.
-TEST(DrawElement, SizesBeyondTheSheetAreNotDrawn) {
+TEST(DecodePixels, SizesBeyondTheSheetAreNotDrawn) {
     struct {
         std::int32_t width, height;
     } const cases[] = {{0, 4}, {-3, 4}, {4, 0}, {kLargestDrawnSide + 1, 1}, {1, -kLargestDrawnSide - 1},

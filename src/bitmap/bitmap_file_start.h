@@ -8,7 +8,7 @@
 
 #include "bitmap/bitmap_header_format.h"
 
-struct BitmapStart {
+struct BitmapFileStart {
     // The file's first bytes: the file header and up to a 124-byte
     // information header; fewer when the file is shorter.
     std::uint8_t bytes[kFileHeaderBytes + kVersion5HeaderSize] = {};
@@ -24,4 +24,4 @@ struct BitmapStart {
 
 // False, with the reason ("No such file or directory", "it is a directory"),
 // when the file cannot be opened or read.
-bool ReadBitmapStart(const wchar_t* path, BitmapStart& start, std::string& reason);
+bool ReadBitmapFileStart(const wchar_t* path, BitmapFileStart& start, std::string& reason);

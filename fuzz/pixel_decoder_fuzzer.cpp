@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bitmap/element_pixels.h"
+#include "bitmap/pixel_decoder.h"
 #include "fuzz_require.h"
 #include "pack/pack_format.h"
 
@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < kEntryBytes)
         return 0;
     const BitmapFields fields = BitmapFieldsOf(DecodeEntry(data));
-    // The checker holds a sound entry's palette to what its kind needs; any
+    // The checker holds an undamaged entry's palette to what its kind needs; any
     // other value is the decoder's to survive as well.
     RgbImage image;
-    const std::string problem = DrawElement(fields, data + kEntryBytes, size - kEntryBytes, image);
+    const std::string problem = DecodePixels(fields, data + kEntryBytes, size - kEntryBytes, image);
     const CellSize cell = DrawnSize(fields);
     FUZZ_REQUIRE(image.width == cell.width && image.height == cell.height);
     FUZZ_REQUIRE(image.rgb.size() == 3ULL * cell.width * cell.height);

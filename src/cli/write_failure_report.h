@@ -8,5 +8,5 @@
 
 // "cannot create <temporary file>: <reason>" when not even the temporary
 // file could be made, else "cannot write <path>: <reason>".
-void ReportUnwritten(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
-                     std::FILE* err);
+void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
+                        std::FILE* err);

@@ -1,4 +1,4 @@
-#include "bitmap/bitmap_start.h"
+#include "bitmap/bitmap_file_start.h"
 
 #include "os/os.h"
 
@@ -19,7 +19,7 @@ const char* KindText(os::FileKind kind) {
 
 }  // namespace
 
-bool ReadBitmapStart(const wchar_t* path, BitmapStart& start, std::string& reason) {
+bool ReadBitmapFileStart(const wchar_t* path, BitmapFileStart& start, std::string& reason) {
     os::FileKind kind = os::FileKind::kUnknown;
     std::uint64_t size = 0;
     const os::FileHandle file = os::OpenRegularFile(path, kind, size);

@@ -1,11 +1,11 @@
-#include "cli/sound_pack.h"
+#include "cli/undamaged_pack.h"
 
 #include "cli/pack_problem_report.h"
 #include "os/os.h"
 #include "pack/not_a_pack.h"
 
-bool OpenSoundPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
-                   CheckedPack& pack, std::FILE* err) {
+bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
+                       CheckedPack& pack, std::FILE* err) {
     const std::string name = os::ToUtf8(path.c_str());
     std::string reason;
     if (!file.Open(path, reason)) {
@@ -18,7 +18,7 @@ bool OpenSoundPack(const std::wstring& path, const char* nothingWritten, PackFil
         std::fprintf(err, "vantrel-pack: %s: %s; %s\n", name.c_str(), notAPack.c_str(), nothingWritten);
         return false;
     }
-    if (!pack.IsSound()) {
+    if (!pack.IsUndamaged()) {
         ReportProblems(name, pack, err);
         std::fprintf(err, "vantrel-pack: %s is damaged; %s\n", name.c_str(), nothingWritten);
         return false;

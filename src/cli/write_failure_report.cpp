@@ -1,9 +1,9 @@
-#include "cli/unwritten_file.h"
+#include "cli/write_failure_report.h"
 
 #include "os/os.h"
 
-void ReportUnwritten(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
-                     std::FILE* err) {
+void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
+                        std::FILE* err) {
     if (outcome == ReplaceOutcome::kNotCreated)
         std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
                      os::ToUtf8(UncreatedTemporaryName().c_str()).c_str(), reason.c_str());

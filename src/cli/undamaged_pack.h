@@ -11,5 +11,5 @@
 // Opens `path` into `file` and checks it into `pack`. False when it cannot
 // be read, is no pack or is damaged: the reason (and the problems found) go
 // to `err`, the refusals ending with "; `nothingWritten`".
-bool OpenSoundPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
-                   CheckedPack& pack, std::FILE* err);
+bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
+                       CheckedPack& pack, std::FILE* err);

@@ -1,4 +1,4 @@
-#include "bitmap/element_pixels.h"
+#include "bitmap/pixel_decoder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -184,8 +184,8 @@ CellSize DrawnSize(const BitmapFields& fields) {
     return {fields.width, static_cast<int>(height)};
 }
 
-std::string DrawElement(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
-                        RgbImage& image) {
+std::string DecodePixels(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
+                         RgbImage& image) {
     const CellSize cell = DrawnSize(fields);
     image.width = cell.width;
     image.height = cell.height;

@@ -1,5 +1,6 @@
-// One pack entry drawn as the platform draws the BMP it came from: its block
-// (palette, then pixels) turned into 8-bit RGB rows, top row first.
+// The pixel decoder: a stored bitmap (a pack entry's block, palette then
+// pixels) turned into 8-bit RGB rows, top row first, as the platform draws
+// the BMP it came from.
 #pragma once
 
 #include <cstddef>
@@ -35,9 +36,10 @@ struct CellSize {
 };
 CellSize DrawnSize(const BitmapFields& fields);
 
-// Draws the entry from the `size` bytes of its inflated block. Returns what
-// kept it from being drawn whole (empty when nothing did); the image is then
-// drawn as far as the block goes, the rest black (or, for a run-length
-// stream, the palette's first colour).
-std::string DrawElement(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
-                        RgbImage& image);
+// Decodes the `size` bytes of the block that `fields` describe (an entry's
+// block once inflated) into `image`. Returns what kept it from being drawn
+// whole (empty when nothing did); the image is then drawn as far as the
+// block goes, the rest black (or, for a run-length stream, the palette's
+// first colour).
+std::string DecodePixels(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
+                         RgbImage& image);
