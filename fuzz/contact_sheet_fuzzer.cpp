@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,18 +15,12 @@
 #include "pack/pack_check.h"
 #include "sheet/sheet_layout.h"
 #include "support/bmp_writer.h"
+#include "support/directory_listing.h"
 #include "support/temp_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<fs::path> NamesIn(const fs::path& directory) {
-    std::set<fs::path> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename());
-    return names;
-}
 
 std::uint32_t BigEndian(const Bytes& bytes, std::size_t at) {
     return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
@@ -59,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RunPackTool({L"--contact-sheet", L"--quiet", pack.wstring(), sheet.wstring()}, discard, discard);
     if (!checked.IsUndamaged()) {
         FUZZ_REQUIRE(status == 1);
-        FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::set<fs::path>{"pack.res"});
+        FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::vector<std::wstring>{L"pack.res"});
         return 0;
     }
     FUZZ_REQUIRE(status == 0 || status == 1);
-    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::set<fs::path>{"pack.res", "sheet.png"}));
+    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::vector<std::wstring>{L"pack.res", L"sheet.png"}));
     // The signature, then the header chunk's width and height.
     const Bytes written = ReadWholeFile(sheet);
     FUZZ_REQUIRE(written.size() > 24);

@@ -3,11 +3,11 @@
 // nothing outside it: a damaged pack leaves no trace at all, an undamaged one
 // gives exactly one whole file per entry (the headers rebuilt from the
 // entry, then the block's bytes) and no temporary file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,18 +17,12 @@
 #include "fuzz_require.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
+#include "support/directory_listing.h"
 #include "support/temp_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<fs::path> NamesIn(const fs::path& directory) {
-    std::set<fs::path> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename());
-    return names;
-}
 
 // What a file must hold for one entry: its rebuilt headers, then the block.
 Bytes ExpectedFile(const CheckedEntry& checked) {
@@ -55,12 +49,12 @@ void CheckSameVerdict(const CheckedPack& kept, const CheckedPack& counted) {
 // back, it delivers the entry's block.
 void CheckExtracted(const CheckedPack& pack, const fs::path& out) {
     std::map<std::int32_t, int> seen;
-    std::set<fs::path> expected;
+    std::vector<std::wstring> expected;
     for (const CheckedEntry& checked : pack.entries) {
         const int earlier = seen[checked.entry.id]++;
         const fs::path name = std::to_string(checked.entry.id) +
                               (earlier > 0 ? "." + std::to_string(earlier) : "") + ".bmp";
-        expected.insert(name);
+        expected.push_back(name.wstring());
         FUZZ_REQUIRE(ReadWholeFile(out / name) == ExpectedFile(checked));
 
         ByteBlock pixels, palette;
@@ -72,6 +66,7 @@ void CheckExtracted(const CheckedPack& pack, const fs::path& out) {
         FUZZ_REQUIRE(block == checked.bytes);
         FUZZ_REQUIRE(desc.width == checked.entry.width && desc.height == checked.entry.height);
     }
+    std::sort(expected.begin(), expected.end());
     FUZZ_REQUIRE(NamesIn(out) == expected);
 }
 
@@ -92,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = RunPackTool({L"--extract", L"--quiet", pack.wstring(), out.wstring()}, discard, discard);
     if (!kept.IsUndamaged()) {
         FUZZ_REQUIRE(status == 1);
-        FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::set<fs::path>{"pack.res"});
+        FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::vector<std::wstring>{L"pack.res"});
         return 0;
     }
     FUZZ_REQUIRE(status == 0);
-    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::set<fs::path>{"pack.res", "out"}));
-    FUZZ_REQUIRE(NamesIn(top) == std::set<fs::path>{"skin"});
+    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::vector<std::wstring>{L"out", L"pack.res"}));
+    FUZZ_REQUIRE(NamesIn(top) == std::vector<std::wstring>{L"skin"});
     CheckExtracted(kept, out);
     return 0;
 }

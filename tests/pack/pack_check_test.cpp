@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/bitmap_reader.h"
-#include "hand_built_pack.h"
+#include "support/hand_built_pack.h"
 
 namespace {
 

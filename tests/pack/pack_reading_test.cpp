@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hand_built_pack.h"
 #include "pack/pack_check.h"
+#include "support/hand_built_pack.h"
 #include "watched_bytes.h"
 
 namespace {

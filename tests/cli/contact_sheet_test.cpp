@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../pack/hand_built_pack.h"
 #include "bitmap/pixel_decoder.h"
 #include "cli/command_line.h"
-#include "image_magick.h"
 #include "os/os.h"
 #include "sheet/sheet_font.h"
 #include "sheet/sheet_layout.h"
 #include "support/bmp_writer.h"
+#include "support/hand_built_pack.h"
+#include "support/image_magick.h"
 #include "support/temp_directory.h"
 #include "support/wide_path.h"
 #include "tool_run.h"

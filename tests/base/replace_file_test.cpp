@@ -7,8 +7,9 @@
 
 #include "base/replace_file.h"
 #include "os/os.h"
-#include "pack_test_files.h"
 #include "support/bmp_writer.h"
+#include "support/directory_listing.h"
+#include "support/str_path.h"
 #include "support/temp_directory.h"
 
 #ifndef _WIN32
@@ -18,7 +19,7 @@
 
 #include <csignal>
 
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #endif
 
 namespace {

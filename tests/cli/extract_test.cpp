@@ -10,12 +10,13 @@
 #include <set>
 #include <string>
 
-#include "../pack/hand_built_pack.h"
 #include "os/os.h"
 #include "bitmap/bitmap_reader.h"
-#include "image_magick.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
+#include "support/directory_listing.h"
+#include "support/hand_built_pack.h"
+#include "support/image_magick.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
 
@@ -136,13 +137,6 @@ ReadBack Read(const fs::path& path) {
     return read;
 }
 
-std::set<std::wstring> NamesIn(const fs::path& directory) {
-    std::set<std::wstring> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename().wstring());
-    return names;
-}
-
 class ExtractTest : public testing::Test {
 protected:
     const TempDirectory scratch{L"vantrel extract"};
@@ -171,7 +165,8 @@ TEST_F(ExtractTest, RoundTripIsExactForEveryKindOfImage) {
     ASSERT_EQ(extracted.status, 0) << extracted.err;
     EXPECT_NE(extracted.err.find("18 of 18 files written"), std::string::npos) << extracted.err;
     EXPECT_NE(extracted.err.find("--hi-res"), std::string::npos) << extracted.err;
-    EXPECT_EQ(NamesIn(out), names);  // one file each, and nothing else
+    // One file each, and nothing else.
+    EXPECT_EQ(NamesIn(out), std::vector<std::wstring>(names.begin(), names.end()));
 
     for (const SkinImage& image : images) {
         SCOPED_TRACE(os::ToUtf8(image.name.c_str()));
@@ -209,7 +204,9 @@ TEST_F(ExtractTest, RepeatedIdentifiersKeepTheirNumberInTheName) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::wstring expected[] = {L"12.bmp", L"-5.bmp", L"12.1.bmp", L"12.2.bmp"};
-    EXPECT_EQ(NamesIn(out), std::set<std::wstring>(std::begin(expected), std::end(expected)));
+    std::vector<std::wstring> sorted(std::begin(expected), std::end(expected));
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(NamesIn(out), sorted);
     for (std::size_t i = 0; i < images.size(); ++i) {
         const ReadBack read = Read(out / expected[i]);
         ASSERT_EQ(read.result, kBitmapLoaded) << os::ToUtf8(expected[i].c_str());
@@ -283,12 +280,12 @@ TEST_F(ExtractTest, ExistingFilesStayUnlessForced) {
     EXPECT_NE(kept.err.find("1 of 2 files written"), std::string::npos) << kept.err;
     EXPECT_EQ(ReadWholeFile(out / "12.bmp"), mine);
     EXPECT_EQ(Read(out / "40.bmp").block, images[1].bytes);
-    EXPECT_EQ(NamesIn(out), (std::set<std::wstring>{L"12.bmp", L"40.bmp"}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::wstring>{L"12.bmp", L"40.bmp"}));
 
     const ToolRun forced = Extract({L"--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(Read(out / "12.bmp").block, images[0].bytes);
-    EXPECT_EQ(NamesIn(out), (std::set<std::wstring>{L"12.bmp", L"40.bmp"}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::wstring>{L"12.bmp", L"40.bmp"}));
 }
 
 // A name that a directory holds cannot take a file even with --force: that
@@ -306,7 +303,7 @@ TEST_F(ExtractTest, AnEntryThatCannotBeWrittenLeavesNoTrace) {
         << run.err;
     EXPECT_TRUE(fs::is_directory(out / "7.bmp"));
     EXPECT_EQ(Read(out / "8.bmp").block, images[1].bytes);
-    EXPECT_EQ(NamesIn(out), (std::set<std::wstring>{L"7.bmp", L"8.bmp"}));
+    EXPECT_EQ(NamesIn(out), (std::vector<std::wstring>{L"7.bmp", L"8.bmp"}));
 }
 
 TEST_F(ExtractTest, SaysWhyThePackOrTheDirectoryFails) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bitmap/pixel_decoder.h"
-#include "image_magick.h"
 #include "support/bmp_writer.h"
+#include "support/image_magick.h"
 #include "support/temp_directory.h"
 
 namespace {

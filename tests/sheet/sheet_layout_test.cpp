@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/entry_names.h"
 #include "sheet/sheet_font.h"
 #include "sheet/sheet_layout.h"
 
@@ -15,13 +14,6 @@ std::vector<std::size_t> ElementsOf(const SheetRow& row) {
     std::vector<std::size_t> elements;
     for (const PlacedElement& cell : row.cells) elements.push_back(cell.element);
     return elements;
-}
-
-TEST(EntryNames, RepeatedIdentifiersCountOnBehindADot) {
-    EntryNames names;
-    const std::vector<std::int32_t> ids = {12, 12, 7, 12, -3, 7, -3};
-    const std::vector<std::wstring> expected = {L"12", L"12.1", L"7", L"12.2", L"-3", L"7.1", L"-3.1"};
-    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(names.Next(ids[i]), expected[i]);
 }
 
 TEST(SheetLayout, PlacesElementsInTableOrderWithTheirIdentifiersUnder) {

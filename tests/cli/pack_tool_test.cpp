@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <string>
 
-#include "../pack/hand_built_pack.h"
 #include "base/replace_file.h"
 #include "os/os.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/file_bytes.h"
+#include "support/hand_built_pack.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
 
