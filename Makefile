@@ -82,10 +82,10 @@ test-sanitize:
 	  ctest --test-dir $(SANITIZE) --output-on-failure --no-tests=error -j "$$(nproc)" \
 	    --output-junit $(REPORTS)/sanitize.xml
 
-# The test programs that run conversions (and so the worker threads), under
-# ThreadSanitizer: any data race fails the run.
-TSAN_TESTS := tests/pack/vantrel_convert_tests tests/app/vantrel_app_tests \
-              tests/tools/vantrel_tools_tests
+# The test programs of the worker pool and of what runs conversions on it,
+# under ThreadSanitizer: any data race fails the run.
+TSAN_TESTS := tests/base/base_worker_pool_test tests/pack/vantrel_convert_tests \
+              tests/app/vantrel_app_tests tests/cli/vantrel_cli_tests
 test-tsan:
 	$(CONFIGURE) -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON >/dev/null
 	cmake --build $(TSAN) --target $(notdir $(TSAN_TESTS))
@@ -135,7 +135,7 @@ screenshots: deps build-windows
 install: build-pack
 	install -d "$(DESTDIR)$(PREFIX)/bin" "$(DESTDIR)$(PREFIX)/share/man/man1"
 	install -m 755 $(NATIVE)/vantrel-pack "$(DESTDIR)$(PREFIX)/bin/vantrel-pack"
-	install -m 644 tools/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"
+	install -m 644 src/cli/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"
 
 # dist/vantrel-<version>-windows-x64.zip: what a Windows user unzips and runs.
 dist: build-windows

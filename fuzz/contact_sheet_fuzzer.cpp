@@ -1,33 +1,26 @@
 // Any bytes as a pack, drawn as a contact sheet into a scratch directory: a
-// damaged pack leaves no trace, a sound one gives one whole PNG picture of
-// the size its layout says, and nothing else.
+// damaged pack leaves no trace, an undamaged one gives one whole PNG picture
+// of the size its layout says, and nothing else.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bitmap/pixel_decoder.h"
+#include "cli/entry_names.h"
+#include "cli/pack_tool.h"
 #include "fuzz_require.h"
 #include "os/os.h"
 #include "pack/pack_check.h"
+#include "sheet/sheet_layout.h"
 #include "support/bmp_writer.h"
+#include "support/directory_listing.h"
 #include "support/temp_directory.h"
-#include "tools/element_pixels.h"
-#include "tools/entry_names.h"
-#include "tools/pack_tool.h"
-#include "tools/sheet_layout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<fs::path> NamesIn(const fs::path& directory) {
-    std::set<fs::path> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename());
-    return names;
-}
 
 std::uint32_t BigEndian(const Bytes& bytes, std::size_t at) {
     return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
@@ -38,7 +31,7 @@ SheetLayout ExpectedLayout(const CheckedPack& pack) {
     std::vector<SheetElement> elements;
     EntryNames names;
     for (const CheckedEntry& checked : pack.entries) {
-        const CellSize size = DrawnSize(checked.entry);
+        const CellSize size = DrawnSize(BitmapFieldsOf(checked.entry));
         elements.push_back({size.width, size.height, os::ToUtf8(names.Next(checked.entry.id).c_str())});
     }
     return LayOutSheet(elements);
@@ -57,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CheckedPack checked = CheckPack(data, size, BlockBytes::kCount);
     const int status =
         RunPackTool({L"--contact-sheet", L"--quiet", pack.wstring(), sheet.wstring()}, discard, discard);
-    if (!checked.IsSound()) {
+    if (!checked.IsUndamaged()) {
         FUZZ_REQUIRE(status == 1);
-        FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::set<fs::path>{"pack.res"});
+        FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::vector<std::wstring>{L"pack.res"});
         return 0;
     }
     FUZZ_REQUIRE(status == 0 || status == 1);
-    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::set<fs::path>{"pack.res", "sheet.png"}));
+    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::vector<std::wstring>{L"pack.res", L"sheet.png"}));
     // The signature, then the header chunk's width and height.
     const Bytes written = ReadWholeFile(sheet);
     FUZZ_REQUIRE(written.size() > 24);

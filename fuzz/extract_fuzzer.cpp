@@ -1,39 +1,33 @@
 // Any bytes as a pack. The checker gives the same verdict whether it keeps
 // the blocks or only counts them. Extraction into a scratch directory writes
-// nothing outside it: a damaged pack leaves no trace at all, a sound one
+// nothing outside it: a damaged pack leaves no trace at all, an undamaged one
 // gives exactly one whole file per entry (the headers rebuilt from the
 // entry, then the block's bytes) and no temporary file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "bitmap/bitmap_reader.h"
+#include "bitmap/extracted_bitmap.h"
+#include "cli/pack_tool.h"
 #include "fuzz_require.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
+#include "support/directory_listing.h"
 #include "support/temp_directory.h"
-#include "tools/extracted_bitmap.h"
-#include "tools/pack_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::set<fs::path> NamesIn(const fs::path& directory) {
-    std::set<fs::path> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-        names.insert(entry.path().filename());
-    return names;
-}
-
 // What a file must hold for one entry: its rebuilt headers, then the block.
 Bytes ExpectedFile(const CheckedEntry& checked) {
     const auto pixelBytes = static_cast<std::uint32_t>(checked.bytes.size() - checked.entry.paletteBytes);
-    const auto headers = ExtractedBitmapHeaders(checked.entry, pixelBytes);
+    const auto headers = ExtractedBitmapHeaders(BitmapFieldsOf(checked.entry), pixelBytes);
     Bytes file(headers.begin(), headers.end());
     file.insert(file.end(), checked.bytes.begin(), checked.bytes.end());
     return file;
@@ -55,12 +49,12 @@ void CheckSameVerdict(const CheckedPack& kept, const CheckedPack& counted) {
 // back, it delivers the entry's block.
 void CheckExtracted(const CheckedPack& pack, const fs::path& out) {
     std::map<std::int32_t, int> seen;
-    std::set<fs::path> expected;
+    std::vector<std::wstring> expected;
     for (const CheckedEntry& checked : pack.entries) {
         const int earlier = seen[checked.entry.id]++;
         const fs::path name = std::to_string(checked.entry.id) +
                               (earlier > 0 ? "." + std::to_string(earlier) : "") + ".bmp";
-        expected.insert(name);
+        expected.push_back(name.wstring());
         FUZZ_REQUIRE(ReadWholeFile(out / name) == ExpectedFile(checked));
 
         ByteBlock pixels, palette;
@@ -72,6 +66,7 @@ void CheckExtracted(const CheckedPack& pack, const fs::path& out) {
         FUZZ_REQUIRE(block == checked.bytes);
         FUZZ_REQUIRE(desc.width == checked.entry.width && desc.height == checked.entry.height);
     }
+    std::sort(expected.begin(), expected.end());
     FUZZ_REQUIRE(NamesIn(out) == expected);
 }
 
@@ -90,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSameVerdict(kept, CheckPack(data, size, BlockBytes::kCount));
 
     const int status = RunPackTool({L"--extract", L"--quiet", pack.wstring(), out.wstring()}, discard, discard);
-    if (!kept.IsSound()) {
+    if (!kept.IsUndamaged()) {
         FUZZ_REQUIRE(status == 1);
-        FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::set<fs::path>{"pack.res"});
+        FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::vector<std::wstring>{L"pack.res"});
         return 0;
     }
     FUZZ_REQUIRE(status == 0);
-    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::set<fs::path>{"pack.res", "out"}));
-    FUZZ_REQUIRE(NamesIn(top) == std::set<fs::path>{"skin"});
+    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::vector<std::wstring>{L"out", L"pack.res"}));
+    FUZZ_REQUIRE(NamesIn(top) == std::vector<std::wstring>{L"skin"});
     CheckExtracted(kept, out);
     return 0;
 }

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CheckedPack checked = CheckPack(bytes);
     for (const PackProblem& problem : checked.problems)
         std::fprintf(stderr, "pack_fuzzer: entry %d: %s\n", problem.entry, problem.text.c_str());
-    Require(checked.IsSound());
+    Require(checked.IsUndamaged());
     Require(checked.header.hiRes == size % 2);
 
     std::vector<const std::vector<std::uint8_t>*> expected = {&skin.first.block};

@@ -32,4 +32,4 @@ repeat native-suite "$rounds" make --no-print-directory test-native
 repeat sanitizer-suite $(((rounds + 3) / 4)) make --no-print-directory test-sanitize
 repeat windows-suite $(((rounds + 3) / 4)) make --no-print-directory test-windows
 VANTREL_PARALLEL_ROUNDS=1000 repeat safe-write-race 1 \
-  tests/tools/safe_write_test.sh build/native/vantrel-pack samples/skin parallel
+  tests/cli/safe_write_test.sh build/native/vantrel-pack samples/skin parallel

@@ -25,7 +25,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 crlf() { sed 's/$/\r/'; }  # Notepad's line ends
 sed "s/@VERSION@/$version/" "$root/packaging/README-windows.txt" | crlf >"$stage/README.txt"
-MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$root/tools/vantrel-pack.1" 2>/dev/null | col -bx | crlf \
+MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$root/src/cli/vantrel-pack.1" 2>/dev/null | col -bx | crlf \
   >"$stage/vantrel-pack.txt"
 [ -s "$stage/vantrel-pack.txt" ] || fail "the manual page did not render"
 

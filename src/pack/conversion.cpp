@@ -13,12 +13,12 @@
 
 #include "base/info_log.h"
 #include "base/str_list.h"
+#include "base/worker_pool.h"
 #include "bitmap/bitmap_reader.h"
 #include "pack/block_compression.h"
 #include "pack/element_id.h"
 #include "pack/pack_writer.h"
 #include "pack/resource_builder.h"
-#include "pack/worker_pool.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pack/known_file_start.h"
+#include "bitmap/known_file_start.h"
 
 std::string NotAPackReason(PackBytes& file, const CheckedPack& pack) {
     const bool badMagic = std::any_of(pack.problems.begin(), pack.problems.end(),

@@ -52,7 +52,7 @@ struct CheckedPack {
     std::vector<CheckedEntry> entries;  // as many as the file holds in full
     std::vector<PackProblem> problems;
 
-    bool IsSound() const { return problems.empty(); }
+    bool IsUndamaged() const { return problems.empty(); }
 };
 
 // Reads the header and the table first, then each block through a window,

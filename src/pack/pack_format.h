@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/byte_field.h"
+#include "bitmap/bitmap_fields.h"
 
 constexpr std::uint32_t kPackMagic = 0x00534552;  // "RES\0"
 constexpr std::uint16_t kPackVersion = 1;
@@ -70,6 +71,10 @@ struct DataBlock {
     std::unique_ptr<std::uint8_t[]> data;  // null for a slot without an image
     std::uint32_t capacity = 0;
 };
+
+// What the entry keeps of its bitmap's information header, as the code that
+// draws a block or writes a BMP file around it takes it.
+BitmapFields BitmapFieldsOf(const ResourceEntry& entry);
 
 void EncodeHeader(const ResourceHeader& header, std::uint8_t (&bytes)[kHeaderBytes]);
 void EncodeEntry(const ResourceEntry& entry, std::uint8_t (&bytes)[kEntryBytes]);

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "base/info_log.h"
+#include "base/replace_file.h"
 #include "base/str_list.h"
 #include "pack/file_dialog_settings.h"
 #include "pack/pack_writer.h"
-#include "pack/replace_file.h"
 
 namespace {
 

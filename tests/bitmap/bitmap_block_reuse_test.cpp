@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bitmap_read_fixture.h"
-#include "nothrow_allocation_probe.h"
+#include "support/nothrow_allocation_probe.h"
 #include "support/wide_path.h"
 
 namespace {

@@ -45,7 +45,7 @@ check "vantrel-pack.exe writes its pack" test -f "$drive_c/out/tool.res"
 check "both programs write the same pack" cmp -s "$drive_c/out/batch.res" "$drive_c/out/tool.res"
 run vantrel-pack.exe --list 'C:\out\tool.res' >"$scratch/list"
 check "--list checks the pack" grep -q '^C:\\out\\tool.res: .*' "$scratch/list"
-check "--list finds it sound" grep -qx 'C:\\out\\tool.res: all checks passed' "$scratch/list"
+check "--list finds it undamaged" grep -qx 'C:\\out\\tool.res: all checks passed' "$scratch/list"
 run vantrel-pack.exe --quiet --extract 'C:\out\tool.res' 'C:\out\back' >/dev/null
 check "--extract writes one file per image" \
   test "$(ls "$drive_c/out/back" | wc -l)" -eq "$(ls "$root/samples/skin"/*.bmp | wc -l)"

@@ -11,8 +11,8 @@
 
 #include <dlgs.h>
 
-#include "../pack/pack_test_files.h"
 #include "support/bmp_writer.h"
+#include "support/str_path.h"
 #include "support/temp_directory.h"
 
 namespace {

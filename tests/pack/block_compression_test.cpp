@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../bitmap/nothrow_allocation_probe.h"
+#include "support/nothrow_allocation_probe.h"
 
 namespace {
 

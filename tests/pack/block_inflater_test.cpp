@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "hand_built_pack.h"
+#include "support/hand_built_pack.h"
 #include "watched_bytes.h"
 
 namespace {

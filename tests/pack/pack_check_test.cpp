@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/bitmap_reader.h"
-#include "hand_built_pack.h"
+#include "support/hand_built_pack.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ std::vector<HandBuiltImage> ThreeImages() {
     return {MakeImage(12, 5, 3, 8, 1), MakeImage(3, 4, 2, 24, 2), MakeImage(-7, 9, 4, 1, 3)};
 }
 
-TEST(PackCheck, ReadsBackASoundPack) {
+TEST(PackCheck, ReadsBackAnUndamagedPack) {
     const std::vector<HandBuiltImage> images = ThreeImages();
     const CheckedPack pack = CheckPack(BuildPack(images, 1));
 
-    EXPECT_TRUE(pack.IsSound()) << Describe(pack);
+    EXPECT_TRUE(pack.IsUndamaged()) << Describe(pack);
     EXPECT_EQ(pack.header.hiRes, 1);
     EXPECT_EQ(pack.header.count, 3);
     ASSERT_EQ(pack.entries.size(), 3u);
@@ -52,7 +52,7 @@ TEST(PackCheck, AcceptsAPackWithoutImages) {
     const std::vector<std::uint8_t> file = BuildPack({});
     ASSERT_EQ(file.size(), 16u);
     const CheckedPack pack = CheckPack(file);
-    EXPECT_TRUE(pack.IsSound());
+    EXPECT_TRUE(pack.IsUndamaged());
     EXPECT_TRUE(pack.hasHeader);
     EXPECT_TRUE(pack.entries.empty());
 }
@@ -110,7 +110,7 @@ class PackCorruption : public testing::TestWithParam<Corruption> {};
 
 TEST_P(PackCorruption, IsReportedOnceAndAlone) {
     std::vector<std::uint8_t> file = BuildPack(ThreeImages());
-    ASSERT_TRUE(CheckPack(file).IsSound());
+    ASSERT_TRUE(CheckPack(file).IsUndamaged());
     GetParam().corrupt(file);
 
     const CheckedPack pack = CheckPack(file);

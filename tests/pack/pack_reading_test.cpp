@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hand_built_pack.h"
 #include "pack/pack_check.h"
+#include "support/hand_built_pack.h"
 #include "watched_bytes.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST(PackReading, AHugeFileThatIsNoPackIsToldApartFromWhatItsHeaderSays) {
     for (const Case& c : cases) {
         WatchedBytes file(c.start, 40 * kGiB);
         const CheckedPack pack = CheckPack(file, BlockBytes::kCount);
-        EXPECT_FALSE(pack.IsSound()) << c.name;
+        EXPECT_FALSE(pack.IsUndamaged()) << c.name;
         EXPECT_EQ(Faults(pack).back(), PackFault::kTrailingBytes) << c.name;
         EXPECT_LE(file.BytesRead(), c.mostRead) << c.name;
     }
@@ -60,7 +60,7 @@ TEST(PackReading, APackReadInWindowsGetsTheVerdictItGetsInMemory) {
     WatchedBytes file(bytes, bytes.size());
     const CheckedPack read = CheckPack(file);
     const CheckedPack inMemory = CheckPack(bytes);
-    ASSERT_TRUE(read.IsSound());
+    ASSERT_TRUE(read.IsUndamaged());
     ASSERT_EQ(read.entries.size(), inMemory.entries.size());
     for (std::size_t i = 0; i < read.entries.size(); ++i)
         EXPECT_EQ(read.entries[i].bytes, inMemory.entries[i].bytes) << i;

@@ -6,12 +6,12 @@
 
 #include "os/os.h"
 #include "pack/pack_writer.h"
-#include "pack_test_files.h"
 #include "support/bmp_writer.h"
+#include "support/str_path.h"
 #include "support/temp_directory.h"
 
 #ifndef _WIN32
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #endif
 
 namespace {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../bitmap/nothrow_allocation_probe.h"
 #include "convert_fixture.h"
+#include "support/directory_listing.h"
+#include "support/nothrow_allocation_probe.h"
 
 namespace {
 
@@ -166,10 +167,7 @@ TEST_F(PrepareAndWriteTest, AnExceptionLeavesNoTemporaryFile) {
         EXPECT_THROW(builder.PrepareAndWritePack(Directory().c_str(), packPath.wstring().c_str()),
                      std::bad_alloc);
     }
-    std::vector<std::filesystem::path> left;
-    for (const auto& entry : std::filesystem::directory_iterator(output.Path()))
-        left.push_back(entry.path().filename());
-    EXPECT_EQ(std::vector<std::filesystem::path>{L"skin.res"}, left);
+    EXPECT_EQ(std::vector<std::wstring>{L"skin.res"}, NamesIn(output.Path()));
     EXPECT_EQ(old, ReadWholeFile(packPath));
 }
 

@@ -8,13 +8,14 @@
 
 #include "pack/pack_format.h"
 #include "pack/resource_builder.h"
-#include "support/recording_log.h"
-#include "pack_test_files.h"
 #include "support/bmp_writer.h"
+#include "support/directory_listing.h"
+#include "support/recording_log.h"
+#include "support/str_path.h"
 #include "support/temp_directory.h"
 
 #ifndef _WIN32
-#include "file_size_limit.h"
+#include "support/file_size_limit.h"
 #endif
 
 namespace {

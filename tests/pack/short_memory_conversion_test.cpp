@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../bitmap/nothrow_allocation_probe.h"
 #include "convert_fixture.h"
+#include "support/nothrow_allocation_probe.h"
 
 namespace {
 

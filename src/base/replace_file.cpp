@@ -1,0 +1,67 @@
+#include "base/replace_file.h"
+
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::mutex uncreatedLock;
+Str uncreated;
+
+void RecordUncreated(const Str& name) {
+    const std::lock_guard<std::mutex> hold(uncreatedLock);
+    uncreated = name;
+}
+
+// The first free name of this process beside `target`, created and open;
+// kNoFile when none could be, with `temporary` the last name tried.
+os::FileHandle CreateTemporaryFile(const Str& target, Str& temporary) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        temporary = TemporaryName(target, attempt);
+        bool nameTaken = false;
+        const os::FileHandle file = os::CreateNewFile(temporary, target, nameTaken);
+        if (file != os::kNoFile || !nameTaken)
+            return file;
+    }
+    return os::kNoFile;
+}
+
+// Flushed through the handle that wrote, then closed: a close that fails
+// may have lost data too.
+bool WriteAndClose(os::FileHandle file, const std::function<bool(os::FileHandle)>& write) {
+    const bool written = write(file) && os::FlushToDisk(file);
+    return os::CloseFile(file) && written;
+}
+
+}  // namespace
+
+Str TemporaryName(const Str& target, int attempt) {
+    return target + L"." + std::to_wstring(os::CurrentProcessId()).c_str() + L"." +
+           std::to_wstring(attempt).c_str() + L".tmp";
+}
+
+Str UncreatedTemporaryName() {
+    const std::lock_guard<std::mutex> hold(uncreatedLock);
+    return uncreated;
+}
+
+ReplaceOutcome ReplaceFileContent(const Str& target,
+                                  const std::function<bool(os::FileHandle)>& write,
+                                  ExistingFile existing) {
+    const Str destination =
+        existing == ExistingFile::kReplace ? Str(os::ResolveLinks(target).c_str()) : target;
+    Str temporary;
+    const os::FileHandle file = CreateTemporaryFile(destination, temporary);
+    if (file == os::kNoFile) {
+        RecordUncreated(temporary);
+        return ReplaceOutcome::kNotCreated;
+    }
+    RecordUncreated(Str());
+    const os::RemovalTicket removal = os::RemoveIfInterrupted(temporary);
+    const auto move = existing == ExistingFile::kKeep ? os::MoveFileNoReplace : os::MoveFileOver;
+    const bool replaced = WriteAndClose(file, write) && move(temporary, destination);
+    if (!replaced)
+        os::RemoveFile(temporary);
+    os::ForgetRemoval(removal);
+    return replaced ? ReplaceOutcome::kReplaced : ReplaceOutcome::kFailed;
+}

@@ -1,0 +1,147 @@
+#include "cli/contact_sheet_command.h"
+
+#include <string>
+#include <vector>
+
+#include "base/replace_file.h"
+#include "base/str.h"
+#include "bitmap/pixel_decoder.h"
+#include "cli/entry_names.h"
+#include "cli/undamaged_pack.h"
+#include "cli/write_failure_report.h"
+#include "os/os.h"
+#include "pack/block_inflater.h"
+#include "sheet/png_rows.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_painter.h"
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    return os::ToUtf8(text.c_str());
+}
+
+std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
+    std::vector<SheetElement> elements;
+    EntryNames names;
+    for (const CheckedEntry& checked : pack.entries) {
+        const CellSize size = DrawnSize(BitmapFieldsOf(checked.entry));
+        elements.push_back({size.width, size.height, Utf8(names.Next(checked.entry.id))});
+    }
+    return elements;
+}
+
+// Draws the pack's elements row of cells by row of cells, each block read
+// and inflated on its own, and hands the sheet to libpng line by line.
+class SheetWriter {
+public:
+    SheetWriter(PackBytes& bytes, const CheckedPack& pack,
+                const std::vector<SheetElement>& elements, const std::string& packName, std::FILE* err)
+        : bytes(bytes), pack(pack), elements(elements), packName(packName), err(err) {}
+
+    bool Write(os::FileHandle file, const SheetLayout& layout) {
+        PngRows png(file);
+        std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(layout.width));
+        int y = 0;
+        const auto putBackground = [&](int until) {
+            PaintBackground(line);
+            for (; y < until; ++y)
+                if (!png.WriteRow(line.data()))
+                    return false;
+            return true;
+        };
+        if (!png.Begin(layout.width, layout.height))
+            return Failed(png);
+        for (const SheetRow& row : layout.rows) {
+            if (!putBackground(row.top))
+                return Failed(png);
+            const std::vector<RgbImage> images = DrawRow(row);
+            for (int rowLine = 0; rowLine < row.height; ++rowLine, ++y) {
+                PaintSheetLine(row, elements, images, rowLine, line);
+                if (!png.WriteRow(line.data()))
+                    return Failed(png);
+            }
+        }
+        if (!putBackground(layout.height) || !png.Finish())
+            return Failed(png);
+        return true;
+    }
+
+    bool AllDrawn() const { return allDrawn; }
+    const std::string& PngFailure() const { return pngFailure; }
+
+private:
+    std::vector<RgbImage> DrawRow(const SheetRow& row) {
+        std::vector<RgbImage> images(row.cells.size());
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            const std::size_t index = row.cells[i].element;
+            const std::string problem = DrawEntry(pack.entries[index], images[i]);
+            if (problem.empty())
+                continue;
+            allDrawn = false;
+            std::fprintf(err, "vantrel-pack: %s: element %s: %s; drawn as far as it goes\n",
+                         packName.c_str(), elements[index].label.c_str(), problem.c_str());
+        }
+        return images;
+    }
+
+    std::string DrawEntry(const CheckedEntry& checked, RgbImage& image) {
+        const ResourceEntry& entry = checked.entry;
+        block.clear();
+        const auto sink = [this](const std::uint8_t* inflated, std::size_t count) {
+            block.insert(block.end(), inflated, inflated + count);
+            return true;
+        };
+        unsigned long long inflated = 0;
+        const unsigned long long at = static_cast<unsigned long long>(pack.header.dataOffset) + entry.offset;
+        const InflateOutcome outcome = InflateBlock(bytes, at, entry.size, checked.inflatedBytes, sink, inflated);
+        const std::string problem = DecodePixels(BitmapFieldsOf(entry), block.data(), block.size(), image);
+        // The check inflated the same block whole; since then the file can
+        // have failed to read, or changed.
+        if (outcome == InflateOutcome::kUnreadable)
+            return "its block could not be read again: " + bytes.FailureText();
+        if (outcome != InflateOutcome::kComplete)
+            return "its block no longer inflates as it did when the pack was checked";
+        return problem;
+    }
+
+    bool Failed(const PngRows& png) {
+        pngFailure = png.Failure();
+        return false;
+    }
+
+    PackBytes& bytes;
+    const CheckedPack& pack;
+    const std::vector<SheetElement>& elements;
+    const std::string& packName;
+    std::FILE* const err;
+    std::vector<std::uint8_t> block;  // one entry's palette and pixels at a time
+    bool allDrawn = true;
+    std::string pngFailure;
+};
+
+}  // namespace
+
+int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
+    const std::string packName = Utf8(options.operand);
+    const std::string sheetName = Utf8(options.sheet);
+    PackFile file;
+    CheckedPack pack;
+    if (!OpenUndamagedPack(options.operand, "no sheet written", file, pack, err))
+        return 1;
+
+    const std::vector<SheetElement> elements = SheetElements(pack);
+    const SheetLayout layout = LayOutSheet(elements);
+    SheetWriter writer(file, pack, elements, packName, err);
+    const ReplaceOutcome outcome = ReplaceFileContent(
+        Str(options.sheet.c_str()), [&](os::FileHandle file) { return writer.Write(file, layout); });
+    if (outcome != ReplaceOutcome::kReplaced) {
+        ReportWriteFailure(outcome, options.sheet,
+                           writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure(), err);
+        return 1;
+    }
+    if (!options.quiet)
+        std::fprintf(err, "%s: %zu elements on a sheet of %d x %d pixels\n", sheetName.c_str(),
+                     elements.size(), layout.width, layout.height);
+    return writer.AllDrawn() ? 0 : 1;
+}

@@ -1,0 +1,176 @@
+#include "cli/convert_command.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/info_log.h"
+#include "base/replace_file.h"
+#include "cli/conversion_warnings.h"
+#include "cli/left_out_reason.h"
+#include "cli/stream_log_target.h"
+#include "pack/resource_builder.h"
+#include "os/os.h"
+
+namespace {
+
+// The builder takes only a path with a separator; a bare name means the
+// current directory, as for any Unix tool.
+std::wstring OutputPath(const std::wstring& output) {
+    if (output.find(os::kPathSeparator) != std::wstring::npos)
+        return output;
+    return std::wstring{L'.', os::kPathSeparator} + output;
+}
+
+// The directory that the pack goes into; `path` holds a separator.
+std::wstring DirectoryOf(const std::wstring& path) {
+    const std::size_t separator = path.rfind(os::kPathSeparator);
+    return separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
+}
+
+class AttachedLog {
+public:
+    explicit AttachedLog(InfoLogTarget* target) { theInfoLog.Attach(target); }
+    ~AttachedLog() { theInfoLog.Attach(nullptr); }
+    AttachedLog(const AttachedLog&) = delete;
+    AttachedLog& operator=(const AttachedLog&) = delete;
+};
+
+// Hears of every image the conversion meets: gives each one left out its
+// reason, on a line of its own after the builder's two (which a quiet run,
+// dropping the progress lines, shows here itself), and keeps the images
+// packed for the warnings.
+class ImageReporter : public ConversionListener {
+public:
+    ImageReporter(std::FILE* err, bool quiet) : err(err), quiet(quiet) {
+        theBuilder.SetConversionListener(this);
+    }
+    ~ImageReporter() { theBuilder.SetConversionListener(nullptr); }
+    ImageReporter(const ImageReporter&) = delete;
+    ImageReporter& operator=(const ImageReporter&) = delete;
+
+    void ImageMet(const ImageEvent& image) override {
+        const std::wstring path = image.path.c_str();
+        switch (image.outcome) {
+        case ImageEvent::Outcome::kTaken:
+            packed.push_back({path, image.id, image.findings});
+            return;
+        case ImageEvent::Outcome::kBadName:
+            return;
+        case ImageEvent::Outcome::kLeftOutForMemory:
+            // Taken at first, then given up.
+            packed.erase(std::remove_if(packed.begin(), packed.end(),
+                                        [&](const PackedImage& taken) { return taken.path == path; }),
+                         packed.end());
+            break;
+        case ImageEvent::Outcome::kLeftOut:
+            break;
+        }
+        if (quiet) {
+            PrintLine(LeftOutLine(image.path));
+            PrintLine(kExcludedLine);
+        }
+        std::fprintf(err, "vantrel-pack: %s: %s\n", os::ToUtf8(image.path.c_str()).c_str(),
+                     LeftOutReason(image.findings).c_str());
+        ++leftOut;
+    }
+
+    const std::vector<PackedImage>& Packed() const { return packed; }
+    std::size_t LeftOutCount() const { return leftOut; }
+
+private:
+    void PrintLine(const Str& line) const {
+        std::fprintf(err, "%s\n", os::ToUtf8(line.c_str()).c_str());
+    }
+
+    std::FILE* err;
+    bool quiet;
+    std::vector<PackedImage> packed;
+    std::size_t leftOut = 0;
+};
+
+}  // namespace
+
+int RunConversion(const PackToolOptions& options, std::FILE* err) {
+    // The builder takes a directory it cannot list for an empty one; say why
+    // instead, before it reports a preparation.
+    std::string reason;
+    if (!os::CanListDirectory(options.operand.c_str(), reason)) {
+        std::fprintf(err, "vantrel-pack: cannot read directory %s: %s\n",
+                     os::ToUtf8(options.operand.c_str()).c_str(), reason.c_str());
+        return 1;
+    }
+    // A pack that has nowhere to go is found before every image is
+    // compressed for nothing.
+    const std::wstring output = OutputPath(options.output);
+    const std::wstring outputDirectory = DirectoryOf(output);
+    if (!os::IsDirectory(outputDirectory.c_str())) {
+        std::fprintf(err, "vantrel-pack: the pack's directory %s %s; no pack written\n",
+                     os::ToUtf8(outputDirectory.c_str()).c_str(),
+                     os::PathExists(outputDirectory.c_str()) ? "is not a directory" : "does not exist");
+        return 1;
+    }
+    // A quiet run attaches no list: its progress lines are dropped.
+    StreamLogTarget target(err);
+    AttachedLog log(options.quiet ? nullptr : &target);
+    ImageReporter images(err, options.quiet);
+    theBuilder.SetHiRes(options.hiRes ? 1 : 0);
+    theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
+                                                       : BitmapHeaders::kWithLaterVersions);
+    theBuilder.SetJobs(options.jobs);
+    const Str directory(options.operand.c_str());
+    int warnings = 0;
+    const auto warn = [&] {
+        warnings = WarnAboutPackedImages(images.Packed(), err);
+    };
+    ResourceBuilder::PackRun run;
+    if (options.strict) {
+        // Whether to write is known only once every image was read, so the
+        // steps run one by one and nothing reaches a file before it is known.
+        run.prepared = theBuilder.PrepareFromDirectory(directory);
+        if (run.prepared) {
+            warn();
+            const std::size_t leftOut = images.LeftOutCount();
+            if (leftOut > 0 || warnings > 0) {
+                theBuilder.ReleaseData();
+                std::fprintf(err, "vantrel-pack: --strict: %zu image%s left out, %d warning%s; no pack written\n",
+                             leftOut, leftOut == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+                return 1;
+            }
+            run.outputSet = theBuilder.SetOutputFile(output.c_str());
+            if (run.outputSet)
+                run.write = theBuilder.WritePackWithOutcome();
+        }
+    } else {
+        run = theBuilder.PrepareAndWritePack(directory, output.c_str(), warn);
+    }
+    // Right after the failure, before anything else can change the reason.
+    const std::string failure = os::LastFailureText();
+    if (!run.outputSet) {
+        std::fprintf(err, "vantrel-pack: %s was not written\n", os::ToUtf8(output.c_str()).c_str());
+        return 1;
+    }
+    const std::string pack = os::ToUtf8(theBuilder.GetOutputFile().c_str());
+    switch (run.write) {
+    case PackWriteOutcome::kWritten:
+        return 0;
+    case PackWriteOutcome::kNoTable:
+        std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
+                     os::ToUtf8(options.operand.c_str()).c_str());
+        break;
+    case PackWriteOutcome::kNotCreated:
+        // A pack not even begun is told by the temporary file that could not
+        // be created.
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
+                     os::ToUtf8(UncreatedTemporaryName().c_str()).c_str(), failure.c_str());
+        break;
+    case PackWriteOutcome::kFailed:
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", pack.c_str(), failure.c_str());
+        break;
+    case PackWriteOutcome::kNoOutputFile:
+    case PackWriteOutcome::kTooManyImages:
+        // The builder has said why.
+        std::fprintf(err, "vantrel-pack: %s was not written\n", pack.c_str());
+        break;
+    }
+    return 1;
+}

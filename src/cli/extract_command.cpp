@@ -1,0 +1,88 @@
+#include "cli/extract_command.h"
+
+#include <string>
+
+#include "base/replace_file.h"
+#include "base/str.h"
+#include "bitmap/extracted_bitmap.h"
+#include "cli/entry_names.h"
+#include "cli/undamaged_pack.h"
+#include "cli/write_failure_report.h"
+#include "os/os.h"
+#include "pack/block_inflater.h"
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+    return os::ToUtf8(text.c_str());
+}
+
+// Headers, palette and pixels; the block is inflated again, window by
+// window, straight into the file.
+bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked) {
+    const ResourceEntry& entry = checked.entry;
+    const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
+    const auto headers = ExtractedBitmapHeaders(BitmapFieldsOf(entry), pixelBytes);
+    if (!os::WriteBytes(file, headers.data(), headers.size()))
+        return false;
+    unsigned long long inflated = 0;
+    const auto sink = [file](const std::uint8_t* bytes, std::size_t count) {
+        return os::WriteBytes(file, bytes, count);
+    };
+    return InflateBlock(pack, at, entry.size, checked.inflatedBytes, sink, inflated) ==
+               InflateOutcome::kComplete &&
+           inflated == checked.inflatedBytes;
+}
+
+// Writes one entry's file; false, with the reason on `err`, when it is not
+// written.
+bool ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long at,
+                  const CheckedEntry& checked, bool force, std::FILE* err) {
+    if (!force && os::PathExists(path.c_str())) {
+        std::fprintf(err, "vantrel-pack: %s exists; not replaced (--force replaces it)\n",
+                     Utf8(path).c_str());
+        return false;
+    }
+    const ReplaceOutcome outcome = ReplaceFileContent(
+        Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, pack, at, checked); },
+        force ? ExistingFile::kReplaceName : ExistingFile::kKeep);
+    if (outcome == ReplaceOutcome::kReplaced)
+        return true;
+    ReportWriteFailure(outcome, path, os::LastFailureText(), err);
+    return false;
+}
+
+}  // namespace
+
+int RunExtraction(const PackToolOptions& options, std::FILE* err) {
+    // A damaged pack leaves no trace, not even the directory.
+    PackFile file;
+    CheckedPack pack;
+    if (!OpenUndamagedPack(options.operand, "nothing extracted", file, pack, err))
+        return 1;
+    if (!os::CreateDirectories(options.directory.c_str())) {
+        std::fprintf(err, "vantrel-pack: cannot create directory %s: %s\n",
+                     Utf8(options.directory).c_str(), os::LastFailureText().c_str());
+        return 1;
+    }
+
+    EntryNames names;
+    std::size_t written = 0;
+    for (const CheckedEntry& checked : pack.entries) {
+        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) + L".bmp";
+        const unsigned long long at =
+            static_cast<unsigned long long>(pack.header.dataOffset) + checked.entry.offset;
+        if (!ExtractEntry(path, file, at, checked, options.force, err))
+            continue;
+        ++written;
+        if (!options.quiet)
+            std::fprintf(err, "%s\n", Utf8(path).c_str());
+    }
+    // The resolution flag has no place in a bitmap: say how to pack again.
+    if (!options.quiet || written < pack.entries.size())
+        std::fprintf(err, "vantrel-pack: %zu of %zu files written to %s (%s)\n", written,
+                     pack.entries.size(), Utf8(options.directory).c_str(),
+                     pack.header.hiRes != 0 ? "a high-resolution pack: pack them again with --hi-res"
+                                            : "a low-resolution pack");
+    return written == pack.entries.size() ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+#include "cli/pack_tool.h"
+
+#include "cli/command_line.h"
+#include "cli/contact_sheet_command.h"
+#include "cli/convert_command.h"
+#include "cli/extract_command.h"
+#include "cli/list_command.h"
+#include "os/os.h"
+
+int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
+    // Run with nothing to do: show what it can do, as a usage error.
+    if (arguments.empty()) {
+        std::fputs(kToolUsage, err);
+        return 2;
+    }
+    PackToolOptions options;
+    std::wstring error;
+    if (!ParseToolArguments(arguments, options, error)) {
+        std::fprintf(err, "vantrel-pack: %s\nTry 'vantrel-pack --help'.\n",
+                     os::ToUtf8(error.c_str()).c_str());
+        return 2;
+    }
+    switch (options.action) {
+    case PackToolOptions::Action::kHelp:
+        std::fputs(kToolUsage, out);
+        return 0;
+    case PackToolOptions::Action::kVersion:
+        std::fputs(kToolVersion, out);
+        return 0;
+    case PackToolOptions::Action::kList:
+        return RunListing(options.operand, out, err);
+    case PackToolOptions::Action::kExtract:
+        return RunExtraction(options, err);
+    case PackToolOptions::Action::kContactSheet:
+        return RunContactSheet(options, err);
+    case PackToolOptions::Action::kConvert:
+        break;
+    }
+    return RunConversion(options, err);
+}

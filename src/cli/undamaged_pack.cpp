@@ -1,0 +1,27 @@
+#include "cli/undamaged_pack.h"
+
+#include "cli/pack_problem_report.h"
+#include "os/os.h"
+#include "pack/not_a_pack.h"
+
+bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
+                       CheckedPack& pack, std::FILE* err) {
+    const std::string name = os::ToUtf8(path.c_str());
+    std::string reason;
+    if (!file.Open(path, reason)) {
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), reason.c_str());
+        return false;
+    }
+    pack = CheckPack(file, BlockBytes::kCount);
+    const std::string notAPack = NotAPackReason(file, pack);
+    if (!notAPack.empty()) {
+        std::fprintf(err, "vantrel-pack: %s: %s; %s\n", name.c_str(), notAPack.c_str(), nothingWritten);
+        return false;
+    }
+    if (!pack.IsUndamaged()) {
+        ReportProblems(name, pack, err);
+        std::fprintf(err, "vantrel-pack: %s is damaged; %s\n", name.c_str(), nothingWritten);
+        return false;
+    }
+    return true;
+}

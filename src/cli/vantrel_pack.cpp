@@ -1,0 +1,42 @@
+// vantrel-pack: the command-line packer for build pipelines, on Linux and,
+// as vantrel-pack.exe, on Windows.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/pack_tool.h"
+#include "os/os.h"
+
+#ifdef _WIN32
+
+// Arguments arrive as UTF-16, so every name reaches the file system as typed.
+int wmain(int argc, wchar_t** argv) {
+    os::UseUtf8StandardStreams();
+    std::vector<std::wstring> arguments;
+    for (int i = 1; i < argc; ++i) {
+        std::wstring argument = argv[i];
+        if (argument == L"/?") {  // help as Windows users ask for it; no name holds a '?'
+            argument = L"--help";
+        } else {
+            // Windows takes '/' for a separator too; the builder, which names
+            // the pack's folder, and the messages speak '\'. No option holds
+            // a '/'.
+            std::replace(argument.begin(), argument.end(), L'/', os::kPathSeparator);
+        }
+        arguments.push_back(argument);
+    }
+    return RunPackTool(arguments, stdout, stderr);
+}
+
+#else
+
+int main(int argc, char** argv) {
+    // Arguments are taken as the file system takes names: bytes that are not
+    // UTF-8 survive the round trip, so such a path still opens.
+    std::vector<std::wstring> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(os::FromUtf8(argv[i]));
+    return RunPackTool(arguments, stdout, stderr);
+}
+
+#endif

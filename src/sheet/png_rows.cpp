@@ -1,0 +1,105 @@
+#include "sheet/png_rows.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+// libpng reports a failure by a long jump back to the setjmp of the call
+// that led to it, so every call into it goes through a function whose frame
+// holds nothing that a jump over it would fail to destroy.
+namespace {
+
+constexpr std::size_t kMessageBytes = 160;
+
+// libpng's error pointer is the buffer that keeps its message.
+void Fail(png_structp png, png_const_charp message) {
+    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kMessageBytes, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+void WriteData(png_structp png, png_bytep bytes, std::size_t count) {
+    if (!os::WriteBytes(png_get_io_ptr(png), bytes, count))
+        png_error(png, "");
+}
+
+void NoFlush(png_structp) {}
+
+bool StartPicture(png_structp png, png_infop info, os::FileHandle file, std::uint32_t width,
+                  std::uint32_t height) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, file, WriteData, NoFlush);
+    // The sheet's height grows with the pack; libpng's default cap of a
+    // million rows is for reading untrusted pictures.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A sheet is looked at once and thrown away: the fastest deflate and the
+    // one filter that suits flat rows and horizontal gradients made the bench
+    // skin's sheet 3.6 times faster than libpng's defaults, 1.2 times larger.
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    return true;
+}
+
+bool PutRow(png_structp png, const std::uint8_t* rgb) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_write_row(png, rgb);
+    return true;
+}
+
+bool EndPicture(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+struct PngRows::Library {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[kMessageBytes] = {};
+};
+
+PngRows::PngRows(os::FileHandle file) : library(std::make_unique<Library>()), file(file) {
+    library->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, library->message, Fail, IgnoreWarning);
+    if (library->png)
+        library->info = png_create_info_struct(library->png);
+}
+
+PngRows::~PngRows() {
+    png_destroy_write_struct(&library->png, &library->info);
+}
+
+namespace {
+
+bool Outcome(bool done, const char* message, std::string& failure) {
+    if (!done)
+        failure = message;
+    return done;
+}
+
+}  // namespace
+
+bool PngRows::Begin(std::uint32_t width, std::uint32_t height) {
+    if (!library->png || !library->info)
+        return Outcome(false, "libpng could not start", failure);
+    return Outcome(StartPicture(library->png, library->info, file, width, height), library->message,
+                   failure);
+}
+
+bool PngRows::WriteRow(const std::uint8_t* rgb) {
+    return Outcome(PutRow(library->png, rgb), library->message, failure);
+}
+
+bool PngRows::Finish() {
+    return Outcome(EndPicture(library->png, library->info), library->message, failure);
+}

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/replace_file.h"
+#include "os/os.h"
+#include "support/bmp_writer.h"
+#include "support/directory_listing.h"
+#include "support/str_path.h"
+#include "support/temp_directory.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "support/file_size_limit.h"
+#endif
+
+namespace {
+
+const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd', ' ', 'p', 'a', 'c', 'k'};
+const std::vector<std::uint8_t> kNewContent(300, 'n');
+
+bool WriteNewContent(os::FileHandle file) {
+    return os::WriteBytes(file, kNewContent.data(), kNewContent.size());
+}
+
+class ReplaceFileTest : public ::testing::Test {
+protected:
+    void WriteOldTarget() const { ASSERT_TRUE(WriteFileBytes(scratch.Child(L"skin.res"), kOldContent)); }
+    void ExpectOldTargetAlone() const {
+        EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kOldContent);
+        EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
+    }
+
+    TempDirectory scratch;
+    const Str target = ToStr(scratch.Child(L"skin.res"));
+};
+
+TEST_F(ReplaceFileTest, ReplacesAnExistingFileAndLeavesNothingElse) {
+    WriteOldTarget();
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
+    EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
+}
+
+TEST_F(ReplaceFileTest, CreatesAMissingFile) {
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
+}
+
+TEST_F(ReplaceFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
+    WriteOldTarget();
+    const auto writeThenFail = [](os::FileHandle file) {
+        WriteNewContent(file);
+        return false;
+    };
+    EXPECT_EQ(ReplaceFileContent(target, writeThenFail), ReplaceOutcome::kFailed);
+    ExpectOldTargetAlone();
+}
+
+TEST_F(ReplaceFileTest, NeverOverwritesAFileThatHappensToCarryTheTemporaryName) {
+    const std::vector<std::uint8_t> bystander = {'m', 'i', 'n', 'e'};
+    const std::wstring taken = TemporaryName(target, 0).c_str();
+    ASSERT_TRUE(WriteFileBytes(taken, bystander));
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    EXPECT_EQ(ReadWholeFile(taken), bystander);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
+    EXPECT_EQ(NamesIn(scratch.Path()).size(), 2u);
+}
+
+TEST_F(ReplaceFileTest, TemporaryNamesAreThisProcesssOwnAndDistinct) {
+    const std::wstring first = TemporaryName(target, 0).c_str();
+    const std::wstring process = L"." + std::to_wstring(os::CurrentProcessId()) + L".";
+    EXPECT_EQ(first, std::wstring(target.c_str()) + process + L"0.tmp");
+    EXPECT_NE(first, std::wstring(TemporaryName(target, 1).c_str()));
+}
+
+// Every name this process could use is taken: nothing is touched, and the
+// caller learns which file could not be created and why.
+TEST_F(ReplaceFileTest, EveryTemporaryNameTakenCreatesNothing) {
+    WriteOldTarget();
+    const std::vector<std::uint8_t> bystander = {'m', 'i', 'n', 'e'};
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
+        ASSERT_TRUE(WriteFileBytes(TemporaryName(target, attempt).c_str(), bystander));
+    bool writeCalled = false;
+    const auto write = [&writeCalled](os::FileHandle) { return writeCalled = true; };
+    EXPECT_EQ(ReplaceFileContent(target, write), ReplaceOutcome::kNotCreated);
+    const std::string reason = os::LastFailureText();
+    EXPECT_FALSE(writeCalled);
+    EXPECT_EQ(std::wstring(UncreatedTemporaryName().c_str()),
+              std::wstring(TemporaryName(target, kTemporaryNameAttempts - 1).c_str()));
+#ifndef _WIN32
+    EXPECT_EQ(reason, "File exists");
+#endif
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kOldContent);
+    EXPECT_EQ(ReadWholeFile(TemporaryName(target, 0).c_str()), bystander);
+    EXPECT_EQ(NamesIn(scratch.Path()).size(), kTemporaryNameAttempts + 1u);
+
+    // The next call that gets a temporary file clears the record.
+    EXPECT_EQ(ReplaceFileContent(ToStr(scratch.Child(L"other.res")), WriteNewContent),
+              ReplaceOutcome::kReplaced);
+    EXPECT_TRUE(UncreatedTemporaryName().IsEmpty());
+}
+
+TEST_F(ReplaceFileTest, MissingDirectoryMeansNothingIsCreatedOrWritten) {
+    bool writeCalled = false;
+    const Str inMissingDirectory = ToStr(scratch.Child(L"missing") / L"skin.res");
+    const auto write = [&writeCalled](os::FileHandle) { return writeCalled = true; };
+    EXPECT_EQ(ReplaceFileContent(inMissingDirectory, write), ReplaceOutcome::kNotCreated);
+    EXPECT_EQ(std::wstring(UncreatedTemporaryName().c_str()),
+              std::wstring(TemporaryName(inMissingDirectory, 0).c_str()));
+    EXPECT_FALSE(writeCalled);
+    EXPECT_TRUE(NamesIn(scratch.Path()).empty());
+}
+
+TEST_F(ReplaceFileTest, FailedMoveKeepsWhatIsAtTheTargetAndRemovesTheTemporary) {
+    // A directory cannot be replaced by a file.
+    std::filesystem::create_directory(scratch.Child(L"skin.res"));
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kFailed);
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.Child(L"skin.res")));
+    EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
+}
+
+#ifndef _WIN32
+// What a file system entry is, as far as a write could change it: its kind,
+// permission bits, and content or link text.
+std::string Describe(const std::filesystem::path& path) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return "absent";
+    std::string description = std::to_string(status.st_mode) + " ";
+    if (S_ISLNK(status.st_mode))
+        return description + std::filesystem::read_symlink(path).string();
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    return description + std::string(bytes.begin(), bytes.end());
+}
+
+// Whatever carries a temporary name stays as it is, and a link there is
+// never followed out of the directory.
+TEST_F(ReplaceFileTest, WhatIsPlantedAtATemporaryNameIsLeftAlone) {
+    const std::filesystem::path outside = scratch.Child(L"outside");
+    std::filesystem::create_directory(outside);
+    ASSERT_TRUE(WriteFileBytes(outside / "theirs.res", kOldContent));
+    const std::filesystem::path planted = TemporaryName(target, 0).c_str();
+    const struct {
+        const char* what;
+        void (*plant)(const std::filesystem::path& at, const std::filesystem::path& outside);
+    } cases[] = {
+        {"a link to nowhere",
+         [](const auto& at, const auto& out) { std::filesystem::create_symlink(out / "escaped.res", at); }},
+        {"a link to another's file",
+         [](const auto& at, const auto& out) { std::filesystem::create_symlink(out / "theirs.res", at); }},
+        {"a file one may write but not read",
+         [](const auto& at, const auto&) {
+             WriteFileBytes(at, {'m', 'i', 'n', 'e'});
+             chmod(at.c_str(), 0200);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant(planted, outside);
+        const std::string before = Describe(planted);
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+        EXPECT_EQ(Describe(planted), before);
+        EXPECT_EQ(ReadWholeFile(outside / "theirs.res"), kOldContent);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(outside / "escaped.res")));
+        EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
+        struct stat status;
+        ASSERT_EQ(lstat(scratch.Child(L"skin.res").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(NamesIn(scratch.Path()), (std::vector<std::wstring>{
+                                               L"outside", L"skin.res", planted.filename().wstring()}));
+        std::filesystem::remove(planted);
+        std::filesystem::remove(scratch.Child(L"skin.res"));
+    }
+}
+
+// A pack path that is a link: the file where it leads is replaced, with its
+// permission bits, and the link stays.
+TEST_F(ReplaceFileTest, ALinkAtTheTargetIsWrittenThrough) {
+    const std::filesystem::path real = scratch.Child(L"real");
+    std::filesystem::create_directory(real);
+    const struct {
+        const char* what;
+        std::filesystem::path linkText;  // as written into skin.res
+        bool targetExists;
+    } cases[] = {
+        {"a relative link", "real/skin.res", true},
+        {"an absolute link", real / "skin.res", true},
+        {"a link to a link", "chain.res", true},
+        {"a link to a file not yet there", "real/skin.res", false},
+    };
+    std::filesystem::create_symlink("real/skin.res", scratch.Child(L"chain.res"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.targetExists) {
+            ASSERT_TRUE(WriteFileBytes(real / "skin.res", kOldContent));
+            chmod((real / "skin.res").c_str(), 0604);
+        }
+        std::filesystem::create_symlink(c.linkText, scratch.Child(L"skin.res"));
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+        EXPECT_EQ(std::filesystem::read_symlink(scratch.Child(L"skin.res")), c.linkText);
+        EXPECT_EQ(ReadWholeFile(real / "skin.res"), kNewContent);
+        EXPECT_EQ(NamesIn(real), std::vector<std::wstring>{L"skin.res"});
+        if (c.targetExists) {
+            struct stat status;
+            ASSERT_EQ(stat((real / "skin.res").c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0604u);
+        }
+        std::filesystem::remove(real / "skin.res");
+        std::filesystem::remove(scratch.Child(L"skin.res"));
+    }
+}
+
+// An extracted file replaces a link found at its name, as an archiver
+// does, instead of writing wherever the link leads.
+TEST_F(ReplaceFileTest, ReplacingTheNameReplacesALinkItself) {
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"theirs.res"), kOldContent));
+    std::filesystem::create_symlink("theirs.res", scratch.Child(L"skin.res"));
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent, ExistingFile::kReplaceName),
+              ReplaceOutcome::kReplaced);
+    EXPECT_FALSE(std::filesystem::is_symlink(scratch.Child(L"skin.res")));
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"theirs.res")), kOldContent);
+    EXPECT_EQ(NamesIn(scratch.Path()), (std::vector<std::wstring>{L"skin.res", L"theirs.res"}));
+}
+
+TEST_F(ReplaceFileTest, KeepsThePermissionBitsOfTheReplacedFile) {
+    for (const mode_t bits : {0600u, 0640u, 0755u}) {
+        SCOPED_TRACE(bits);
+        WriteOldTarget();
+        chmod(scratch.Child(L"skin.res").c_str(), bits);
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+        struct stat status;
+        ASSERT_EQ(stat(scratch.Child(L"skin.res").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, bits);
+    }
+}
+
+// An interrupt while the content is written leaves the old file alone and
+// no temporary file, and the process ends by that signal.
+TEST_F(ReplaceFileTest, AnInterruptDuringTheWriteRemovesTheTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(signal);
+        WriteOldTarget();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ReplaceFileContent(target, [signal](os::FileHandle file) {
+                WriteNewContent(file);
+                raise(signal);
+                return true;
+            });
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        ExpectOldTargetAlone();
+    }
+}
+
+TEST_F(ReplaceFileTest, RealWriteFailureKeepsTheOldFileByteForByte) {
+    WriteOldTarget();
+    {
+        const FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Applied());
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kFailed);
+    }
+    ExpectOldTargetAlone();
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# vantrel-pack.exe as a Windows user runs it (under Wine): "/?", the version
+# resource, arguments outside the ANSI code page, a UNC path, a path over 260
+# characters, a Cyrillic name on a console and redirected to a file, and
+# Ctrl+C during a write; one section a run, so that a section that cannot
+# run here is told as skipped.
+# Usage: windows_tool_test.sh <vantrel-pack.exe> <sample skin directory> <version>
+#          <console_interrupt.exe> paths-and-console|ctrl-c
+set -u
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+skin=$(cd "$2" && pwd)
+version=$3
+interrupter=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
+section=$5
+source "$(dirname "$0")/../../scripts/wine-env.sh"
+scratch=$(mktemp -d)
+unc_host="$WINEPREFIX/dosdevices/unc/vantrel-test-$$"
+trap 'rm -rf "$scratch" "$unc_host"' EXIT
+failures=0
+# ctest's code for a test that cannot run here (SKIP_RETURN_CODE).
+skip() { echo "SKIP: $*"; exit 77; }
+
+windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
+
+# expect <status> <description> <arguments...>: runs the exe with its output
+# in $scratch/out and $scratch/err and checks its exit status.
+expect() {
+  local want=$1 what=$2; shift 2
+  timeout 120 wine "$exe" "$@" </dev/null >"$scratch/out" 2>"$scratch/err"
+  local got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "FAIL: $what: exit status $got, expected $want"; sed 's/^/  | /' "$scratch/err"
+    failures=$((failures + 1))
+  fi
+}
+check() {  # check <description> <test expression...>
+  local what=$1; shift
+  "$@" || { echo "FAIL: $what"; failures=$((failures + 1)); }
+}
+# all_checks_pass <pack path as Windows sees it>: --list finds nothing wrong.
+all_checks_pass() {
+  timeout 120 wine "$exe" --list "$1" </dev/null 2>/dev/null | grep -q ': all checks passed$'
+}
+
+# On a console (a terminal, which Wine makes the program's console) the text
+# goes through WriteConsoleW: the Cyrillic name must come out as the same
+# characters, not as its UTF-8 bytes read in the console's code page, and
+# nothing may be lost at exit.
+on_console() {  # on_console <directory> <arguments...>: the terminal's text
+  local directory=$1; shift
+  local command="wine '$exe'" argument
+  for argument in "$@"; do command+=" '$argument'"; done
+  (cd "$directory" && TERM=xterm timeout 120 script -qec "$command" /dev/null </dev/null) \
+    >"$scratch/console" 2>&1
+  # Without the control sequences; Wine moves the cursor over blanks
+  # instead of writing them.
+  python3 -c '
+import re, sys
+text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), text)
+sys.stdout.write(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text).replace("\r", ""))' "$scratch/console"
+}
+paths_and_console() {
+  expect 0 "--help" --help
+  cp "$scratch/out" "$scratch/help"
+  expect 0 "/?" '/?'
+  check "/? prints the usage as --help does" cmp -s "$scratch/out" "$scratch/help"
+  check "the usage names the program" grep -q '^Usage: vantrel-pack' "$scratch/help"
+  check "redirected text keeps its newlines as written" test "$(grep -c $'\r' "$scratch/help")" -eq 0
+
+  expect 0 "--version" --version
+  check "--version prints the build's version" test "$(cat "$scratch/out")" = "vantrel-pack $version"
+  # The version resource's strings, UTF-16 in the exe: each value follows its key.
+  resource_version=$(strings -el -n 3 "$exe" | grep -A1 -x 'ProductVersion' | tail -1)
+  check "the version resource says the same version ($resource_version)" test "$resource_version" = "$version"
+
+  expect 2 "an unknown option" --frobnicate
+  check "a usage error says what is wrong" grep -qx 'vantrel-pack: unknown option --frobnicate' "$scratch/err"
+
+  # Arguments outside the ANSI code page arrive whole: the directory is read and
+  # the pack lands under exactly that name.
+  cyrillic="$scratch/Скин ёжика"
+  mkdir "$cyrillic"
+  cp "$skin"/*.bmp "$cyrillic/"
+  expect 0 "Cyrillic directory and pack" -o "$(windows_path "$cyrillic/Пак")" "$(windows_path "$cyrillic")"
+  check "the pack has the Cyrillic name, .res appended" test -f "$cyrillic/Пак.res"
+  check "the redirected progress lines carry the name in UTF-8" \
+    grep -qxF "Output file was set as $(windows_path "$cyrillic/Пак.res")" "$scratch/err"
+  check "the Cyrillic pack is undamaged" all_checks_pass "$(windows_path "$cyrillic/Пак.res")"
+  check "it holds every image" \
+    test "$(timeout 120 wine "$exe" --list "$(windows_path "$cyrillic/Пак.res")" </dev/null 2>/dev/null |
+            grep -c '^ *-\?[0-9]')" -eq "$(ls "$skin"/*.bmp | wc -l)"
+
+  # Forward slashes and a drive letter are a Windows path too.
+  expect 0 "a path with forward slashes" -q -o "Z:$scratch/slashes.res" "Z:$skin"
+  check "the pack from forward slashes equals the one from backslashes" \
+    cmp -s "$scratch/slashes.res" "$cyrillic/Пак.res"
+
+  # \\server\share\...: Wine serves UNC names from dosdevices/unc.
+  mkdir -p "$unc_host"
+  ln -s "$scratch" "$unc_host/share"
+  unc="\\\\vantrel-test-$$\\share"
+  expect 0 "a UNC path" -q -o "$unc\\unc.res" "$unc\\Скин ёжика"
+  check "the pack is written through the UNC path" cmp -s "$scratch/unc.res" "$cyrillic/Пак.res"
+  expect 0 "--extract to a UNC path" -q --extract "$unc\\unc.res" "$unc\\unc-extracted"
+  check "--extract writes every image through the UNC path" \
+    test "$(ls "$scratch/unc-extracted" | wc -l)" -eq "$(ls "$skin"/*.bmp | wc -l)"
+
+  # A directory and a pack whose paths pass 260 characters.
+  long="$scratch/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})/$(printf 'f%.0s' {1..40})"
+  mkdir -p "$long"
+  cp "$skin"/*.bmp "$long/"
+  long_pack="$(windows_path "$long")\\long.res"
+  check "the long path passes 260 characters" test "${#long_pack}" -gt 260
+  expect 0 "a path over 260 characters" -q -o "$long_pack" "$(windows_path "$long")"
+  check "the pack under the long path equals the short one" cmp -s "$long/long.res" "$cyrillic/Пак.res"
+  expect 0 "--list under the long path" --list "$long_pack"
+  check "--list under the long path checks the pack" grep -q ': all checks passed$' "$scratch/out"
+
+  # The system's reasons come in the words of the user's Windows and, redirected,
+  # in UTF-8 like every other line: a Russian reason must not arrive in the ANSI
+  # code page.
+  LC_ALL=ru_RU.UTF-8 expect 1 "a missing directory on a Russian system" -o "Z:$scratch/none.res" "Z:$scratch/none"
+  check "the Russian reason is UTF-8" iconv -f UTF-8 -t UTF-8 "$scratch/err" -o /dev/null
+  check "the reason is in Russian" \
+    python3 -c 'import re, sys; sys.exit(not re.search("cannot read directory .*: .*[\u0400-\u04ff]",
+                                                        open(sys.argv[1], encoding="utf-8").read()))' "$scratch/err"
+
+  on_console "$cyrillic" -o Пак2 . >"$scratch/console-text"
+  check "the console shows the Cyrillic name" grep -qxF 'Output file was set as .\Пак2.res' "$scratch/console-text"
+  check "the console shows the last line" grep -qx 'Conversion successfull!...' "$scratch/console-text"
+  check "the pack written from the console equals the others" cmp -s "$cyrillic/Пак2.res" "$cyrillic/Пак.res"
+  # A terminal shows an empty line as nothing: compare the lines with text.
+  on_console "$scratch" --help | grep -v '^$' >"$scratch/console-help"
+  check "the console shows the whole usage" cmp -s "$scratch/console-help" <(grep -v '^$' "$scratch/help")
+}
+
+# Ctrl+C during the write: the temporary file is removed, the old pack stays,
+# and the run ends as Ctrl+C ends a console program. The flush of the
+# temporary file (an fsync in Wine) is held back, so that the event arrives
+# while the file exists; Wine turns the event into a signal that waits for
+# that fsync, and then starts the control routine's thread, so the run is
+# held back once more after each thread it starts (one job: few threads).
+ctrl_c() {
+  command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
+    skip "Ctrl+C needs strace to hold a write back"
+  mkdir "$scratch/interrupted"
+  printf 'the pack before' >"$scratch/interrupted/i.res"
+  timeout 120 strace -f -o /dev/null -e trace=fsync,clone,clone3 \
+    -e inject=fsync:delay_enter=1000000 -e inject=clone,clone3:delay_exit=1000000 \
+    wine "$interrupter" "$(windows_path "$scratch/interrupted/i.res.*.tmp")" "$exe" -q --jobs 1 \
+    -o "$(windows_path "$scratch/interrupted/i.res")" "$(windows_path "$skin")" \
+    </dev/null 2>/dev/null | tr -d '\r' >"$scratch/out"
+  check "Ctrl+C reaches the run while it writes" grep -qx 'sent' "$scratch/out"
+  check "  and ends it as Ctrl+C does (STATUS_CONTROL_C_EXIT)" grep -qx 'exit C000013A' "$scratch/out"
+  check "  leaving no temporary file" test -z "$(ls "$scratch/interrupted" | grep -vx i.res)"
+  check "  nor touching the pack" test "$(cat "$scratch/interrupted/i.res")" = 'the pack before'
+}
+
+case $section in
+  paths-and-console) paths_and_console ;;
+  ctrl-c) ctrl_c ;;
+  *) echo "windows_tool_test.sh: unknown section $section" >&2; exit 2 ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "the vantrel-pack.exe $section checks passed"
