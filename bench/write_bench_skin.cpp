@@ -11,7 +11,7 @@
 
 #include "bench/bench_skin.h"
 #include "bitmap/bitmap_reader.h"
-#include "os/os.h"
+#include "os/files.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -11,7 +11,7 @@
 #include "cli/entry_names.h"
 #include "cli/pack_tool.h"
 #include "fuzz_require.h"
-#include "os/os.h"
+#include "os/text.h"
 #include "pack/pack_check.h"
 #include "sheet/sheet_layout.h"
 #include "support/bmp_writer.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/str.h"
-#include "os/os.h"
+#include "os/ui.h"
 
 class CommandLineSwitches {
 public:

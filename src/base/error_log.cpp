@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "os/clock.h"
+#include "os/files.h"
+#include "os/text.h"
+
 void LogError(const wchar_t* message, const wchar_t* source, const wchar_t* detail, int line) {
     AppendErrorLine(os::kErrorLogPath, message, source, detail, line);
 }

@@ -2,7 +2,7 @@
 // the ANSI code page. Every failure to write is silent.
 #pragma once
 
-#include "os/os.h"
+#include "os/types.h"
 
 // Appends to os::kErrorLogPath.
 void LogError(const wchar_t* message, const wchar_t* source, const wchar_t* detail, int line);

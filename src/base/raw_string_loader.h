@@ -2,7 +2,7 @@
 // watch how often and with which capacities it is asked.
 #pragma once
 
-#include "os/os.h"
+#include "os/types.h"
 
 using RawStringLoader = int (*)(os::ModuleHandle module, unsigned id, wchar_t* buffer,
                                 int capacity);

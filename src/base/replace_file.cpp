@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "os/files.h"
+
 namespace {
 
 std::mutex uncreatedLock;

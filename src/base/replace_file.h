@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "base/str.h"
-#include "os/os.h"
+#include "os/types.h"
 
 enum class ReplaceOutcome {
     kNotCreated,  // no temporary file could be created; nothing was written

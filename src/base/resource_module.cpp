@@ -1,4 +1,5 @@
 #include "base/load_string.h"
+#include "os/text.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cwctype>
 #include <new>
 
+#include "os/text.h"
+
 // The characters follow the header in one allocation, so `chars` points just
 // past it.
 struct Str::Buffer {

@@ -4,7 +4,7 @@
 // Positions and counts are signed; substrings clamp, searches answer -1.
 #pragma once
 
-#include "os/os.h"
+#include "os/types.h"
 
 class Str {
 public:

@@ -7,6 +7,7 @@
 #include "base/load_string.h"
 #include "base/raw_string_loader.h"
 #include "base/str.h"
+#include "os/text.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "os/os.h"
+#include "os/threads.h"
 
 class WorkerPool {
 public:

@@ -9,7 +9,8 @@
 #include "bitmap/bitmap_findings.h"
 #include "bitmap/bitmap_header_format.h"
 #include "bitmap/bitmap_layout.h"
-#include "os/os.h"
+#include "os/files.h"
+#include "os/reasons.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "os/os.h"
+#include "os/directories.h"
+#include "os/text.h"
+#include "os/types.h"
 
 const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "cli/repeated_ids.h"
-#include "os/os.h"
+#include "os/text.h"
+#include "os/types.h"
 #include "pack/element_id.h"
 
 namespace {

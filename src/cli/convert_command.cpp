@@ -8,8 +8,11 @@
 #include "cli/conversion_warnings.h"
 #include "cli/left_out_reason.h"
 #include "cli/stream_log_target.h"
+#include "os/directories.h"
+#include "os/reasons.h"
+#include "os/text.h"
+#include "os/types.h"
 #include "pack/resource_builder.h"
-#include "os/os.h"
 
 namespace {
 

@@ -8,7 +8,11 @@
 #include "cli/entry_names.h"
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
-#include "os/os.h"
+#include "os/directories.h"
+#include "os/files.h"
+#include "os/reasons.h"
+#include "os/text.h"
+#include "os/types.h"
 #include "pack/block_inflater.h"
 
 namespace {

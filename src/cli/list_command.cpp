@@ -4,7 +4,7 @@
 
 #include "cli/pack_problem_report.h"
 #include "cli/repeated_ids.h"
-#include "os/os.h"
+#include "os/text.h"
 #include "pack/not_a_pack.h"
 #include "pack/pack_check.h"
 #include "pack/pack_file.h"

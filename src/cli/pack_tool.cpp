@@ -5,7 +5,7 @@
 #include "cli/convert_command.h"
 #include "cli/extract_command.h"
 #include "cli/list_command.h"
-#include "os/os.h"
+#include "os/text.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
     // Run with nothing to do: show what it can do, as a usage error.

@@ -1,7 +1,7 @@
 #include "cli/undamaged_pack.h"
 
 #include "cli/pack_problem_report.h"
-#include "os/os.h"
+#include "os/text.h"
 #include "pack/not_a_pack.h"
 
 bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, PackFile& file,

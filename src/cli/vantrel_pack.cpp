@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cli/pack_tool.h"
-#include "os/os.h"
+#include "os/console.h"
+#include "os/text.h"
+#include "os/types.h"
 
 #ifdef _WIN32
 

@@ -1,6 +1,6 @@
 #include "cli/write_failure_report.h"
 
-#include "os/os.h"
+#include "os/text.h"
 
 void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
                         std::FILE* err) {

@@ -15,6 +15,8 @@
 #include "base/str_list.h"
 #include "base/worker_pool.h"
 #include "bitmap/bitmap_reader.h"
+#include "os/memory.h"
+#include "os/processors.h"
 #include "pack/block_compression.h"
 #include "pack/element_id.h"
 #include "pack/pack_writer.h"

@@ -1,7 +1,7 @@
 // What the builder's open and save dialogs have in common.
 #pragma once
 
-#include "os/os.h"
+#include "os/types.h"
 
 // The platform's classic path limit, terminating zero included.
 constexpr int kPathChars = 260;

@@ -1,5 +1,8 @@
 #include "pack/pack_file.h"
 
+#include "os/files.h"
+#include "os/reasons.h"
+
 namespace {
 
 const char* KindText(os::FileKind kind) {

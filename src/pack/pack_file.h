@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "os/os.h"
+#include "os/types.h"
 #include "pack/pack_bytes.h"
 
 class PackFile : public PackBytes {

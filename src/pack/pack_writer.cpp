@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "os/files.h"
+
 bool FitsInOnePack(std::uint32_t imageCount) {
     return imageCount <= kMaxPackImages;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "os/os.h"
+#include "os/types.h"
 #include "pack/pack_format.h"
 
 // The header's count field is 16 bits wide, so a larger pack could not be

@@ -9,6 +9,7 @@
 #include "base/info_log.h"
 #include "base/replace_file.h"
 #include "base/str_list.h"
+#include "os/text.h"
 #include "pack/file_dialog_settings.h"
 #include "pack/pack_writer.h"
 

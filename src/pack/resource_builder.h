@@ -9,7 +9,8 @@
 
 #include "base/str.h"
 #include "bitmap/bitmap_reader.h"
-#include "os/os.h"
+#include "os/types.h"
+#include "os/ui.h"
 #include "pack/pack_format.h"
 
 class PackStream;

@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "os/files.h"
+
 // libpng reports a failure by a long jump back to the setjmp of the call
 // that led to it, so every call into it goes through a function whose frame
 // holds nothing that a jump over it would fail to destroy.

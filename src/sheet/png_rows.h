@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "os/os.h"
+#include "os/types.h"
 
 class PngRows {
 public:

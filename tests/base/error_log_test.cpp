@@ -7,6 +7,9 @@
 #include <string>
 
 #include "error_log_fixture.h"
+#include "os/clock.h"
+#include "os/files.h"
+#include "os/text.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "base/str.h"
 #include "error_log_fixture.h"
 #include "os/string_table.h"
+#include "os/text.h"
 
 namespace {
 

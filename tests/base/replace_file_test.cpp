@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "base/replace_file.h"
-#include "os/os.h"
+#include "os/files.h"
+#include "os/reasons.h"
+#include "os/types.h"
 #include "support/bmp_writer.h"
 #include "support/directory_listing.h"
 #include "support/str_path.h"

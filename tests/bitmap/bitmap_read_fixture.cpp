@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/types.h"
 #include "support/wide_path.h"
 
 namespace {

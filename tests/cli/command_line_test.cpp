@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "os/os.h"
+#include "os/text.h"
+#include "os/types.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "bitmap/pixel_decoder.h"
 #include "cli/command_line.h"
-#include "os/os.h"
+#include "os/text.h"
 #include "sheet/sheet_font.h"
 #include "sheet/sheet_layout.h"
 #include "support/bmp_writer.h"

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "os/os.h"
 #include "bitmap/bitmap_reader.h"
+#include "os/text.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/directory_listing.h"

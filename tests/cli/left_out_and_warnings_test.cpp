@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/reasons.h"
+#include "os/text.h"
+#include "os/types.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
 #include "support/wide_path.h"

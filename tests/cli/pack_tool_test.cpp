@@ -9,7 +9,8 @@
 #include <string>
 
 #include "base/replace_file.h"
-#include "os/os.h"
+#include "os/text.h"
+#include "os/types.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/file_bytes.h"

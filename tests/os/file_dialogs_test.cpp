@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "os/os.h"
+#include "os/ui.h"
 #include "os/win32/windows_api.h"
 
 #include <dlgs.h>

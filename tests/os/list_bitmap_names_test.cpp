@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/types.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "os/os.h"
+#include "os/files.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "os/os.h"
+#include "os/directories.h"
+#include "os/files.h"
+#include "os/reasons.h"
+#include "os/types.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/types.h"
 #include "support/temp_directory.h"
 
 #ifndef _WIN32

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/reasons.h"
+#include "os/types.h"
 #include "support/temp_directory.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "os/os.h"
+#include "os/clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "os/os.h"
+#include "os/text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/types.h"
 #include "pack/pack_writer.h"
 #include "support/bmp_writer.h"
 #include "support/str_path.h"

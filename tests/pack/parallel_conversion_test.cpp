@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert_fixture.h"
+#include "os/processors.h"
 
 namespace {
 

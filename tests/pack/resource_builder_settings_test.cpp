@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "os/os.h"
+#include "os/types.h"
 #include "pack/resource_builder.h"
 #include "support/recording_log.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "os/os.h"
+#include "os/files.h"
 
 bool ReadFileBytes(const wchar_t* path, std::vector<std::uint8_t>& bytes) {
     std::FILE* file = os::OpenForReading(path);

@@ -1,6 +1,6 @@
 #include "wide_path.h"
 
-#include "os/os.h"
+#include "os/text.h"
 
 #ifdef _WIN32
 

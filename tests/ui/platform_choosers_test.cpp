@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chooser_stubs.h"
-#include "os/os.h"
+#include "os/ui.h"
 #include "pack/resource_builder.h"
 #include "support/bmp_writer.h"
 #include "ui/choose_directory.h"

@@ -4,7 +4,7 @@
 
 #include "app/batch_run.h"
 #include "base/load_string.h"
-#include "os/os.h"
+#include "os/ui.h"
 #include "pack/resource_builder.h"
 #include "ui/vantrel_dlg.h"
 

@@ -2,7 +2,7 @@
 #include <cwchar>
 #include <iterator>
 
-#include "os/os.h"
+#include "os/clock.h"
 
 namespace os {
 

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "os/os.h"
+#include "os/directories.h"
+#include "os/files.h"
+#include "os/text.h"
+#include "os/types.h"
 
 namespace os {
 namespace {

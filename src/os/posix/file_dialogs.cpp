@@ -1,6 +1,7 @@
 // The native build has no file dialogs: its callers name their files on the
 // command line, and tests put their own choosers in place.
-#include "os/os.h"
+#include "os/types.h"
+#include "os/ui.h"
 
 namespace os {
 

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/reading_stream.h"
+#include "os/text.h"
+#include "os/types.h"
 
 namespace os {
 
@@ -216,20 +219,13 @@ FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& s
     return ToHandle(descriptor);
 }
 
-// The reader's buffered stream over the same refusing open.
-std::FILE* OpenForReading(const wchar_t* path, FileKind* openedKind, std::uint64_t* openedSize) {
-    FileKind kind = FileKind::kUnknown;
-    std::uint64_t size = 0;
-    const FileHandle file = OpenRegularFile(path, kind, size);
-    if (openedKind)
-        *openedKind = kind;
-    if (openedSize)
-        *openedSize = size;
-    if (file == kNoFile) {
-        if (kind != FileKind::kUnknown)
-            errno = kind == FileKind::kDirectory ? EISDIR : EINVAL;
-        return nullptr;
-    }
+// A directory is worded as such; a FIFO or a device as an argument that
+// does not fit.
+void SetRefusedKindFailure(FileKind kind) {
+    errno = kind == FileKind::kDirectory ? EISDIR : EINVAL;
+}
+
+std::FILE* StreamFromHandle(FileHandle file) {
     std::FILE* const stream = fdopen(ToDescriptor(file), "rb");
     if (!stream)
         CloseFile(file);

@@ -11,7 +11,8 @@
 #include <mutex>
 #include <string>
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/text.h"
 
 namespace os {
 namespace {

@@ -4,7 +4,7 @@
 #include <malloc.h>
 #endif
 
-#include "os/os.h"
+#include "os/memory.h"
 
 namespace os {
 

@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <string>
 
-#include "os/os.h"
+#include "os/directories.h"
+#include "os/text.h"
 
 namespace os {
 namespace {

@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "os/os.h"
+#include "os/files.h"
 
 namespace os {
 

@@ -1,6 +1,6 @@
 #include <sched.h>
 
-#include "os/os.h"
+#include "os/processors.h"
 
 namespace os {
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "os/os.h"
+#include "os/directories.h"
+#include "os/reasons.h"
+#include "os/text.h"
 
 namespace os {
 

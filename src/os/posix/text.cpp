@@ -3,8 +3,9 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include "os/os.h"
 #include "os/string_table.h"
+#include "os/text.h"
+#include "os/types.h"
 
 namespace os {
 namespace {

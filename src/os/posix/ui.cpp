@@ -1,7 +1,8 @@
 // No windows natively: messages go to standard error.
 #include <cstdio>
 
-#include "os/os.h"
+#include "os/text.h"
+#include "os/ui.h"
 
 namespace os {
 

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "os/os.h"
+#include "os/console.h"
+#include "os/text.h"
 #include "os/win32/windows_api.h"
 
 namespace os {

@@ -1,7 +1,8 @@
 // The bitmaps of a directory, as the file system's own "*.bmp" search sees
 // them, in its order. The search also matches 8.3 short names, so a long name
 // such as "a.bmpx" can be listed too: the platform decides what matches.
-#include "os/os.h"
+#include "os/files.h"
+#include "os/types.h"
 #include "os/win32/windows_api.h"
 
 namespace os {

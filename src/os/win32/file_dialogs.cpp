@@ -1,7 +1,8 @@
 // The common file dialogs.
 #include <cwchar>
 
-#include "os/os.h"
+#include "os/types.h"
+#include "os/ui.h"
 #include "os/win32/windows_api.h"
 
 #include <cderr.h>

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "os/os.h"
+#include "os/files.h"
+#include "os/reading_stream.h"
+#include "os/types.h"
 #include "os/win32/windows_api.h"
 
 namespace os {
@@ -151,21 +153,12 @@ FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& s
     return static_cast<FileHandle>(file);
 }
 
-// The reader's buffered stream over the same refusing open: a device named
-// like a bitmap is never read from.
-std::FILE* OpenForReading(const wchar_t* path, FileKind* openedKind, std::uint64_t* openedSize) {
-    FileKind kind = FileKind::kUnknown;
-    std::uint64_t size = 0;
-    const FileHandle file = OpenRegularFile(path, kind, size);
-    if (openedKind)
-        *openedKind = kind;
-    if (openedSize)
-        *openedSize = size;
-    if (file == kNoFile) {
-        if (kind != FileKind::kUnknown)
-            SetLastError(kind == FileKind::kDirectory ? ERROR_DIRECTORY : ERROR_NOT_SUPPORTED);
-        return nullptr;
-    }
+void SetRefusedKindFailure(FileKind kind) {
+    SetLastError(kind == FileKind::kDirectory ? ERROR_DIRECTORY : ERROR_NOT_SUPPORTED);
+}
+
+// Handed to the C library as its own "rb" would have opened the file.
+std::FILE* StreamFromHandle(FileHandle file) {
     const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDONLY | _O_BINARY);
     if (descriptor < 0) {
         CloseFile(file);

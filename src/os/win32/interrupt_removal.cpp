@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "os/os.h"
+#include "os/files.h"
 #include "os/win32/windows_api.h"
 
 namespace os {

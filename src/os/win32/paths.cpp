@@ -3,7 +3,7 @@
 // LastFailureText().
 #include <string>
 
-#include "os/os.h"
+#include "os/directories.h"
 #include "os/win32/windows_api.h"
 
 namespace os {

@@ -1,6 +1,6 @@
 #include <bitset>
 
-#include "os/os.h"
+#include "os/processors.h"
 #include "os/win32/windows_api.h"
 
 namespace os {

@@ -1,7 +1,10 @@
 // Failure reasons through Win32, and whether a directory can be listed (with
 // the reason when not); the reason is the thread's last error as the system
 // words it.
-#include "os/os.h"
+#include "os/directories.h"
+#include "os/reasons.h"
+#include "os/text.h"
+#include "os/types.h"
 #include "os/win32/windows_api.h"
 
 namespace os {

@@ -1,4 +1,4 @@
-#include "os/os.h"
+#include "os/ui.h"
 #include "os/win32/windows_api.h"
 
 #include <commctrl.h>

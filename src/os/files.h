@@ -1,0 +1,104 @@
+// Files by wide path: opened, created, written, flushed, moved and removed
+// through the platform's own calls, read without waiting on what is no
+// regular file, removed again should the process be interrupted; and the
+// bitmaps that a directory lists.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "os/types.h"
+
+namespace os {
+
+// Opens for appending, creating the file when missing, shared for reading and
+// writing, positioned at the end. kNoFile when it cannot be opened.
+FileHandle OpenForAppend(const wchar_t* path);
+
+// Creates (or truncates) a file for writing with no sharing while it is open.
+// kNoFile when it cannot be created.
+FileHandle CreateForWriting(const wchar_t* path);
+
+// Creates `path` for writing only when nothing carries the name yet, not
+// even a link (which is never followed), shared with nothing but its own
+// removal (RemoveIfInterrupted) while it is open.
+// Natively the new file takes the permission bits of `permissionsOf` when
+// that names a regular file (not a link), else those of any new file; on
+// Windows it takes the access its directory passes on. kNoFile when it
+// cannot be created; `nameTaken` then tells whether the name was in use.
+FileHandle CreateNewFile(const wchar_t* path, const wchar_t* permissionsOf, bool& nameTaken);
+
+// Writes all bytes; false on any failure or short write.
+bool WriteBytes(FileHandle file, const void* bytes, std::size_t count);
+
+// Writes all bytes at `offset` from the file's start, wherever earlier
+// writes left off; false on any failure or short write.
+bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count);
+
+// Makes what was written through `file` reach the disk; false when the
+// system reports that it could not.
+bool FlushToDisk(FileHandle file);
+
+// Closes the handle (kNoFile is ignored); false when the system reports a
+// failure, which for a file written through may mean lost data.
+bool CloseFile(FileHandle file);
+
+bool RemoveFile(const wchar_t* path);
+
+// The file that a write to `path` reaches: `path` itself, or, when it is a
+// symbolic link, the file at the end of its links (which need not exist).
+std::wstring ResolveLinks(const wchar_t* path);
+
+// Moves `from` over `to`, replacing `to` when it exists; the new name
+// reaches the disk when the directory lets itself be synced. The moved
+// file's data are the caller's to flush first (FlushToDisk).
+bool MoveFileOver(const wchar_t* from, const wchar_t* to);
+
+// Moves `from` to `to` only when no file carries the name `to`, as durably;
+// false (the reason: the name is taken) when one does.
+bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
+
+// A number that no other running process has, for names of its own.
+unsigned long CurrentProcessId();
+
+// Removes `path` should the process be interrupted (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE natively; Ctrl+C, Ctrl+Break or closing the console on Windows),
+// before it ends as the interrupt ends it. The ticket given back is for
+// ForgetRemoval once the file is gone or kept; kNoRemoval when it cannot be
+// arranged. Only for files that the process created itself.
+using RemovalTicket = int;
+constexpr RemovalTicket kNoRemoval = -1;
+RemovalTicket RemoveIfInterrupted(const wchar_t* path);
+void ForgetRemoval(RemovalTicket ticket);
+
+// What a name given to be read turned out to be.
+enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };
+
+// The C library's buffered reading by wide path ("rb"); null on failure.
+// Only a regular file opens: a FIFO, a device (COM1.bmp on Windows) or a
+// directory is refused without waiting on it. Where given, `kind` tells what
+// a refused name is (kUnknown when it could not be opened at all:
+// LastFailureText() says why), and `size` the length of the file opened.
+std::FILE* OpenForReading(const wchar_t* path, FileKind* kind = nullptr, std::uint64_t* size = nullptr);
+
+// Opens an existing regular file for reading at offsets, never waiting on
+// what the name turns out to be (a FIFO, a device), and gives its size.
+// kNoFile when it is something else (`kind` says what) or cannot be opened
+// (`kind` is kUnknown and LastFailureText() says why).
+FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size);
+
+// Reads `count` bytes at `offset`: the number read, fewer only where the file
+// ends, or -1 on a failure (LastFailureText() says why).
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count);
+
+// Bare names of the non-directory entries of `directory` that match "*.bmp"
+// (letter case ignored), FIFOs, devices and links that lead nowhere
+// included. Natively sorted as NTFS lists a directory, so that a
+// pack built from a directory is reproducible and matches the Windows
+// program's; on Windows in enumeration order.
+std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);
+
+}  // namespace os
