@@ -71,9 +71,12 @@ cmake -G Ninja -S "$root" -B "$build" -DVANTREL_FUZZ=ON \
 cmake --build "$build" --target fuzz/all vantrel-pack
 echo "fuzz: build $(elapsed "$started")"
 
+# One target per fuzz/<name>_fuzzer.cpp, as fuzz/CMakeLists.txt builds them;
+# a binary left in the build tree by a target since renamed is no target.
 targets=()
-for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] && targets+=("$(basename "$target")")
+for source in "$root"/fuzz/*_fuzzer.cpp; do
+  name=$(basename "$source" _fuzzer.cpp)
+  [ -x "$build/fuzz/fuzz_$name" ] && targets+=("fuzz_$name")
 done
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets in $build/fuzz" >&2; exit 1; }
 if [ $# -gt 0 ]; then
