@@ -14,13 +14,18 @@ struct Rgb {
     int r, g, b;
 };
 
-// The picture of image `index`: a vertical gradient, two flat panels with
-// rounded corners, a ring, and rows of blocky glyphs like lines of digits.
+// The picture of image `index`: on the rendered skin a vertical gradient, two
+// flat panels with rounded corners, a ring, and rows of blocky glyphs like
+// lines of digits; on the noisy skin a photograph over the whole frame.
 class Scene {
 public:
-    Scene(int index, int width, int height) : index(index), width(width), height(height) {}
+    Scene(int index, int width, int height, BenchContent content, bool indexed)
+        : index(index), width(width), height(height), noisy(content == BenchContent::kNoisy),
+          grainLevels(indexed ? 51 : 33) {}
 
     Rgb At(int x, int y) const {
+        if (noisy)
+            return Photograph(x, y);
         if (InGlyphRow(x, y))
             return {235, 235, 200};
         if (InRing(x, y))
@@ -57,6 +62,25 @@ private:
                 std::clamp(light - 20 + grain, 0, 255)};
     }
 
+    // A photographic background over the whole frame: shading in two
+    // directions, a dithered gradient across it and grain of up to 16 levels
+    // in each channel apart, so that deflate finds short matches far between.
+    // In a palette image the grain spans a step of the colour cube, as a
+    // photograph dithered to 256 or 16 colours is.
+    Rgb Photograph(int x, int y) const {
+        const double u = x * (0.011 + 0.001 * (index % 7)), v = y * (0.009 + 0.001 * (index % 3));
+        const int light = static_cast<int>(120 + 60 * std::sin(u + index) * std::cos(v) +
+                                           40 * std::sin(u * 0.3 + v + index));
+        const int t = 60 * (y + x / 2) / std::max(height - 1 + width / 2, 1);
+        const int dither = static_cast<int>(Hash(x, y) % 5) - 2;
+        const auto grain = [&](int channel) {
+            return static_cast<int>(Hash(x * 3 + channel + index * 7919, y) % grainLevels) -
+                   grainLevels / 2;
+        };
+        return {light + t + dither + grain(0), light + t / 2 + dither + grain(1),
+                light - 20 + dither + grain(2)};
+    }
+
     bool InPanel(int x, int y, int x0, int y0, int x1, int y1) const {
         const int radius = std::min(x1 - x0, y1 - y0) / 5;
         const int dx = std::max({x0 + radius - x, 0, x - (x1 - radius)});
@@ -91,6 +115,8 @@ private:
     }
 
     int index, width, height;
+    bool noisy;
+    int grainLevels;
 };
 
 Rgb Clamped(const Rgb& c) {
@@ -160,7 +186,8 @@ const std::vector<BenchImageKind>& BenchImageKinds() {
     return kinds;
 }
 
-std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int32_t height) {
+std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int32_t height,
+                                         BenchContent content) {
     const BenchImageKind kind = BenchImageKinds()[index % BenchImageKinds().size()];
     const bool indexed = kind.bitCount <= 8;
     const std::vector<Rgb> palette = indexed ? PaletteFor(kind.bitCount) : std::vector<Rgb>();
@@ -181,8 +208,8 @@ std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int
         bmp.palette = ChannelMasks(0xF800, 0x07E0, 0x001F);
     }
 
-    const Scene scene(index, width, height);
-    std::unordered_map<std::uint32_t, int> nearest;  // a scene has few colours
+    const Scene scene(index, width, height, content, indexed);
+    std::unordered_map<std::uint32_t, int> nearest;  // colours seen, each looked up once
     Bytes pixels;
     pixels.reserve(stride * static_cast<std::size_t>(height));
     std::vector<std::uint8_t> row;
@@ -211,8 +238,9 @@ std::vector<std::uint8_t> DrawBenchImage(int index, std::int32_t width, std::int
 }
 
 void WriteBenchSkin(const std::filesystem::path& directory, int count, std::int32_t width,
-                    std::int32_t height) {
+                    std::int32_t height, BenchContent content) {
     for (int i = 0; i < count; ++i)
-        if (!WriteFileBytes(directory / (std::to_string(i + 1) + ".bmp"), DrawBenchImage(i, width, height)))
+        if (!WriteFileBytes(directory / (std::to_string(i + 1) + ".bmp"),
+                            DrawBenchImage(i, width, height, content)))
             throw std::runtime_error("cannot write the benchmark's images");
 }

@@ -1,14 +1,16 @@
-// Converts a generated high-resolution skin with vantrel-pack on one job and
-// on its default job count, and sets each against zlib's compress2 alone over
-// the same blocks on as many threads, the two measured in turns in the same
-// run; it also measures the tool's peak resident memory against what a
-// conversion may hold.
+// Converts a generated high-resolution skin (the rendered one, or with
+// `noisy` the noisy one) with vantrel-pack on one job and on its default job
+// count, and sets each against zlib's compress2 alone over the same blocks on
+// as many threads, the two measured in turns in the same run; it also
+// measures the tool's peak resident memory against what a conversion may
+// hold. Usage: pack_bench [noisy]
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -26,7 +28,14 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+// Each figure is the median of this many rounds (BENCH_ROUNDS, for a quick
+// check of the bench, sets another): the host's other guests make single
+// runs vary by a tenth and more.
+int Rounds() {
+    const char* const rounds = std::getenv("BENCH_ROUNDS");
+    const int n = rounds ? std::atoi(rounds) : 0;
+    return n > 0 ? n : 8;
+}
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr std::uint64_t kSlack = 32 * 1024 * 1024;
 
@@ -42,14 +51,20 @@ const char kMeasureRun[] = MEASURE_RUN_PATH;
 
 struct ToolFigures {
     bool written = true;
-    double seconds = 0;           // best of the rounds
+    std::vector<double> seconds;  // one a round
     std::uint64_t peakBytes = 0;  // highest of the rounds
     Bytes pack;
 };
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // One more round of the tool on `jobs` jobs into `figures`.
 void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem::path& pack,
-             ToolFigures& figures, bool first) {
+             ToolFigures& figures) {
     const std::string measured = pack.string() + ".figures";
     const MeasuredRun started =
         RunMeasured(kMeasureRun, {measured, kTool, "--quiet", "--hi-res", "--jobs", std::to_string(jobs),
@@ -63,7 +78,7 @@ void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem:
         std::fclose(file);
     run.peakBytes = peakKiB * 1024;
     figures.written = figures.written && run.started && run.exitStatus == 0;
-    figures.seconds = first ? run.seconds : std::min(figures.seconds, run.seconds);
+    figures.seconds.push_back(run.seconds);
     figures.peakBytes = std::max(figures.peakBytes, run.peakBytes);
     figures.pack = ReadWholeFile(pack);
 }
@@ -128,27 +143,32 @@ const char* Verdict(bool met) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool noisy = argc == 2 && std::string(argv[1]) == "noisy";
+    if (argc > 2 || (argc == 2 && !noisy)) {
+        std::fprintf(stderr, "usage: pack_bench [noisy]\n");
+        return 2;
+    }
     const TempDirectory root(L"vantrel bench");
     const std::filesystem::path skin = root.Child(L"skin");
     std::filesystem::create_directories(skin);
-    WriteBenchSkin(skin, kBenchSkinImages, kBenchSkinWidth, kBenchSkinHeight);
+    WriteBenchSkin(skin, kBenchSkinImages, kBenchSkinWidth, kBenchSkinHeight,
+                   noisy ? BenchContent::kNoisy : BenchContent::kRendered);
     const int processors = os::UsableProcessorCount();
     const std::vector<Block> blocks = LoadBlocks(skin);
 
     // Tool and zlib alone in turns, so that whatever else the machine does
-    // weighs on both; the many-job runs are short and noisy, so more of them.
+    // weighs on both.
     const int jobCounts[] = {1, processors};
-    const int rounds[] = {kRounds, 3 * kRounds};
+    const int rounds = Rounds();
     ToolFigures tool[2];
-    double alone[2] = {0, 0};
+    std::vector<double> alone[2];
     std::vector<uLongf> sizes;
     for (int k = 0; k < 2; ++k) {
         const std::filesystem::path pack = root.Child(L"jobs" + std::to_wstring(k) + L".res");
-        for (int round = 0; round < rounds[k]; ++round) {
-            RunTool(jobCounts[k], skin, pack, tool[k], round == 0);
-            const double seconds = CompressAlone(blocks, jobCounts[k], sizes);
-            alone[k] = round == 0 ? seconds : std::min(alone[k], seconds);
+        for (int round = 0; round < rounds; ++round) {
+            RunTool(jobCounts[k], skin, pack, tool[k]);
+            alone[k].push_back(CompressAlone(blocks, jobCounts[k], sizes));
         }
     }
     if (!tool[0].written || !tool[1].written) {
@@ -167,21 +187,24 @@ int main() {
 
     std::printf("machine: %d usable processors, %u hardware threads\n", processors,
                 std::thread::hardware_concurrency());
-    std::printf("skin: %zu images of %d x %d (depths 24, 8, 16 bit fields, 32, 4, 16)\n",
-                blocks.size(), kBenchSkinWidth, kBenchSkinHeight);
+    std::printf("%s skin: %zu images of %d x %d (depths 24, 8, 16 bit fields, 32, 4, 16)\n",
+                noisy ? "noisy" : "rendered", blocks.size(), kBenchSkinWidth, kBenchSkinHeight);
     std::printf("uncompressed blocks %.1f MiB (largest %.2f MiB), pack %.1f MiB%s%s\n",
                 uncompressed / kMiB, largest / kMiB, compressed / kMiB,
                 samePacks ? ", identical for both job counts" : " (PACKS DIFFER between job counts!)",
                 sameStreams ? "" : " (sizes differ from compress2 alone!)");
-    std::printf("time, best of %d and %d, in turns: vantrel-pack   zlib level 9 alone   ratio  target\n",
-                rounds[0], rounds[1]);
+    std::printf("time, median of %d rounds in turns (fastest-slowest round): vantrel-pack, zlib level 9 "
+                "alone, ratio of the medians, target\n",
+                rounds);
     const double targets[2] = {1.03, 1.10};
     for (int k = 0; k < 2; ++k) {
-        const double ratio = tool[k].seconds / alone[k];
-        std::printf("  %2d job%s%-10s %8.3f s   %8.3f s on %2d thread%s  %5.3f  <= %.2f %s\n",
+        const auto [toolLow, toolHigh] = std::minmax_element(tool[k].seconds.begin(), tool[k].seconds.end());
+        const auto [aloneLow, aloneHigh] = std::minmax_element(alone[k].begin(), alone[k].end());
+        const double ratio = Median(tool[k].seconds) / Median(alone[k]);
+        std::printf("  %2d job%s%-10s %8.3f s (%.3f-%.3f)   %8.3f s (%.3f-%.3f) on %2d thread%s  %5.3f  <= %.2f %s\n",
                     jobCounts[k], jobCounts[k] == 1 ? " " : "s", k == 0 ? "" : " (default)",
-                    tool[k].seconds, alone[k], jobCounts[k], jobCounts[k] == 1 ? " " : "s", ratio,
-                    targets[k], Verdict(ratio <= targets[k]));
+                    Median(tool[k].seconds), *toolLow, *toolHigh, Median(alone[k]), *aloneLow, *aloneHigh,
+                    jobCounts[k], jobCounts[k] == 1 ? " " : "s", ratio, targets[k], Verdict(ratio <= targets[k]));
     }
     std::printf("peak resident memory: pack + 2 x jobs x largest image + 32 MiB\n");
     for (int k = 0; k < 2; ++k) {

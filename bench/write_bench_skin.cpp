@@ -2,27 +2,30 @@
 // pack_bench (vantrel-pack, the Windows programs under Wine) convert the same
 // images, and prints its shape and, on a second line, the bytes of its
 // largest uncompressed block (palette and pixels), which memory budgets are
-// reckoned in. Usage: write_bench_skin DIRECTORY
+// reckoned in. Usage: write_bench_skin DIRECTORY [noisy]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
 
 #include "bench/bench_skin.h"
 #include "bitmap/bitmap_reader.h"
 #include "os/files.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: write_bench_skin DIRECTORY\n");
+    const bool noisy = argc == 3 && std::string(argv[2]) == "noisy";
+    if (argc != 2 && !noisy) {
+        std::fprintf(stderr, "usage: write_bench_skin DIRECTORY [noisy]\n");
         return 2;
     }
     const std::filesystem::path directory = argv[1];
     std::uint64_t largest = 0;
     try {
         std::filesystem::create_directories(directory);
-        WriteBenchSkin(directory, kBenchSkinImages, kBenchSkinWidth, kBenchSkinHeight);
+        WriteBenchSkin(directory, kBenchSkinImages, kBenchSkinWidth, kBenchSkinHeight,
+                       noisy ? BenchContent::kNoisy : BenchContent::kRendered);
         for (const std::wstring& name : os::ListBitmapNames(directory.wstring().c_str())) {
             BitmapBlock block;
             BitmapDesc desc;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release builds of their own and runs them: the
-# builder against zlib alone (pack_bench, native), then the Windows programs
-# under Wine against the native vantrel-pack on the same skin, at 1, 4 and
-# every job, each on that many processors, net of Wine's start, with the peak
-# memory of every run; all measured in turns in the same run; last, the
-# contact sheet of that pack beside --list of it.
+# Builds the benchmarks in Release builds of their own and runs them on two
+# generated skins, the rendered one (8 : 1) and the noisy one (photographs
+# with grain, 4 : 3): the builder against zlib alone (pack_bench, native),
+# then the Windows programs under Wine against the native vantrel-pack on the
+# same skins, at 1, 4 and every job, each on that many processors, net of
+# Wine's start, with the peak memory of every run; every time the median of
+# rounds measured in turns; last, the contact sheet of the rendered pack
+# beside --list of it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
@@ -17,6 +19,8 @@ cmake -G Ninja -S "$root" -B "$windows" -DCMAKE_BUILD_TYPE=Release -Wno-dev \
 cmake --build "$windows" --target vantrel vantrel-pack
 
 "$build/bench/pack_bench"
+echo
+"$build/bench/pack_bench" noisy
 
 echo
 echo "The Windows programs under Wine against vantrel-pack"
@@ -35,7 +39,10 @@ vantrel_start_wine
 # Windows run would not. The program's window stays open for the whole
 # bench, as a desktop is always there on Windows.
 wine "$windows/vantrel.exe" </dev/null >/dev/null 2>&1 &
-{ read -r skin_shape; read -r largest; } < <("$build/bench/write_bench_skin" "$work/skin")
+declare -A skin_shape largest
+skins=(skin noisy)
+{ read -r 'skin_shape[skin]'; read -r 'largest[skin]'; } < <("$build/bench/write_bench_skin" "$work/skin")
+{ read -r 'skin_shape[noisy]'; read -r 'largest[noisy]'; } < <("$build/bench/write_bench_skin" "$work/noisy" noisy)
 cd "$work"
 
 processors=$(nproc)  # the processors this process may use, as the programs count them
@@ -59,7 +66,12 @@ measure() {
   times+=("$seconds")
   peaks+=("$peak")
 }
-best() { printf '%s\n' "$@" | sort -g | head -n 1; }
+# Every figure is the median of this many rounds: the host's other guests
+# make single runs vary by a tenth and more. BENCH_ROUNDS=2 checks the
+# bench itself quickly; its figures are no measurement.
+rounds=${BENCH_ROUNDS:-8}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+least() { printf '%s\n' "$@" | sort -g | head -n 1; }
 most() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 same_pack() {
   cmp -s "$1" "$2" || { echo "bench: $2 differs from $1" >&2; exit 1; }
@@ -67,67 +79,75 @@ same_pack() {
 
 # Net of Wine's start: the same program in the same Wine, given an empty
 # directory, fails at once having started and looked.
+# One program's figures: median seconds, fastest and slowest round, median
+# start, highest peak and highest start peak, as a line for the report.
+figures() {
+  local -n t=$1 m=$2 st=$3 sm=$4
+  echo "$(median "${t[@]}") $(least "${t[@]}") $(most "${t[@]}") $(median "${st[@]}") $(most "${m[@]}") $(most "${sm[@]}")"
+}
 results=()
-for jobs in "${job_counts[@]}"; do
-  rounds=$(( jobs == 1 ? 3 : 7 ))
-  native_t=() native_m=() exe_t=() exe_m=() exe_start_t=() exe_start_m=()
-  pexe_t=() pexe_m=() pexe_start_t=() pexe_start_m=()
-  for _ in $(seq "$rounds"); do
-    rm -f native.res exe.res pack-exe.res
-    measure "$jobs" 0 native_t native_m \
-      "$build/vantrel-pack" --quiet --hi-res --jobs "$jobs" -o native.res skin
-    measure "$jobs" 0 exe_t exe_m \
-      wine "$windows/vantrel.exe" /s /in 'D:\bench\skin' /out 'D:\bench\exe.res' /hi-res
-    measure "$jobs" 1 exe_start_t exe_start_m \
-      wine "$windows/vantrel.exe" /s /in 'D:\bench\empty' /out 'D:\bench\none.res'
-    [ -f first.res ] || cp native.res first.res
-    same_pack first.res native.res
-    same_pack first.res exe.res
-    measure "$jobs" 0 pexe_t pexe_m \
-      wine "$windows/vantrel-pack.exe" --quiet --hi-res --jobs "$jobs" -o 'D:\bench\pack-exe.res' 'D:\bench\skin'
-    measure "$jobs" 1 pexe_start_t pexe_start_m \
-      wine "$windows/vantrel-pack.exe" --quiet -o 'D:\bench\none.res' 'D:\bench\empty'
-    same_pack first.res pack-exe.res
+for skin in "${skins[@]}"; do
+  for jobs in "${job_counts[@]}"; do
+    native_t=() native_m=() exe_t=() exe_m=() exe_start_t=() exe_start_m=()
+    pexe_t=() pexe_m=() pexe_start_t=() pexe_start_m=()
+    for _ in $(seq "$rounds"); do
+      rm -f native.res exe.res pack-exe.res
+      measure "$jobs" 0 native_t native_m \
+        "$build/vantrel-pack" --quiet --hi-res --jobs "$jobs" -o native.res "$skin"
+      measure "$jobs" 0 exe_t exe_m \
+        wine "$windows/vantrel.exe" /s /in "D:\\bench\\$skin" /out 'D:\bench\exe.res' /hi-res
+      measure "$jobs" 1 exe_start_t exe_start_m \
+        wine "$windows/vantrel.exe" /s /in 'D:\bench\empty' /out 'D:\bench\none.res'
+      [ -f "first-$skin.res" ] || cp native.res "first-$skin.res"
+      same_pack "first-$skin.res" native.res
+      same_pack "first-$skin.res" exe.res
+      measure "$jobs" 0 pexe_t pexe_m \
+        wine "$windows/vantrel-pack.exe" --quiet --hi-res --jobs "$jobs" -o 'D:\bench\pack-exe.res' "D:\\bench\\$skin"
+      measure "$jobs" 1 pexe_start_t pexe_start_m \
+        wine "$windows/vantrel-pack.exe" --quiet -o 'D:\bench\none.res' 'D:\bench\empty'
+      same_pack "first-$skin.res" pack-exe.res
+    done
+    results+=("$skin $jobs $(stat -c %s "first-$skin.res") ${largest[$skin]} $(median "${native_t[@]}") $(least "${native_t[@]}") $(most "${native_t[@]}") $(most "${native_m[@]}") $(figures exe_t exe_m exe_start_t exe_start_m) $(figures pexe_t pexe_m pexe_start_t pexe_start_m)")
   done
-  line="$jobs $rounds $(best "${native_t[@]}") $(most "${native_m[@]}")"
-  line+=" $(best "${exe_t[@]}") $(best "${exe_start_t[@]}") $(most "${exe_m[@]}") $(most "${exe_start_m[@]}")"
-  line+=" $(best "${pexe_t[@]}") $(best "${pexe_start_t[@]}") $(most "${pexe_m[@]}") $(most "${pexe_start_m[@]}")"
-  results+=("$line")
 done
-pack_bytes=$(stat -c %s first.res)
 
-printf 'skin: %s, largest block %s bytes, pack %s bytes, identical for every program and job count\n' \
-  "$skin_shape" "$largest" "$pack_bytes"
-echo "time: best of the rounds, each program on as many processors as jobs; Wine's start is the"
-echo "same program given an empty directory; target: net <= 1.05 x native"
+for skin in "${skins[@]}"; do
+  printf '%s skin: %s, largest block %s bytes, pack %s bytes, identical for every program and job count\n' \
+    "$([ "$skin" = skin ] && echo rendered || echo noisy)" "${skin_shape[$skin]}" "${largest[$skin]}" \
+    "$(stat -c %s "first-$skin.res")"
+done
+echo "time: median of $rounds rounds in turns (fastest-slowest), each program on as many processors"
+echo "as jobs; Wine's start is the same program given an empty directory (its median);"
+echo "target: net (median less the start's) <= 1.05 x native"
 echo "memory: highest peak resident size; target: pack + 2 x jobs x largest block + 32 MiB,"
 echo "for a Windows program net of its start's peak (Wine's own memory)"
-printf '%s\n' "${results[@]}" | awk -v pack="$pack_bytes" -v largest="$largest" '
+printf '%s\n' "${results[@]}" | awk '
   function verdict(ok) { return ok ? "met" : "MISSED" }
-  function row(name, jobs, seconds, start, peak, start_peak, native, budget,   net, ratio, mem) {
+  function row(name, seconds, low, high, start, peak, start_peak, native, budget,   net, ratio, mem) {
     net = seconds - start; ratio = net / native; mem = (peak - start_peak) / 1024
-    printf "  %-16s %6.3f s, start %5.3f s, net %6.3f s  ratio %5.3f %-6s  peak %6.1f MiB, net %6.1f MiB %s\n",
-      name, seconds, start, net, ratio, verdict(ratio <= 1.05), peak / 1024, mem, verdict(mem <= budget)
+    printf "  %-16s %6.3f s (%6.3f-%6.3f), start %5.3f s, net %6.3f s  ratio %5.3f %-6s  peak %6.1f MiB, net %6.1f MiB %s\n",
+      name, seconds, low, high, start, net, ratio, verdict(ratio <= 1.05), peak / 1024, mem, verdict(mem <= budget)
   }
   {
-    jobs = $1; budget = (pack + 2 * jobs * largest) / 1048576 + 32
-    printf "%2d job%s (best of %d), budget %.1f MiB\n", jobs, jobs == 1 ? "" : "s", $2, budget
-    printf "  %-16s %6.3f s%47s peak %6.1f MiB %s\n", "vantrel-pack", $3, "", $4 / 1024, verdict($4 / 1024 <= budget)
-    row("vantrel.exe /s", jobs, $5, $6, $7, $8, $3, budget)
-    row("vantrel-pack.exe", jobs, $9, $10, $11, $12, $3, budget)
+    skin = $1 == "skin" ? "rendered" : "noisy"; jobs = $2; pack = $3; largest = $4
+    budget = (pack + 2 * jobs * largest) / 1048576 + 32
+    printf "%s skin, %2d job%s, budget %.1f MiB\n", skin, jobs, jobs == 1 ? "" : "s", budget
+    printf "  %-16s %6.3f s (%6.3f-%6.3f)%39s peak %6.1f MiB %s\n", "vantrel-pack", $5, $6, $7, "", $8 / 1024, verdict($8 / 1024 <= budget)
+    row("vantrel.exe /s", $9, $10, $11, $12, $13, $14, $5, budget)
+    row("vantrel-pack.exe", $15, $16, $17, $18, $19, $20, $5, budget)
   }'
 
-# The contact sheet of the bench pack beside --list of it: wall time (best of
-# the rounds) and peak resident memory (the highest), on every processor.
+# The contact sheet of the rendered pack beside --list of it: wall time (the
+# median of the rounds) and peak resident memory (the highest), on every processor.
 tool_figures() {
   local t=() m=()
-  for _ in $(seq 7); do
+  for _ in $(seq "$rounds"); do
     measure "$processors" 0 t m "$@"
   done
-  printf '%s s, peak %s MiB' "$(best "${t[@]}")" "$(awk -v k="$(most "${m[@]}")" 'BEGIN { printf "%.1f", k / 1024 }')"
+  printf '%s s, peak %s MiB' "$(median "${t[@]}")" "$(awk -v k="$(most "${m[@]}")" 'BEGIN { printf "%.1f", k / 1024 }')"
 }
 echo
-printf 'vantrel-pack --list:          %s\n' "$(tool_figures "$build/vantrel-pack" --list first.res)"
+printf 'vantrel-pack --list:          %s\n' "$(tool_figures "$build/vantrel-pack" --list first-skin.res)"
 printf 'vantrel-pack --contact-sheet: %s (%s)\n' \
-  "$(tool_figures "$build/vantrel-pack" --quiet --contact-sheet first.res sheet.png)" \
+  "$(tool_figures "$build/vantrel-pack" --quiet --contact-sheet first-skin.res sheet.png)" \
   "$(file -b sheet.png | cut -d, -f2 | sed 's/^ //')"
