@@ -9,6 +9,7 @@ namespace {
 
 std::mutex uncreatedLock;
 Str uncreated;
+os::FileKind refusedKind = os::FileKind::kUnknown;
 
 void RecordUncreated(const Str& name) {
     const std::lock_guard<std::mutex> hold(uncreatedLock);
@@ -47,11 +48,31 @@ Str UncreatedTemporaryName() {
     return uncreated;
 }
 
+os::FileKind RefusedTargetKind() {
+    const std::lock_guard<std::mutex> hold(uncreatedLock);
+    return refusedKind;
+}
+
 ReplaceOutcome ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
                                   ExistingFile existing) {
     const Str destination =
         existing == ExistingFile::kReplace ? Str(os::ResolveLinks(target).c_str()) : target;
+    // Only what the write would reach is looked at: a name that gives way
+    // (kReplaceName, kKeep) leaves a link's end alone.
+    os::FileKind kind = os::FileKind::kUnknown;
+    switch (os::InspectWriteTarget(destination.c_str(), existing == ExistingFile::kReplace, kind)) {
+    case os::WriteTarget::kReadOnly:
+        return ReplaceOutcome::kReadOnly;
+    case os::WriteTarget::kNotRegular: {
+        const std::lock_guard<std::mutex> hold(uncreatedLock);
+        refusedKind = kind;
+        return ReplaceOutcome::kNotRegular;
+    }
+    case os::WriteTarget::kAbsent:
+    case os::WriteTarget::kWritable:
+        break;
+    }
     Str temporary;
     const os::FileHandle file = CreateTemporaryFile(destination, temporary);
     if (file == os::kNoFile) {

@@ -6,12 +6,15 @@
 #include <functional>
 
 #include "base/str.h"
+#include "os/files.h"
 #include "os/types.h"
 
 enum class ReplaceOutcome {
     kNotCreated,  // no temporary file could be created; nothing was written
     kFailed,      // a write or the move failed; the target is as it was
     kReplaced,
+    kReadOnly,    // the file there carries no write permission: left as it is
+    kNotRegular,  // a device, a FIFO or the like is there: left as it is
 };
 
 enum class ExistingFile {
@@ -25,7 +28,9 @@ enum class ExistingFile {
 // the permission bits of the regular file it replaces (natively). The
 // temporary file, beside the file replaced, outlives neither the call nor
 // an interrupt during it; it is created only under a name that nothing
-// carries, so a file or link found there stays untouched. On failure
+// carries, so a file or link found there stays untouched. A target that is
+// read-only or no regular file is refused before anything is written
+// (kReadOnly, kNotRegular; RefusedTargetKind() says what it is). On failure
 // os::LastFailureText() gives the reason.
 ReplaceOutcome ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
@@ -45,3 +50,7 @@ constexpr int kTemporaryNameAttempts = 100;
 // not create (kNotCreated), for a caller that learns only of the failure;
 // empty after a call that created its temporary file.
 Str UncreatedTemporaryName();
+
+// What the last ReplaceFileContent in this process found at a target it
+// refused as kNotRegular.
+os::FileKind RefusedTargetKind();

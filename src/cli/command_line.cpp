@@ -365,6 +365,11 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         options.directory = operands[1];
     if (options.action == Action::kContactSheet && operands.size() > 1)
         options.sheet = operands[1];
+    // Written where the system would read the same name: a drive-relative
+    // output is no file name of its own.
+    for (std::wstring* output : {&options.output, &options.directory, &options.sheet})
+        if (!output->empty())
+            *output = os::ResolveDriveRelative(*output);
     return CheckCombination(options, operands.size(), error) &&
            CheckOperandsGiven(options.action, operands, error);
 }

@@ -8,6 +8,7 @@
 #include "cli/conversion_warnings.h"
 #include "cli/left_out_reason.h"
 #include "cli/stream_log_target.h"
+#include "cli/write_failure_report.h"
 #include "os/directories.h"
 #include "os/reasons.h"
 #include "os/text.h"
@@ -168,6 +169,12 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         break;
     case PackWriteOutcome::kFailed:
         std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", pack.c_str(), failure.c_str());
+        break;
+    case PackWriteOutcome::kReadOnly:
+        ReportRefusedTarget(ReplaceOutcome::kReadOnly, theBuilder.GetOutputFile().c_str(), err);
+        break;
+    case PackWriteOutcome::kNotRegular:
+        ReportRefusedTarget(ReplaceOutcome::kNotRegular, theBuilder.GetOutputFile().c_str(), err);
         break;
     case PackWriteOutcome::kNoOutputFile:
     case PackWriteOutcome::kTooManyImages:

@@ -5,6 +5,7 @@
 #include "cli/convert_command.h"
 #include "cli/extract_command.h"
 #include "cli/list_command.h"
+#include "os/files.h"
 #include "os/text.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
@@ -32,6 +33,13 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
     case PackToolOptions::Action::kExtract:
         return RunExtraction(options, err);
     case PackToolOptions::Action::kContactSheet:
+        // Replacing the pack by its own sheet would destroy it, however the
+        // two names are spelled.
+        if (os::SameFile(options.operand.c_str(), options.sheet.c_str())) {
+            std::fprintf(err, "vantrel-pack: %s is the pack %s itself; no sheet written\n",
+                         os::ToUtf8(options.sheet.c_str()).c_str(), os::ToUtf8(options.operand.c_str()).c_str());
+            return 1;
+        }
         return RunContactSheet(options, err);
     case PackToolOptions::Action::kConvert:
         break;

@@ -6,7 +6,12 @@
 
 #include "base/replace_file.h"
 
-// "cannot create <temporary file>: <reason>" when not even the temporary
-// file could be made, else "cannot write <path>: <reason>".
+// "<path> is read-only; not replaced" or "<path> is not a regular file
+// (<what>); not replaced" for a target refused as it was found, "cannot
+// create <temporary file>: <reason>" when not even the temporary file could
+// be made, else "cannot write <path>: <reason>".
 void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
                         std::FILE* err);
+
+// The refusal alone, for kReadOnly and kNotRegular.
+void ReportRefusedTarget(ReplaceOutcome outcome, const std::wstring& path, std::FILE* err);

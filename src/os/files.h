@@ -77,6 +77,22 @@ void ForgetRemoval(RemovalTicket ticket);
 // What a name given to be read turned out to be.
 enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };
 
+// What a write that replaces `path` meets there. kAbsent covers a name that
+// nothing carries, a link that is not followed, a directory (whose move
+// fails by itself) and a name that cannot be looked at (whose write then
+// fails with the system's reason). kReadOnly is a regular file with no write
+// permission at all natively, or the read-only attribute on Windows; such a
+// file is not to be replaced, whoever runs. kNotRegular is a device, a FIFO
+// or the like (`kind` says which): writing there would replace a node that
+// others use by a file.
+enum class WriteTarget { kAbsent, kWritable, kReadOnly, kNotRegular };
+WriteTarget InspectWriteTarget(const wchar_t* path, bool followLinks, FileKind& kind);
+
+// Whether `first` and `second` both exist and are one file, however they are
+// spelled: the same device and inode natively, the same volume and file
+// index on Windows. Links are followed.
+bool SameFile(const wchar_t* first, const wchar_t* second);
+
 // The C library's buffered reading by wide path ("rb"); null on failure.
 // Only a regular file opens: a FIFO, a device (COM1.bmp on Windows) or a
 // directory is refused without waiting on it. Where given, `kind` tells what

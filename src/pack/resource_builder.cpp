@@ -29,6 +29,11 @@ PackWriteOutcome ReportWrite(ReplaceOutcome outcome) {
     switch (outcome) {
     case ReplaceOutcome::kNotCreated:
         return PackWriteOutcome::kNotCreated;  // silent, as a file that cannot be created always was
+    // Silent too: a target that may not be replaced is one that cannot be created.
+    case ReplaceOutcome::kReadOnly:
+        return PackWriteOutcome::kReadOnly;
+    case ReplaceOutcome::kNotRegular:
+        return PackWriteOutcome::kNotRegular;
     case ReplaceOutcome::kFailed:
         LogInfo(L"Common error detected... Are your computer still works?");
         return PackWriteOutcome::kFailed;

@@ -51,6 +51,8 @@ enum class PackWriteOutcome {
     kTooManyImages,   // more than one pack can hold
     kNotCreated,      // the file could not be created
     kFailed,          // writing it failed; the previous pack is intact
+    kReadOnly,        // the file there is read-only: not replaced
+    kNotRegular,      // a device, a FIFO or the like is there: not replaced
 };
 
 class ResourceBuilder {

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "app/batch_run.h"
 #include "skin_fixture.h"
@@ -71,6 +78,24 @@ TEST_F(BatchRun, PackThatCannotBeCreatedCountsAsNoPack) {
     EXPECT_FALSE(RunBatch(Line(ToStr(input), ToStr(missingFolder), 0), theBuilder));
     EXPECT_STREQ(theBuilder.GetOutputFile(), ToStr(missingFolder)) << "the name was taken";
     EXPECT_TRUE(fs::is_empty(output));
+}
+
+// A read-only pack is not replaced, whoever runs: the run writes nothing.
+TEST_F(BatchRun, ReadOnlyPackIsNotReplaced) {
+    const fs::path pack = output / "pack.res";
+    { std::ofstream(pack) << "the pack before"; }
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesW(pack.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    fs::permissions(pack, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#endif
+    EXPECT_FALSE(RunBatch(Line(ToStr(input), ToStr(pack), 0), theBuilder));
+    std::ifstream kept(pack);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the pack before");
+    EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
+#ifdef _WIN32
+    SetFileAttributesW(pack.c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
 }
 
 TEST_F(BatchRun, FailedPreparationStopsBeforeTheOutputFile) {

@@ -14,7 +14,9 @@
 #include "support/str_path.h"
 #include "support/temp_directory.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +132,36 @@ TEST_F(ReplaceFileTest, FailedMoveKeepsWhatIsAtTheTargetAndRemovesTheTemporary) 
     EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
 }
 
+// A file with no write permission (natively no write bit at all, on Windows
+// the read-only attribute) is no file to replace, whoever runs and however
+// it is to be replaced; it keeps its content and its permission.
+TEST_F(ReplaceFileTest, AReadOnlyTargetIsNotReplaced) {
+    for (const ExistingFile existing : {ExistingFile::kReplace, ExistingFile::kReplaceName}) {
+        SCOPED_TRACE(static_cast<int>(existing));
+        WriteOldTarget();
+#ifdef _WIN32
+        ASSERT_TRUE(SetFileAttributesW(scratch.Child(L"skin.res").c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+        ASSERT_EQ(chmod(scratch.Child(L"skin.res").c_str(), 0444), 0);
+#endif
+        bool writeCalled = false;
+        const auto write = [&writeCalled](os::FileHandle) { return writeCalled = true; };
+        EXPECT_EQ(ReplaceFileContent(target, write, existing), ReplaceOutcome::kReadOnly);
+        EXPECT_FALSE(writeCalled);
+        ExpectOldTargetAlone();
+#ifdef _WIN32
+        const DWORD attributes = GetFileAttributesW(scratch.Child(L"skin.res").c_str());
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY));
+        SetFileAttributesW(scratch.Child(L"skin.res").c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+        struct stat status;
+        ASSERT_EQ(stat(scratch.Child(L"skin.res").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0444u);
+#endif
+        std::filesystem::remove(scratch.Child(L"skin.res"));
+    }
+}
+
 #ifndef _WIN32
 // What a file system entry is, as far as a write could change it: its kind,
 // permission bits, and content or link text.
@@ -232,6 +264,43 @@ TEST_F(ReplaceFileTest, ReplacingTheNameReplacesALinkItself) {
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"theirs.res")), kOldContent);
     EXPECT_EQ(NamesIn(scratch.Path()), (std::vector<std::wstring>{L"skin.res", L"theirs.res"}));
+}
+
+// A FIFO at the target, or where a link at it leads, stays a FIFO: it is
+// never opened, nor replaced by a file. A link that gives way by name is
+// replaced, and the FIFO it led to is left alone all the same.
+TEST_F(ReplaceFileTest, AFifoAtTheTargetIsLeftAsItIs) {
+    const std::filesystem::path fifo = scratch.Child(L"pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const struct {
+        const char* what;
+        bool linked;
+        ExistingFile existing;
+        ReplaceOutcome outcome;
+    } cases[] = {
+        {"the FIFO itself", false, ExistingFile::kReplace, ReplaceOutcome::kNotRegular},
+        {"the FIFO itself, by name", false, ExistingFile::kReplaceName, ReplaceOutcome::kNotRegular},
+        {"a link to the FIFO", true, ExistingFile::kReplace, ReplaceOutcome::kNotRegular},
+        {"a link to the FIFO, by name", true, ExistingFile::kReplaceName, ReplaceOutcome::kReplaced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path at = c.linked ? scratch.Child(L"skin.res") : fifo;
+        if (c.linked)
+            std::filesystem::create_symlink("pipe", at);
+        bool writeCalled = false;
+        const auto write = [&writeCalled](os::FileHandle file) {
+            writeCalled = true;
+            return WriteNewContent(file);
+        };
+        EXPECT_EQ(ReplaceFileContent(ToStr(at), write, c.existing), c.outcome);
+        EXPECT_EQ(writeCalled, c.outcome == ReplaceOutcome::kReplaced);
+        if (c.outcome == ReplaceOutcome::kNotRegular)
+            EXPECT_EQ(RefusedTargetKind(), os::FileKind::kFifo);
+        EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+        std::filesystem::remove(scratch.Child(L"skin.res"));
+        EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"pipe"});
+    }
 }
 
 TEST_F(ReplaceFileTest, KeepsThePermissionBitsOfTheReplacedFile) {

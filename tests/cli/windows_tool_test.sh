@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # vantrel-pack.exe as a Windows user runs it (under Wine): "/?", the version
 # resource, arguments outside the ANSI code page, a UNC path, a path over 260
-# characters, a Cyrillic name on a console and redirected to a file, and
+# characters, a Cyrillic name on a console and redirected to a file, where
+# outputs go (drive-relative, \\?\, read-only, a sheet over its pack), and
 # Ctrl+C during a write; one section a run, so that a section that cannot
 # run here is told as skipped.
 # Usage: windows_tool_test.sh <vantrel-pack.exe> <sample skin directory> <version>
-#          <console_interrupt.exe> paths-and-console|ctrl-c
+#          <console_interrupt.exe> paths-and-console|outputs|ctrl-c
 set -u
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
@@ -157,8 +158,46 @@ ctrl_c() {
   check "  nor touching the pack" test "$(cat "$scratch/interrupted/i.res")" = 'the pack before'
 }
 
+# Where the outputs go: a drive-relative name is resolved as for an input,
+# a \\?\ directory is created, a read-only file is left alone, and a sheet
+# spelled otherwise than its pack is still refused.
+outputs() {
+  mkdir "$scratch/here"
+  cd "$scratch/here" || return
+  expect 0 "-o with a drive-relative path" -q -o Z:rel.res "$(windows_path "$skin")"
+  check "  the pack lands in the current directory" all_checks_pass "$(windows_path "$scratch/here/rel.res")"
+  check "  and nothing else is there" test "$(ls)" = rel.res
+  expect 0 "--extract to a drive-relative directory" -q --extract rel.res Z:rel-bmp
+  cd - >/dev/null || return
+  check "  the files land under the current directory" \
+    test "$(ls "$scratch/here/rel-bmp" | wc -l)" -eq "$(ls "$skin"/*.bmp | wc -l)"
+  local long="\\\\?\\$(windows_path "$scratch/new/deeper")"
+  expect 0 "--extract to a new \\\\?\\ directory" -q --extract "$(windows_path "$scratch/here/rel.res")" "$long"
+  check "  the directory is made and the files written" \
+    test "$(ls "$scratch/new/deeper" 2>/dev/null | wc -l)" -eq "$(ls "$skin"/*.bmp | wc -l)"
+
+  cp "$scratch/here/rel.res" "$scratch/ro.res"
+  printf 'sheet' >"$scratch/ro.png"
+  timeout 60 wine cmd /c attrib +r "$(windows_path "$scratch/ro.res")" </dev/null >/dev/null 2>&1
+  timeout 60 wine cmd /c attrib +r "$(windows_path "$scratch/ro.png")" </dev/null >/dev/null 2>&1
+  expect 1 "-o onto a read-only pack" -q -o "$(windows_path "$scratch/ro.res")" "$(windows_path "$skin")"
+  check "  says so" grep -qxF "vantrel-pack: $(windows_path "$scratch/ro.res") is read-only; not replaced" \
+    <(tr -d '\r' <"$scratch/err")
+  check "  and leaves the pack and its attribute" \
+    test "$(cmp "$scratch/ro.res" "$scratch/here/rel.res" && stat -c %a "$scratch/ro.res")" = 444
+  expect 1 "--contact-sheet onto a read-only file" -q --contact-sheet "$(windows_path "$scratch/ro.res")" \
+    "$(windows_path "$scratch/ro.png")"
+  check "  leaves it" test "$(cat "$scratch/ro.png")" = sheet
+
+  cp "$scratch/here/rel.res" "$scratch/d.res"
+  expect 1 "a sheet spelled otherwise than its pack" --contact-sheet "$(windows_path "$scratch/d.res")" \
+    "$(windows_path "$scratch/here")\\..\\D.RES"
+  check "  is refused and the pack kept" cmp -s "$scratch/d.res" "$scratch/here/rel.res"
+}
+
 case $section in
   paths-and-console) paths_and_console ;;
+  outputs) outputs ;;
   ctrl-c) ctrl_c ;;
   *) echo "windows_tool_test.sh: unknown section $section" >&2; exit 2 ;;
 esac

@@ -192,6 +192,34 @@ FileKind KindOf(mode_t mode) {
 
 }  // namespace
 
+WriteTarget InspectWriteTarget(const wchar_t* path, bool followLinks, FileKind& kind) {
+    kind = FileKind::kUnknown;
+    const std::string name = ToUtf8(path);
+    struct stat status;
+    const int looked = followLinks ? stat(name.c_str(), &status) : lstat(name.c_str(), &status);
+    if (looked != 0)
+        return WriteTarget::kAbsent;
+    if (S_ISLNK(status.st_mode))
+        return WriteTarget::kAbsent;
+    kind = KindOf(status.st_mode);
+    switch (kind) {
+    case FileKind::kDirectory:
+        return WriteTarget::kAbsent;
+    case FileKind::kRegular:
+        // Root could replace it all the same: the bits are the owner's word.
+        return (status.st_mode & 0222) == 0 ? WriteTarget::kReadOnly : WriteTarget::kWritable;
+    default:
+        return WriteTarget::kNotRegular;
+    }
+}
+
+bool SameFile(const wchar_t* first, const wchar_t* second) {
+    struct stat one;
+    struct stat other;
+    return stat(ToUtf8(first).c_str(), &one) == 0 && stat(ToUtf8(second).c_str(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size) {
     kind = FileKind::kUnknown;
     const std::string name = ToUtf8(path);

@@ -27,6 +27,10 @@ bool PathExists(const wchar_t* path) {
     return lstat(ToUtf8(path).c_str(), &status) == 0;
 }
 
+std::wstring ResolveDriveRelative(const std::wstring& path) {
+    return path;
+}
+
 bool CreateDirectories(const wchar_t* directory) {
     const std::string path = ToUtf8(directory);
     // Each prefix that ends before a separator, then the whole path.

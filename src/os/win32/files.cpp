@@ -116,6 +116,64 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
     return MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
+namespace {
+
+// Opened for its attributes alone, never for reading: a device such as COM1
+// is not waited on. Directories open too.
+HANDLE OpenToInspect(const wchar_t* path) {
+    return CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+FileKind KindOfType(DWORD type) {
+    switch (type) {
+    case FILE_TYPE_DISK: return FileKind::kRegular;
+    case FILE_TYPE_CHAR: return FileKind::kDevice;
+    case FILE_TYPE_PIPE: return FileKind::kFifo;
+    default: return FileKind::kOther;
+    }
+}
+
+}  // namespace
+
+WriteTarget InspectWriteTarget(const wchar_t* path, bool, FileKind& kind) {
+    kind = FileKind::kUnknown;
+    const HANDLE file = OpenToInspect(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return WriteTarget::kAbsent;
+    kind = KindOfType(GetFileType(file));
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = kind == FileKind::kRegular && GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (kind != FileKind::kRegular)
+        return WriteTarget::kNotRegular;
+    if (!known)
+        return WriteTarget::kAbsent;
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        kind = FileKind::kDirectory;
+        return WriteTarget::kAbsent;
+    }
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? WriteTarget::kReadOnly
+                                                                    : WriteTarget::kWritable;
+}
+
+bool SameFile(const wchar_t* first, const wchar_t* second) {
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION other{};
+    const auto identify = [](const wchar_t* path, BY_HANDLE_FILE_INFORMATION& information) {
+        const HANDLE file = OpenToInspect(path);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        const bool known = GetFileType(file) == FILE_TYPE_DISK &&
+                           GetFileInformationByHandle(file, &information) != FALSE;
+        CloseHandle(file);
+        return known;
+    };
+    return identify(first, one) && identify(second, other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
 // Opened as the C library's "rb" opens a file (read access, shared for
 // reading and writing), then handed to it. A device named like a bitmap
 // (COM1.bmp, AUX.bmp, NUL.bmp) opens the device: it is refused before any
