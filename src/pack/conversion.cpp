@@ -253,7 +253,8 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
                     anyLeftOut = true;
                     break;
                 case ImageOutcome::kBadName:
-                    // The images taken so far stay complete and counted.
+                    // The conversion stops; what it took is released once
+                    // the workers are done with it.
                     badName = true;
                     break;
                 }
@@ -289,10 +290,11 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
         }
     }
     if (badName) {
-        // With no image complete there is nothing to write: an empty table
-        // would replace a pack with an empty one.
-        if (count == 0)
-            ReleaseData();
+        // A stopped preparation leaves nothing to write, with or without
+        // images complete before the name: the release that an empty table
+        // always got, so that a later write keeps the pack there is instead
+        // of replacing it with part of the choice.
+        ReleaseData();
         return false;
     }
     LogInfo(anyLeftOut ? L"Data prepared with some errors..." : L"Data prepared successfull...");

@@ -40,7 +40,7 @@ void SkinBuildDlg::SetLabelFromStringTable(int labelId, unsigned stringId) {
 }
 
 void SkinBuildDlg::OnInputFiles() {
-    BusyCursorScope busy;
+    BusyScope busy;
     if (!theBuilder.PrepareFromFiles()) return;
     SetLabelFromStringTable(IDC_BUILD_INPUT_FILES_LABEL, IDS_FILES_SET);
     SetLabelFromStringTable(IDC_BUILD_INPUT_DIRECTORY_LABEL, IDS_DIRECTORY_NOT_SET);
@@ -51,7 +51,7 @@ void SkinBuildDlg::OnInputDirectory() {
     // Owned like the builder's own choosers, by the window active over the
     // main window: this dialog.
     if (!ChooseDirectory(static_cast<HWND>(theBuilder.ChooserOwner()), directory)) return;
-    BusyCursorScope busy;
+    BusyScope busy;
     if (!theBuilder.PrepareFromDirectory(directory)) return;
     SetDlgItemTextW(GetSafeHwnd(), IDC_BUILD_INPUT_DIRECTORY_LABEL, directory);
     SetLabelFromStringTable(IDC_BUILD_INPUT_FILES_LABEL, IDS_FILES_NOT_SET);
@@ -78,6 +78,6 @@ void SkinBuildDlg::OnHighRes() {
 }
 
 void SkinBuildDlg::OnCreatePack() {
-    BusyCursorScope busy;
+    BusyScope busy;
     theBuilder.WritePack();  // the builder reports the outcome in the information list
 }

@@ -1,7 +1,7 @@
 // The windows while the builder prepares or writes inside a handler of the
 // build dialog: the wait cursor shows and every window keeps repainting, yet
-// no input reaches any of them before the handler is done, so the flow stays
-// modal and synchronous.
+// no input reaches any of them before the handler is done, and what came in
+// meanwhile is dropped then, so the flow stays modal and synchronous.
 #pragma once
 
 #include "os/win32/windows_api.h"
@@ -10,12 +10,16 @@
 // paint messages of this thread's windows, and nothing else.
 void ShowBusyAndRepaint();
 
-// Held by a handler that may keep the builder busy: when it is done, the
-// cursor that the wait cursor replaced shows again.
-class BusyCursorScope {
+// Held by a handler that may keep the builder busy. When it is done, the
+// keyboard and mouse input queued for this thread's windows in the meantime
+// is thrown away (the user clicked at a window that could not answer, and a
+// click replayed later would start the work again), no window is left
+// holding a mouse capture whose release was among it, and the cursor that
+// the wait cursor replaced shows again.
+class BusyScope {
 public:
-    BusyCursorScope() = default;
-    BusyCursorScope(const BusyCursorScope&) = delete;
-    BusyCursorScope& operator=(const BusyCursorScope&) = delete;
-    ~BusyCursorScope();
+    BusyScope() = default;
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope();
 };

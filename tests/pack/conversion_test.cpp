@@ -32,22 +32,19 @@ TEST_F(ConversionTest, FailingFileTakesNoSlot) {
               log.lines);
 }
 
-TEST_F(ConversionTest, NameWithoutDotStopsAndKeepsTheImagesBefore) {
+// A name without "." stops the preparation, and the complete images before
+// it go with it: nothing is left that a write could put in place of a pack.
+TEST_F(ConversionTest, NameWithoutDotStopsAndLeavesNoTable) {
     WriteImage(L"1.bmp", 1);
     WriteImage(L"2.bmp", 2);
     WriteImage(L"noname", 3);
-    WriteImage(L"4.bmp", 4);
+    WriteJunk(L"4.bmp");
     ChooseImages({L"1.bmp", L"2.bmp", L"noname", L"4.bmp"});
 
     EXPECT_FALSE(builder.PrepareFromFiles());
-    EXPECT_EQ(Lines{L"Incorrect filename of bitmap!"}, log.lines);
-    ASSERT_EQ(2u, builder.GetCount());
-    EXPECT_EQ(2, builder.GetEntry(1).id);
-    EXPECT_EQ(nullptr, builder.GetBlock(2).data.get());
-    ExpectPackInvariants(builder);
-
-    // The pack holds exactly the complete images.
-    ExpectWrittenPackHoldsTheTable();
+    EXPECT_EQ(Lines{L"Incorrect filename of bitmap!"}, log.lines) << "4.bmp is never read";
+    EXPECT_FALSE(builder.HasTable());
+    EXPECT_EQ(0u, builder.GetCount());
 }
 
 TEST_F(ConversionTest, NameWithoutDotThatFailsToLoadIsOnlyLeftOut) {

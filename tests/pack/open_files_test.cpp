@@ -128,9 +128,10 @@ TEST_F(OpenFilesTest, NoSeparatorGivesNoTable) {
     EXPECT_FALSE(builder.HasTable());
 }
 
-// One loadable file whose name has no "." stops the preparation, after an
-// earlier one as well as alone among others: what was prepared before is
-// gone, and with no image complete nothing is left that could be written.
+// One loadable file whose name has no "." stops the preparation, alone, first
+// among others or behind a complete image: what was prepared before is gone,
+// and so is what this preparation completed, so nothing is left that could
+// be written over the pack.
 TEST_F(OpenFilesTest, LoadableFileWithoutExtensionStopsAndLeavesNothingToWrite) {
     WriteImage(L"1.bmp", 1);
     WriteImage(L"nodot_bmp", 2);
@@ -143,6 +144,7 @@ TEST_F(OpenFilesTest, LoadableFileWithoutExtensionStopsAndLeavesNothingToWrite) 
     } cases[] = {
         {"alone", PathOf(L"nodot_bmp"), static_cast<int>(Directory().size()) + 1},
         {"first of several", MultiSelectAnswer(Directory(), {L"nodot_bmp", L"1.bmp"}), -1},
+        {"behind a complete image", MultiSelectAnswer(Directory(), {L"1.bmp", L"nodot_bmp"}), -1},
     };
     for (const auto& c : cases) {
         ChooseImages({L"1.bmp"});

@@ -15,6 +15,7 @@ using Lines = std::vector<std::wstring>;
 
 struct ConversionOutcome {
     bool prepared = false;
+    bool hasTable = false;
     Lines lines;
     std::uint32_t count = 0;
     std::vector<std::uint32_t> capacities;
@@ -101,6 +102,9 @@ protected:
         for (std::uint32_t slot = 0; slot < converter.GetCount(); ++slot)
             outcome.capacities.push_back(converter.GetBlock(slot).capacity);
         ExpectPackInvariants(converter);
+        outcome.hasTable = converter.HasTable();
+        if (!outcome.hasTable)
+            return outcome;
         const std::filesystem::path pack = packs.Child(L"jobs" + std::to_wstring(jobs) + L".res");
         EXPECT_TRUE(converter.SetOutputFile(pack.wstring().c_str()));
         EXPECT_TRUE(converter.WritePack());
@@ -119,8 +123,9 @@ TEST_F(ParallelConversionTest, PacksAndLinesDoNotDependOnTheJobCount) {
     } cases[] = {
         // 48 numbered names, 4 of them junk, plus the tiny and the empty one.
         {false, true, 46},
-        // Stopping after 0 to 36: 37 names, 3 of them junk, plus the two.
-        {true, false, 36},
+        // Stopping after 0 to 36, whose images are then released however
+        // far the workers got with them.
+        {true, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop ? "with a stopping name" : "without a stopping name");
@@ -130,6 +135,7 @@ TEST_F(ParallelConversionTest, PacksAndLinesDoNotDependOnTheJobCount) {
 
         const ConversionOutcome one = Convert(1);
         EXPECT_EQ(c.prepared, one.prepared);
+        EXPECT_EQ(c.prepared, one.hasTable);
         EXPECT_EQ(c.count, one.count);
         ASSERT_FALSE(one.lines.empty());
         EXPECT_EQ(c.stop ? L"Incorrect filename of bitmap!" : L"Data prepared with some errors...",
@@ -138,6 +144,7 @@ TEST_F(ParallelConversionTest, PacksAndLinesDoNotDependOnTheJobCount) {
             SCOPED_TRACE("jobs " + std::to_string(jobs));
             const ConversionOutcome many = Convert(jobs);
             EXPECT_EQ(one.prepared, many.prepared);
+            EXPECT_EQ(one.hasTable, many.hasTable);
             EXPECT_EQ(one.lines, many.lines);
             EXPECT_EQ(one.count, many.count);
             EXPECT_EQ(one.capacities, many.capacities);

@@ -235,6 +235,36 @@ TEST_F(BuildDialogTest, CreateAfterACancelledOpenDialogWritesTheEarlierChoice) {
     EXPECT_EQ(bytes[8] | bytes[9] << 8, 2) << "both images";
 }
 
+// Files chosen together, one of them loadable but named without ".": the
+// preparation stops, the labels keep the directory chosen before, and
+// "Создать" finds nothing to write, so the pack of that directory stays.
+TEST_F(BuildDialogTest, IncorrectNameAmongChosenFilesKeepsTheWrittenPack) {
+    ASSERT_TRUE(WriteTestBitmap(ImageDirectory() / L"nodot_bmp", 3, 2, 24));
+    const std::filesystem::path pack = ScratchFile(L"pack.res");
+    std::vector<std::uint8_t> written;
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        ChooseImageDirectory(build);
+        ChooseOutput(build, L"pack.res");
+        Click(build, IDC_BUILD_CREATE_PACK);
+        ASSERT_EQ(LastInfoLine(), L"Conversion successfull!...");
+        written = ReadWholeFile(pack);
+        const Labels before = ReadLabels(build);
+        const std::size_t linesBefore = InfoLines().size();
+
+        AnswerOpenFilesDialog(ImageDirectory().wstring(), {L"1.bmp", L"nodot_bmp"});
+        Click(build, IDC_BUILD_INPUT_FILES);
+        EXPECT_EQ(ReadLabels(build), before);
+        Click(build, IDC_BUILD_CREATE_PACK);
+        const std::vector<std::wstring> lines = InfoLines();
+        EXPECT_EQ(std::vector<std::wstring>(lines.begin() + linesBefore, lines.end()),
+                  (std::vector<std::wstring>{L"Incorrect filename of bitmap!",
+                                             L"Internal data structure is empty! There is something wrong..."}));
+    }));
+    ASSERT_GT(written.size(), 16u);
+    EXPECT_EQ(written[8] | written[9] << 8, 2) << "the directory's two images";
+    EXPECT_EQ(ReadWholeFile(pack), written) << "the pack stays as it was";
+}
+
 TEST_F(BuildDialogTest, WritesAHighResolutionPackAndShowsTheForcedExtension) {
     const std::filesystem::path pack = ScratchFile(L"skin.res");
     ASSERT_TRUE(RunBuildDialog([&](HWND build) {

@@ -1,10 +1,15 @@
 // The windows while a preparation runs that takes long enough to be seen
 // (two large generated images): they repaint what is invalidated meanwhile
-// and show the lines as they come, under the wait cursor, and nothing but
-// paint messages reaches them before the work is done.
+// and show the lines as they come, under the wait cursor, nothing but paint
+// messages reaches them before the work is done, and the clicks and keys
+// that came meanwhile are dropped with its end.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "chooser_stubs.h"
@@ -133,5 +138,123 @@ TEST_F(BusyWindowTest, WindowsRepaintUnderTheWaitCursorWhileAPreparationRuns) {
                   (std::vector<std::wstring>{L"!!!Error loading file " + (ImageDirectory() / L"3.bmp").wstring(),
                                              L"      ---Excluding from conversion ",
                                              L"Data prepared with some errors..."}));
+    }));
+}
+
+namespace {
+
+// Runs `during` on the first file that the conversion meets: inside the
+// handler, while the windows are busy.
+class WhileConverting : public ConversionListener {
+public:
+    explicit WhileConverting(std::function<void()> during) : during(std::move(during)) {
+        theBuilder.SetConversionListener(this);
+    }
+    ~WhileConverting() { theBuilder.SetConversionListener(nullptr); }
+    WhileConverting(const WhileConverting&) = delete;
+    WhileConverting& operator=(const WhileConverting&) = delete;
+
+    void ImageMet(const ImageEvent&) override {
+        if (during) std::exchange(during, nullptr)();
+    }
+
+private:
+    std::function<void()> during;
+};
+
+LPARAM CentreOfClient(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    return MAKELPARAM(client.right / 2, client.bottom / 2);
+}
+
+// A click as the mouse leaves it in the queue of the window under it.
+void PostClick(HWND window) {
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, CentreOfClient(window));
+    PostMessageW(window, WM_LBUTTONUP, 0, CentreOfClient(window));
+}
+
+// What the dialog's own loop does with whatever is queued once the handler
+// has returned.
+void HandleQueuedMessages(HWND dialog) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessageW(dialog, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+int CountLines(const std::vector<std::wstring>& lines, const std::wstring& line) {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+}  // namespace
+
+// Two clicks at "Создать", one at "Файл..." and a Space for the focused
+// button, all while the files are converted: none of them acts afterwards,
+// whereas a message posted by the program still arrives, and one click
+// after the work writes the pack once.
+TEST_F(BusyWindowTest, InputThatCameWhileBusyIsDroppedWhenTheWorkEnds) {
+    const std::filesystem::path pack = ScratchFile(L"busy.res");
+    const std::wstring building = L"Building Low-Res Resource...";
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        ASSERT_TRUE(theBuilder.SetOutputFile(pack.wstring().c_str()));
+        AnswerSaveDialog(ScratchFile(L"other.res").wstring());
+        HWND create = GetDlgItem(build, IDC_BUILD_CREATE_PACK);
+        HWND outputFile = GetDlgItem(build, IDC_BUILD_OUTPUT_FILE);
+        const std::size_t choosersBefore = SaveAndOpenDialogOwners().size();
+        StartWatching(buildWatch, build, &ObserveBuild);
+        {
+            WhileConverting during([&] {
+                PostClick(create);
+                PostClick(create);
+                PostClick(outputFile);
+                PostMessageW(create, WM_KEYDOWN, VK_SPACE, 0);
+                PostMessageW(create, WM_KEYUP, VK_SPACE, 0);
+                PostMessageW(build, kProbe, 0, 0);
+            });
+            Click(build, IDC_BUILD_INPUT_FILES);
+            HandleQueuedMessages(build);
+        }
+        StopWatching(buildWatch, build);
+        EXPECT_TRUE(buildWatch.probeAfterwards) << "only input is dropped";
+        EXPECT_EQ(CountLines(InfoLines(), building), 0) << "no click replayed at \"Создать\"";
+        EXPECT_EQ(SaveAndOpenDialogOwners().size(), choosersBefore + 1) << "only the open dialog was asked";
+        EXPECT_EQ(ControlText(build, IDC_BUILD_OUTPUT_FILE_LABEL), L"Не выбран");
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(pack));
+
+        PostClick(create);
+        HandleQueuedMessages(build);
+        EXPECT_EQ(CountLines(InfoLines(), building), 1) << "one click, one build";
+        EXPECT_EQ(InfoLines().back(), L"Conversion successfull!...");
+    }));
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(pack);
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes[8] | bytes[9] << 8, 2);
+}
+
+// A button that took the mouse before the work and whose release came while
+// it ran lets go of the capture with the work's end: it is neither left
+// pressed nor clicked later.
+TEST_F(BusyWindowTest, CaptureWhoseReleaseWasDroppedIsNotLeftHeld) {
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        AnswerSaveDialog(ScratchFile(L"other.res").wstring());
+        HWND outputFile = GetDlgItem(build, IDC_BUILD_OUTPUT_FILE);
+        const std::size_t choosersBefore = SaveAndOpenDialogOwners().size();
+        SendMessageW(outputFile, WM_LBUTTONDOWN, MK_LBUTTON, CentreOfClient(outputFile));
+        ASSERT_EQ(GetCapture(), outputFile);
+        {
+            WhileConverting during([&] { PostMessageW(outputFile, WM_LBUTTONUP, 0, CentreOfClient(outputFile)); });
+            // As a key that the dialog turns into the command would start it.
+            SendMessageW(build, WM_COMMAND, MAKEWPARAM(IDC_BUILD_INPUT_FILES, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(build, IDC_BUILD_INPUT_FILES)));
+            HandleQueuedMessages(build);
+        }
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(SendMessageW(outputFile, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+        EXPECT_EQ(SaveAndOpenDialogOwners().size(), choosersBefore + 1) << "only the open dialog was asked";
+        EXPECT_EQ(theBuilder.GetCount(), 2u);
     }));
 }
