@@ -1,8 +1,9 @@
 // Any bytes as a pack, drawn as a contact sheet into a scratch directory: a
 // damaged pack leaves no trace, an undamaged one gives one whole PNG picture
-// of the size its layout says, and nothing else.
+// per page of the size its layout says, and nothing else.
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "os/text.h"
 #include "pack/pack_check.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_pages.h"
 #include "support/bmp_writer.h"
 #include "support/directory_listing.h"
 #include "support/temp_directory.h"
@@ -44,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::FILE* const discard = std::fopen("/dev/null", "w");
     const fs::path pack = scratch.Child(L"pack.res");
     const fs::path sheet = scratch.Child(L"sheet.png");
-    fs::remove(sheet);
+    for (const std::wstring& name : NamesIn(scratch.Path()))
+        if (name != L"pack.res")
+            fs::remove(scratch.Path() / name);
     FUZZ_REQUIRE(WriteFileBytes(pack, Bytes(data, data + size)));
 
     const CheckedPack checked = CheckPack(data, size, BlockBytes::kCount);
@@ -56,12 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_REQUIRE(status == 0 || status == 1);
-    FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::vector<std::wstring>{L"pack.res", L"sheet.png"}));
-    // The signature, then the header chunk's width and height.
-    const Bytes written = ReadWholeFile(sheet);
-    FUZZ_REQUIRE(written.size() > 24);
-    const SheetLayout layout = ExpectedLayout(checked);
-    FUZZ_REQUIRE(BigEndian(written, 16) == static_cast<std::uint32_t>(layout.width));
-    FUZZ_REQUIRE(BigEndian(written, 20) == static_cast<std::uint32_t>(layout.height));
+    const std::vector<SheetLayout> pages = SplitIntoPages(ExpectedLayout(checked));
+    std::vector<std::wstring> names = {L"pack.res"};
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        names.push_back(PageName(L"sheet.png", static_cast<int>(i) + 1));
+    std::sort(names.begin(), names.end());
+    FUZZ_REQUIRE(NamesIn(scratch.Path()) == names);
+    // Each page's signature, then its header chunk's width and height.
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Bytes written = ReadWholeFile(scratch.Child(PageName(L"sheet.png", static_cast<int>(i) + 1)));
+        FUZZ_REQUIRE(written.size() > 24);
+        FUZZ_REQUIRE(BigEndian(written, 16) == static_cast<std::uint32_t>(pages[i].width));
+        FUZZ_REQUIRE(BigEndian(written, 20) == static_cast<std::uint32_t>(pages[i].height));
+    }
     return 0;
 }

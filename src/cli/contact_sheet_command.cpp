@@ -13,8 +13,10 @@
 #include "os/text.h"
 #include "os/types.h"
 #include "pack/block_inflater.h"
+#include "sheet/cell_decoder.h"
 #include "sheet/png_rows.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_pages.h"
 #include "sheet/sheet_painter.h"
 
 namespace {
@@ -33,8 +35,8 @@ std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
     return elements;
 }
 
-// Draws the pack's elements row of cells by row of cells, each block read
-// and inflated on its own, and hands the sheet to libpng line by line.
+// Draws the pack's elements row of cells by row of cells, each block
+// inflated straight into its cell, and hands a page to libpng line by line.
 class SheetWriter {
 public:
     SheetWriter(PackBytes& bytes, const CheckedPack& pack,
@@ -77,34 +79,42 @@ private:
         std::vector<RgbImage> images(row.cells.size());
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const std::size_t index = row.cells[i].element;
+            const char* const label = elements[index].label.c_str();
+            if (LargerThanDrawn(BitmapFieldsOf(pack.entries[index].entry))) {
+                allDrawn = false;
+                std::fprintf(err, "vantrel-pack: %s: element %s: not drawn: larger than %d pixels a side\n",
+                             packName.c_str(), label, kLargestDrawnSide);
+                continue;
+            }
             const std::string problem = DrawEntry(pack.entries[index], images[i]);
             if (problem.empty())
                 continue;
             allDrawn = false;
             std::fprintf(err, "vantrel-pack: %s: element %s: %s; drawn as far as it goes\n",
-                         packName.c_str(), elements[index].label.c_str(), problem.c_str());
+                         packName.c_str(), label, problem.c_str());
         }
         return images;
     }
 
     std::string DrawEntry(const CheckedEntry& checked, RgbImage& image) {
         const ResourceEntry& entry = checked.entry;
-        block.clear();
-        const auto sink = [this](const std::uint8_t* inflated, std::size_t count) {
-            block.insert(block.end(), inflated, inflated + count);
-            return true;
+        CellDecoder decoder(BitmapFieldsOf(entry), image);
+        if (decoder.Done())
+            return decoder.Finish();
+        const auto sink = [&decoder](const std::uint8_t* inflated, std::size_t count) {
+            return decoder.Take(inflated, count);
         };
         unsigned long long inflated = 0;
         const unsigned long long at = static_cast<unsigned long long>(pack.header.dataOffset) + entry.offset;
         const InflateOutcome outcome = InflateBlock(bytes, at, entry.size, checked.inflatedBytes, sink, inflated);
-        const std::string problem = DecodePixels(BitmapFieldsOf(entry), block.data(), block.size(), image);
         // The check inflated the same block whole; since then the file can
-        // have failed to read, or changed.
+        // have failed to read, or changed. A decoder that asked for no more
+        // had what it needed.
         if (outcome == InflateOutcome::kUnreadable)
             return "its block could not be read again: " + bytes.FailureText();
-        if (outcome != InflateOutcome::kComplete)
+        if (outcome != InflateOutcome::kComplete && outcome != InflateOutcome::kSinkFailed)
             return "its block no longer inflates as it did when the pack was checked";
-        return problem;
+        return decoder.Finish();
     }
 
     bool Failed(const PngRows& png) {
@@ -117,7 +127,6 @@ private:
     const std::vector<SheetElement>& elements;
     const std::string& packName;
     std::FILE* const err;
-    std::vector<std::uint8_t> block;  // one entry's palette and pixels at a time
     bool allDrawn = true;
     std::string pngFailure;
 };
@@ -133,17 +142,32 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
         return 1;
 
     const std::vector<SheetElement> elements = SheetElements(pack);
-    const SheetLayout layout = LayOutSheet(elements);
+    const std::vector<SheetLayout> pages = SplitIntoPages(LayOutSheet(elements));
     SheetWriter writer(file, pack, elements, packName, err);
-    const ReplaceOutcome outcome = ReplaceFileContent(
-        Str(options.sheet.c_str()), [&](os::FileHandle file) { return writer.Write(file, layout); });
-    if (outcome != ReplaceOutcome::kReplaced) {
-        ReportWriteFailure(outcome, options.sheet,
-                           writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure(), err);
-        return 1;
+    // Each page is written whole or not at all, like any output; pages left
+    // from an earlier, longer sheet are no concern of this one.
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const SheetLayout& page = pages[i];
+        const std::wstring pageName = PageName(options.sheet, static_cast<int>(i) + 1);
+        const ReplaceOutcome outcome = ReplaceFileContent(
+            Str(pageName.c_str()), [&](os::FileHandle file) { return writer.Write(file, page); });
+        if (outcome != ReplaceOutcome::kReplaced) {
+            ReportWriteFailure(outcome, pageName,
+                               writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure(),
+                               err);
+            return 1;
+        }
+        if (options.quiet)
+            continue;
+        if (pages.size() == 1) {
+            std::fprintf(err, "%s: %zu elements on a sheet of %d x %d pixels\n", sheetName.c_str(),
+                         elements.size(), page.width, page.height);
+            continue;
+        }
+        std::size_t cells = 0;
+        for (const SheetRow& row : page.rows) cells += row.cells.size();
+        std::fprintf(err, "%s: %zu elements on page %zu of %zu, %d x %d pixels\n", Utf8(pageName).c_str(),
+                     cells, i + 1, pages.size(), page.width, page.height);
     }
-    if (!options.quiet)
-        std::fprintf(err, "%s: %zu elements on a sheet of %d x %d pixels\n", sheetName.c_str(),
-                     elements.size(), layout.width, layout.height);
     return writer.AllDrawn() ? 0 : 1;
 }

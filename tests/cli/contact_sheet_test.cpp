@@ -122,6 +122,16 @@ TEST_F(ContactSheetTest, AnEntryDrawnInPartIsReportedAndTheSheetWritten) {
     EXPECT_TRUE(DecodeWithImageMagick(sheet, "rgb"));
 }
 
+TEST_F(ContactSheetTest, AnElementTooLargeToDrawIsReportedAsNotDrawn) {
+    std::vector<HandBuiltImage> images = Images();
+    images.push_back(MakeImage(9, kLargestDrawnSide + 1, 2, 24, 5));
+    ASSERT_TRUE(WriteFileBytes(pack, BuildPack(images)));
+    const ToolRun run = Draw({L"--quiet"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vantrel-pack: " + Utf8(pack) + ": element 9: not drawn: larger than 4096 pixels a side\n");
+    EXPECT_TRUE(fs::exists(sheet));
+}
+
 TEST_F(ContactSheetTest, ADamagedPackIsRefusedBeforeAnythingIsWritten) {
     std::vector<std::uint8_t> bytes = BuildPack(Images());
     bytes.pop_back();

@@ -1,0 +1,210 @@
+#include "sheet/cell_decoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "bitmap/bitmap_layout.h"
+#include "bitmap/bitmap_reader.h"
+
+namespace {
+
+bool DrawableKind(const BitmapFields& fields) {
+    switch (fields.compression) {
+    case 0:
+        return fields.bitCount == 1 || fields.bitCount == 2 || fields.bitCount == 4 ||
+               fields.bitCount == 8 || fields.bitCount == 16 || fields.bitCount == 24 ||
+               fields.bitCount == 32;
+    case kCompressionRle8: return fields.bitCount == 8;
+    case kCompressionRle4: return fields.bitCount == 4;
+    case kCompressionBitFields: return HasChannelMasks(fields.bitCount, fields.compression);
+    default: return false;
+    }
+}
+
+// One stored row of the entry as an image of its own.
+BitmapFields OneRow(BitmapFields fields) {
+    fields.height = 1;
+    return fields;
+}
+
+// The `n`-th pixel of a pair of RLE4 nibbles or of an RLE8 byte.
+std::uint8_t NibbleOrByte(std::uint8_t value, int bitsPerPixel, int n) {
+    if (bitsPerPixel == 8)
+        return value;
+    return n % 2 == 0 ? value >> 4 : value & 0x0F;
+}
+
+}  // namespace
+
+bool LargerThanDrawn(const BitmapFields& fields) {
+    const long long height = fields.height < 0 ? -static_cast<long long>(fields.height) : fields.height;
+    return fields.width > 0 && height != 0 && (fields.width > kLargestDrawnSide || height > kLargestDrawnSide);
+}
+
+CellDecoder::CellDecoder(const BitmapFields& fields, RgbImage& image) : fields(fields), image(image) {
+    const CellSize cell = DrawnSize(fields);
+    if (cell.width == 0 || !DrawableKind(fields)) {
+        // Sizes the image and says why nothing of it is drawn.
+        problem = DecodePixels(fields, nullptr, 0, image);
+        return;
+    }
+    image.width = cell.width;
+    image.height = cell.height;
+    image.rgb.assign(static_cast<std::size_t>(cell.width) * cell.height * 3, 0);
+    piece.resize(fields.paletteBytes);
+    phase = Phase::kPalette;
+    if (fields.paletteBytes == 0)
+        PaletteComplete();
+}
+
+void CellDecoder::PaletteComplete() {
+    filled = 0;
+    if (IsRunLength(fields.compression)) {
+        // Every index through the palette at once, as a row of 256 pixels.
+        BitmapFields indices = fields;
+        indices.width = 256;
+        indices.height = 1;
+        indices.bitCount = 8;
+        indices.compression = 0;
+        piece.resize(fields.paletteBytes + 256);
+        for (int i = 0; i < 256; ++i) piece[fields.paletteBytes + i] = static_cast<std::uint8_t>(i);
+        DecodePixels(indices, piece.data(), piece.size(), row);
+        std::memcpy(colours, row.Row(0), sizeof colours);
+        // Pixels the stream never sets take the first colour.
+        for (std::size_t at = 0; at < image.rgb.size(); at += 3) std::memcpy(&image.rgb[at], colours[0], 3);
+        phase = Phase::kRunLength;
+        return;
+    }
+    stride = static_cast<std::size_t>(bitmap_layout::RowBytes(fields.width, fields.bitCount));
+    piece.resize(fields.paletteBytes + stride, 0);
+    // What the masks alone keep from being drawn, whatever the rows hold.
+    problem = DecodePixels(OneRow(fields), piece.data(), piece.size(), row);
+    phase = Phase::kRows;
+}
+
+std::uint8_t* CellDecoder::ImageRow(int stored) {
+    return image.Row(fields.height < 0 ? stored : image.height - 1 - stored);
+}
+
+void CellDecoder::TakeRow(const std::uint8_t* bytes, std::size_t count, std::size_t& used) {
+    const std::size_t n = std::min(count - used, stride - filled);
+    std::memcpy(piece.data() + fields.paletteBytes + filled, bytes + used, n);
+    filled += n;
+    used += n;
+    if (filled < stride)
+        return;
+    DecodePixels(OneRow(fields), piece.data(), piece.size(), row);
+    std::memcpy(ImageRow(rowsDrawn), row.Row(0), 3 * static_cast<std::size_t>(image.width));
+    filled = 0;
+    if (++rowsDrawn == image.height)
+        phase = Phase::kDone;
+}
+
+// The pen of the stream: pixels right of the image (the pen stays at its
+// edge) or above its last row are dropped.
+void CellDecoder::Put(std::uint8_t index) {
+    if (x >= image.width)
+        return;
+    if (y < image.height)
+        std::memcpy(ImageRow(y) + 3 * x, colours[index], 3);
+    ++x;
+}
+
+void CellDecoder::EndLine() {
+    x = 0;
+    ++y;
+}
+
+void CellDecoder::TakeRunLength(std::uint8_t byte) {
+    const int bits = fields.compression == kCompressionRle8 ? 8 : 4;
+    switch (command) {
+    case Command::kCount:
+        count = byte;
+        command = Command::kValue;
+        return;
+    case Command::kValue:
+        command = Command::kCount;
+        if (count > 0) {
+            for (int n = 0; n < count; ++n) Put(NibbleOrByte(byte, bits, n));
+        } else if (byte == 0) {
+            EndLine();
+        } else if (byte == 1) {
+            runLengthEnded = true;
+        } else if (byte == 2) {
+            command = Command::kDeltaRight;
+        } else {
+            // An absolute run of `byte` pixels, padded to a whole 16-bit word.
+            const int pixelsPerByte = 8 / bits;
+            const int bytes = (byte + pixelsPerByte - 1) / pixelsPerByte;
+            absoluteLeft = byte;
+            absoluteBytes = bytes + bytes % 2;
+            absoluteDone = 0;
+            command = Command::kAbsolute;
+        }
+        break;
+    case Command::kDeltaRight:
+        right = byte;
+        command = Command::kDeltaUp;
+        return;
+    case Command::kDeltaUp:
+        command = Command::kCount;
+        x += right;
+        y += byte;
+        if (x > image.width || y >= image.height) {
+            problem = "a delta of its run-length stream leaves the image";
+            runLengthEnded = true;
+        }
+        break;
+    case Command::kAbsolute:
+        for (int n = 0; n < 8 / bits && absoluteLeft > 0; ++n, --absoluteLeft)
+            Put(NibbleOrByte(byte, bits, absoluteDone++));
+        if (--absoluteBytes == 0)
+            command = Command::kCount;
+        return;
+    }
+    // Once every row is passed nothing more can land in the image.
+    if (runLengthEnded || y >= image.height)
+        phase = Phase::kDone;
+}
+
+bool CellDecoder::Take(const std::uint8_t* bytes, std::size_t count) {
+    std::size_t used = 0;
+    while (used < count && phase != Phase::kDone) {
+        switch (phase) {
+        case Phase::kPalette: {
+            const std::size_t n = std::min(count - used, fields.paletteBytes - filled);
+            std::memcpy(piece.data() + filled, bytes + used, n);
+            filled += n;
+            used += n;
+            if (filled == fields.paletteBytes)
+                PaletteComplete();
+            break;
+        }
+        case Phase::kRows: TakeRow(bytes, count, used); break;
+        case Phase::kRunLength:
+            while (used < count && phase == Phase::kRunLength) TakeRunLength(bytes[used++]);
+            break;
+        case Phase::kDone: break;
+        }
+    }
+    return phase != Phase::kDone;
+}
+
+std::string CellDecoder::Finish() {
+    if (phase == Phase::kPalette)
+        return "its block is shorter than its palette";
+    if (!problem.empty() || image.width == 0)
+        return problem;
+    if (IsRunLength(fields.compression)) {
+        if (runLengthEnded || y >= image.height)
+            return {};
+        return "its run-length stream ends early";
+    }
+    if (rowsDrawn < image.height) {
+        char text[160];
+        std::snprintf(text, sizeof text, "its pixel rows end after %d of %d", rowsDrawn, image.height);
+        return text;
+    }
+    return {};
+}
