@@ -78,7 +78,9 @@ public:
     bool SetOutputFile(const wchar_t* path = nullptr);
     Str GetOutputFile() const;
     // How many threads compress a conversion's images: 0 (the default) for
-    // as many as the process may run on, 1 for the calling thread alone.
+    // as many as the process may run on, 1 for the calling thread alone;
+    // never more than kJobsPerProcessor for each of those processors.
+    static constexpr int kJobsPerProcessor = 4;
     void SetJobs(int jobCount) { jobs = jobCount > 0 ? jobCount : 0; }
     int GetJobs() const;
 

@@ -146,9 +146,36 @@ expect 0 "--jobs 1" "$tool" -q --jobs 1 -o "$scratch/one.res" "$skin"
 expect 0 "-j 3" "$tool" -q -j 3 -o "$scratch/three.res" "$skin"
 check "one job writes the same pack as the default" cmp -s "$scratch/one.res" "$scratch/sample.res"
 check "three jobs write the same pack as one" cmp -s "$scratch/one.res" "$scratch/three.res"
+expect 0 "--jobs 100000" "$tool" -q --jobs 100000 -o "$scratch/many.res" "$skin"
+check "a job count past any use writes the same pack as one" cmp -s "$scratch/one.res" "$scratch/many.res"
 expect 2 "--jobs 0" "$tool" --jobs 0 -o "$scratch/zero.res" "$skin"
 check "a bad job count is named" grep -q -- '--jobs needs a positive whole number' "$scratch/err"
 check "no pack is written for a bad job count" test ! -e "$scratch/zero.res"
+
+# Text that cannot reach standard output, a full device or a closed stream,
+# fails the run with the reason; a run that writes nothing there is unharmed.
+outputs=(closed)
+mknod "$scratch/full" c 1 7 2>"$scratch/err" && outputs+=(full)
+for output in "${outputs[@]}"; do
+  for action in --help --version --list; do
+    arguments=("$action"); [ "$action" != --list ] || arguments+=("$scratch/sample.res")
+    if [ "$output" = full ]; then
+      "$tool" "${arguments[@]}" >"$scratch/full" 2>"$scratch/err"; got=$?; reason="No space left on device"
+    else
+      "$tool" "${arguments[@]}" >&- 2>"$scratch/err"; got=$?; reason="Bad file descriptor"
+    fi
+    check "$action to a $output standard output fails ($got)" test "$got" -eq 1
+    # Windows' C library gives a reason only where it has one.
+    if [ -z "$windows" ]; then
+      check "$action to a $output standard output says why" \
+        grep -qx "vantrel-pack: write error: $reason" "$scratch/err"
+    else
+      check "$action to a $output standard output says so" grep -q "^vantrel-pack: write error" "$scratch/err"
+    fi
+  done
+done
+"$tool" -q -o "$scratch/unharmed.res" "$skin" >&- 2>"$scratch/err"
+check "a conversion with standard output closed succeeds" test $? -eq 0 -a ! -s "$scratch/err"
 
 head -c 100 "$scratch/sample.res" >"$scratch/cut.res"
 expect 1 "--list of a cut pack" "$tool" --list "$scratch/cut.res"
