@@ -39,6 +39,28 @@ public:
     AttachedLog& operator=(const AttachedLog&) = delete;
 };
 
+// What a quiet run keeps of the builder's lines: those that say why no
+// pack was written, which nothing else says.
+class RefusalsOnly : public InfoLogTarget {
+public:
+    explicit RefusalsOnly(std::FILE* err) : lines(err) {}
+    void AddLine(const Str& text) override {
+        static const wchar_t* const kRefusals[] = {
+            L"No output file! (Did you fogot to choose it?)",
+            L"Internal data structure is empty! There is something wrong...",
+            L"Too many images for one pack! (65535 at most)",
+        };
+        for (const wchar_t* refusal : kRefusals)
+            if (text == refusal) {
+                lines.AddLine(text);
+                return;
+            }
+    }
+
+private:
+    StreamLogTarget lines;
+};
+
 // Hears of every image the conversion meets: gives each one left out its
 // reason, on a line of its own after the builder's two (which a quiet run,
 // dropping the progress lines, shows here itself), and keeps the images
@@ -113,9 +135,10 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
                      os::PathExists(outputDirectory.c_str()) ? "is not a directory" : "does not exist");
         return 1;
     }
-    // A quiet run attaches no list: its progress lines are dropped.
+    // A quiet run drops the progress lines, not the reasons for a refusal.
     StreamLogTarget target(err);
-    AttachedLog log(options.quiet ? nullptr : &target);
+    RefusalsOnly refusals(err);
+    AttachedLog log(options.quiet ? static_cast<InfoLogTarget*>(&refusals) : &target);
     ImageReporter images(err, options.quiet);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
