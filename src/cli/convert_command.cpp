@@ -185,13 +185,11 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
                      os::ToUtf8(options.operand.c_str()).c_str());
         break;
     case PackWriteOutcome::kNotCreated:
-        // A pack not even begun is told by the temporary file that could not
-        // be created.
-        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
-                     os::ToUtf8(UncreatedTemporaryName().c_str()).c_str(), failure.c_str());
+        // The file written first is the tool's own business: the pack is named.
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", pack.c_str(), failure.c_str());
         break;
     case PackWriteOutcome::kFailed:
-        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", pack.c_str(), failure.c_str());
+        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", pack.c_str(), failure.c_str());
         break;
     case PackWriteOutcome::kReadOnly:
         ReportRefusedTarget(ReplaceOutcome::kReadOnly, theBuilder.GetOutputFile().c_str(), err);

@@ -118,18 +118,24 @@ if [ -z "$windows" ]; then
   cp -r "$skin" "$scratch/shared/skin" && chmod -R a+rX "$scratch/shared/skin"
   expect 1 "an output directory that may not be written" "${as_user[@]}" "$tool" -q \
     -o "$scratch/shared/read-only/x.res" "$scratch/shared/skin"
-  check "the reason is given for the temporary file" \
-    grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res\\.[0-9]*\\.0\\.tmp: Permission denied" "$scratch/err"
+  check "the reason is given for the pack" \
+    grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res: Permission denied" "$scratch/err"
 fi
 
 # A pack name that the file system takes whose temporary name it does not
-# (too long by its suffix): the temporary file is named, with the reason.
+# (too long by its suffix): the pack is named, with the reason.
 long=$(printf 'p%.0s' {1..246}).res
 expect 1 "a temporary name that is too long" "$tool" -q -o "$scratch/shared/$long" "$skin"
-process=$(sed -n 's/.*\.res\.\([0-9][0-9]*\)\.0\.tmp: .*/\1/p' "$scratch/err")
-check "the temporary file is named with the reason" \
-  says "$scratch/err" "vantrel-pack: cannot create $(shown "$scratch/shared/$long").$process.0.tmp: " \
-  "File name too long"
+check "the pack is named with the reason" \
+  says "$scratch/err" "vantrel-pack: cannot create $(shown "$scratch/shared/$long"): " "File name too long"
+check "no temporary file is named" test -z "$(grep -F .tmp "$scratch/err")"
+
+# A pack begun but not written whole: told as a write, not a creation.
+if [ -z "$windows" ]; then
+  (trap '' XFSZ; ulimit -f 1; exec "$tool" -q -o "$scratch/capped.res" "$skin") >"$scratch/out" 2>"$scratch/err"
+  check "a pack larger than the file size limit fails" test $? -eq 1
+  check "  told as a write" grep -qx "vantrel-pack: cannot write $scratch/capped.res: File too large" "$scratch/err"
+fi
 
 # An output path that names a directory is a usage error, and writes nothing.
 for output in "$scratch/shared/" "$scratch/shared" .; do
