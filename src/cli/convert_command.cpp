@@ -45,11 +45,7 @@ class RefusalsOnly : public InfoLogTarget {
 public:
     explicit RefusalsOnly(std::FILE* err) : lines(err) {}
     void AddLine(const Str& text) override {
-        static const wchar_t* const kRefusals[] = {
-            L"No output file! (Did you fogot to choose it?)",
-            L"Internal data structure is empty! There is something wrong...",
-            L"Too many images for one pack! (65535 at most)",
-        };
+        static const wchar_t* const kRefusals[] = {kNoOutputFileLine, kEmptyTableLine, kTooManyImagesLine};
         for (const wchar_t* refusal : kRefusals)
             if (text == refusal) {
                 lines.AddLine(text);

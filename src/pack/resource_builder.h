@@ -42,6 +42,11 @@ protected:
 Str LeftOutLine(const Str& path);
 extern const wchar_t kExcludedLine[];
 
+// The lines with which WritePack refuses to write, each the only word of why.
+extern const wchar_t kNoOutputFileLine[];
+extern const wchar_t kEmptyTableLine[];
+extern const wchar_t kTooManyImagesLine[];
+
 // What became of a pack the builder was to write, for callers that say why
 // in words of their own.
 enum class PackWriteOutcome {
