@@ -39,6 +39,24 @@ public:
     AttachedLog& operator=(const AttachedLog&) = delete;
 };
 
+// What a quiet run keeps of the builder's lines: those that say why no
+// pack was written, which nothing else says.
+class RefusalsOnly : public InfoLogTarget {
+public:
+    explicit RefusalsOnly(std::FILE* err) : lines(err) {}
+    void AddLine(const Str& text) override {
+        static const wchar_t* const kRefusals[] = {kNoOutputFileLine, kEmptyTableLine, kTooManyImagesLine};
+        for (const wchar_t* refusal : kRefusals)
+            if (text == refusal) {
+                lines.AddLine(text);
+                return;
+            }
+    }
+
+private:
+    StreamLogTarget lines;
+};
+
 // Hears of every image the conversion meets: gives each one left out its
 // reason, on a line of its own after the builder's two (which a quiet run,
 // dropping the progress lines, shows here itself), and keeps the images
@@ -113,9 +131,10 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
                      os::PathExists(outputDirectory.c_str()) ? "is not a directory" : "does not exist");
         return 1;
     }
-    // A quiet run attaches no list: its progress lines are dropped.
+    // A quiet run drops the progress lines, not the reasons for a refusal.
     StreamLogTarget target(err);
-    AttachedLog log(options.quiet ? nullptr : &target);
+    RefusalsOnly refusals(err);
+    AttachedLog log(options.quiet ? static_cast<InfoLogTarget*>(&refusals) : &target);
     ImageReporter images(err, options.quiet);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
@@ -162,13 +181,11 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
                      os::ToUtf8(options.operand.c_str()).c_str());
         break;
     case PackWriteOutcome::kNotCreated:
-        // A pack not even begun is told by the temporary file that could not
-        // be created.
-        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
-                     os::ToUtf8(UncreatedTemporaryName().c_str()).c_str(), failure.c_str());
+        // The file written first is the tool's own business: the pack is named.
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", pack.c_str(), failure.c_str());
         break;
     case PackWriteOutcome::kFailed:
-        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", pack.c_str(), failure.c_str());
+        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", pack.c_str(), failure.c_str());
         break;
     case PackWriteOutcome::kReadOnly:
         ReportRefusedTarget(ReplaceOutcome::kReadOnly, theBuilder.GetOutputFile().c_str(), err);

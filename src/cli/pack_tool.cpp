@@ -1,11 +1,16 @@
 #include "cli/pack_tool.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "cli/command_line.h"
 #include "cli/contact_sheet_command.h"
 #include "cli/convert_command.h"
 #include "cli/extract_command.h"
 #include "cli/list_command.h"
 #include "os/files.h"
+#include "os/reasons.h"
 #include "os/text.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
@@ -45,4 +50,29 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
         break;
     }
     return RunConversion(options, err);
+}
+
+int FinishStandardOutput(int status, std::FILE* out, std::FILE* err) {
+    // The C library keeps what it could not write, so the flush fails again
+    // and says why.
+    const bool failedBefore = std::ferror(out) != 0;
+    errno = 0;
+    bool failed = std::fflush(out) != 0;
+    if (!failed && !failedBefore) {
+        // A stream closed from the start that was never written to has lost
+        // nothing.
+        errno = 0;
+        if (std::fclose(out) == 0 || errno == EBADF)
+            return status;
+        failed = true;
+    }
+    std::string reason;
+    if (errno != 0)
+        reason = std::strerror(errno);
+#ifdef _WIN32
+    else if (failed)
+        reason = os::LastFailureText();  // the C library left the system's error alone
+#endif
+    std::fprintf(err, "vantrel-pack: write error%s%s\n", reason.empty() ? "" : ": ", reason.c_str());
+    return status == 0 ? 1 : status;
 }

@@ -28,7 +28,7 @@ int wmain(int argc, wchar_t** argv) {
         }
         arguments.push_back(argument);
     }
-    return RunPackTool(arguments, stdout, stderr);
+    return FinishStandardOutput(RunPackTool(arguments, stdout, stderr), stdout, stderr);
 }
 
 #else
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     // UTF-8 survive the round trip, so such a path still opens.
     std::vector<std::wstring> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(os::FromUtf8(argv[i]));
-    return RunPackTool(arguments, stdout, stderr);
+    return FinishStandardOutput(RunPackTool(arguments, stdout, stderr), stdout, stderr);
 }
 
 #endif

@@ -27,8 +27,8 @@ void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const 
     if (outcome == ReplaceOutcome::kReadOnly || outcome == ReplaceOutcome::kNotRegular)
         ReportRefusedTarget(outcome, path, err);
     else if (outcome == ReplaceOutcome::kNotCreated)
-        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n",
-                     os::ToUtf8(UncreatedTemporaryName().c_str()).c_str(), reason.c_str());
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", os::ToUtf8(path.c_str()).c_str(),
+                     reason.c_str());
     else
         std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", os::ToUtf8(path.c_str()).c_str(),
                      reason.c_str());

@@ -8,8 +8,8 @@
 
 // "<path> is read-only; not replaced" or "<path> is not a regular file
 // (<what>); not replaced" for a target refused as it was found, "cannot
-// create <temporary file>: <reason>" when not even the temporary file could
-// be made, else "cannot write <path>: <reason>".
+// create <path>: <reason>" when not even the temporary file could be made
+// (the temporary file is never named), else "cannot write <path>: <reason>".
 void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
                         std::FILE* err);
 

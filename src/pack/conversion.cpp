@@ -209,7 +209,10 @@ Str LeftOutLine(const Str& path) {
 }
 
 int ResourceBuilder::GetJobs() const {
-    return jobs > 0 ? jobs : os::UsableProcessorCount();
+    // Beyond a few threads per processor more only cost memory and handles;
+    // the pack does not depend on their number.
+    const int processors = os::UsableProcessorCount();
+    return jobs > 0 ? std::min(jobs, kJobsPerProcessor * processors) : processors;
 }
 
 bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackStream* stream) {

@@ -116,17 +116,21 @@ bool ResourceBuilder::WritePack() {
     return WritePackWithOutcome() == PackWriteOutcome::kWritten;
 }
 
+const wchar_t kNoOutputFileLine[] = L"No output file! (Did you fogot to choose it?)";
+const wchar_t kEmptyTableLine[] = L"Internal data structure is empty! There is something wrong...";
+const wchar_t kTooManyImagesLine[] = L"Too many images for one pack! (65535 at most)";
+
 PackWriteOutcome ResourceBuilder::WritePackWithOutcome() {
     if (outputPath.IsEmpty()) {
-        LogInfo(L"No output file! (Did you fogot to choose it?)");
+        LogInfo(kNoOutputFileLine);
         return PackWriteOutcome::kNoOutputFile;
     }
     if (!blocks) {
-        LogInfo(L"Internal data structure is empty! There is something wrong...");
+        LogInfo(kEmptyTableLine);
         return PackWriteOutcome::kNoTable;
     }
     if (!FitsInOnePack(count)) {
-        LogInfo(L"Too many images for one pack! (65535 at most)");
+        LogInfo(kTooManyImagesLine);
         return PackWriteOutcome::kTooManyImages;
     }
     return ReportWrite(ReplaceFileContent(outputPath, [this](os::FileHandle file) {

@@ -42,6 +42,11 @@ protected:
 Str LeftOutLine(const Str& path);
 extern const wchar_t kExcludedLine[];
 
+// The lines with which WritePack refuses to write, each the only word of why.
+extern const wchar_t kNoOutputFileLine[];
+extern const wchar_t kEmptyTableLine[];
+extern const wchar_t kTooManyImagesLine[];
+
 // What became of a pack the builder was to write, for callers that say why
 // in words of their own.
 enum class PackWriteOutcome {
@@ -78,7 +83,9 @@ public:
     bool SetOutputFile(const wchar_t* path = nullptr);
     Str GetOutputFile() const;
     // How many threads compress a conversion's images: 0 (the default) for
-    // as many as the process may run on, 1 for the calling thread alone.
+    // as many as the process may run on, 1 for the calling thread alone;
+    // never more than kJobsPerProcessor for each of those processors.
+    static constexpr int kJobsPerProcessor = 4;
     void SetJobs(int jobCount) { jobs = jobCount > 0 ? jobCount : 0; }
     int GetJobs() const;
 

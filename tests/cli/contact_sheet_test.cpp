@@ -158,7 +158,7 @@ TEST_F(ContactSheetTest, AnUnwritableSheetLeavesWhatWasThere) {
     const fs::path nowhere = scratch.Child(L"missing") / "sheet.png";
     const ToolRun missing = RunTool({L"--contact-sheet", PathText(pack), PathText(nowhere)});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err.rfind("vantrel-pack: cannot create " + Utf8(nowhere) + ".", 0), 0u)
+    EXPECT_EQ(missing.err.rfind("vantrel-pack: cannot create " + Utf8(nowhere) + ": ", 0), 0u)
         << missing.err;
 
     // A directory at the sheet's name is not replaced.

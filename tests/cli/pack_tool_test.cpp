@@ -63,6 +63,42 @@ TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
         << unwritable.err;
 }
 
+// Quiet or not, a refused pack keeps the builder's reason for it.
+TEST(PackToolConvert, AQuietRunKeepsTheReasonForARefusal) {
+    TempDirectory tooMany;
+    std::vector<std::uint8_t> bitmap;
+    ASSERT_TRUE(WriteTestBitmap(tooMany.Child(L"1.bmp"), 1, 1, 24));
+    ASSERT_TRUE(ReadFileBytes(tooMany.Child(L"1.bmp").wstring().c_str(), bitmap));
+    // Sixty-five thousand files take minutes under Wine; the filter is the same.
+#ifndef _WIN32
+    for (int id = 2; id <= 65536; ++id)
+        ASSERT_TRUE(WriteFileBytes(tooMany.Child(std::to_wstring(id) + L".bmp"), bitmap));
+#endif
+    TempDirectory empty;
+    const struct {
+        const TempDirectory* images;
+        const char* reason;
+    } cases[] = {
+#ifndef _WIN32
+        {&tooMany, "Too many images for one pack! (65535 at most)\n"},
+#endif
+        {&empty, "Internal data structure is empty! There is something wrong...\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool quiet : {false, true}) {
+            TempDirectory out;
+            std::vector<std::wstring> arguments = {L"-o", out.Child(L"x.res").wstring(),
+                                                   c.images->Path().wstring()};
+            if (quiet)
+                arguments.insert(arguments.begin(), L"-q");
+            const ToolRun run = RunTool(arguments);
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_NE(run.err.find(c.reason), std::string::npos) << (quiet ? "-q: " : "") << run.err;
+            EXPECT_EQ(run.err.find("Data prepared"), quiet ? std::string::npos : 0u) << run.err;
+        }
+    }
+}
+
 // A directory operand that cannot be listed is named with the reason, and
 // the builder is not started: no "Data prepared" line, no pack.
 TEST(PackToolConvert, SaysWhyADirectoryCannotBeRead) {

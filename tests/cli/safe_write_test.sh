@@ -76,8 +76,8 @@ planted() {
 
   plant_and_run 'for n in $(seq 0 99); do echo mine >m.res.$$.$n.tmp; done' -q -o "$scratch/out/m.res" "$scratch/a"
   check "every temporary name taken: the run fails" test $? -eq 1
-  check "  naming the last file it tried and the reason" \
-    grep -qx "vantrel-pack: cannot create $scratch/out/m\.res\.[0-9]*\.99\.tmp: File exists" "$scratch/err"
+  check "  naming the pack and the reason" \
+    grep -qx "vantrel-pack: cannot create $scratch/out/m\.res: File exists" "$scratch/err"
   check "  no pack is written" test ! -e "$scratch/out/m.res"
   check "  the files found there stay" test "$(cat "$scratch"/out/m.res.*.tmp | grep -c mine)" -eq 100
   rm -f "$scratch"/out/m.res*
@@ -85,8 +85,8 @@ planted() {
   plant_and_run 'mkdir x && for n in $(seq 0 99); do echo mine >x/1.bmp.$$.$n.tmp; done' \
     -q --extract "$scratch/a.res" x
   check "every temporary name of one extracted file taken: the run fails" test $? -eq 1
-  check "  naming the last file it tried and the reason" \
-    grep -qx "vantrel-pack: cannot create x/1\.bmp\.[0-9]*\.99\.tmp: File exists" "$scratch/err"
+  check "  naming the file and the reason" \
+    grep -qx "vantrel-pack: cannot create x/1\.bmp: File exists" "$scratch/err"
   check "  the other files are written" test -f "$scratch/out/x/2.bmp" -a ! -e "$scratch/out/x/1.bmp"
 }
 

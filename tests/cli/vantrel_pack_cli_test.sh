@@ -118,18 +118,24 @@ if [ -z "$windows" ]; then
   cp -r "$skin" "$scratch/shared/skin" && chmod -R a+rX "$scratch/shared/skin"
   expect 1 "an output directory that may not be written" "${as_user[@]}" "$tool" -q \
     -o "$scratch/shared/read-only/x.res" "$scratch/shared/skin"
-  check "the reason is given for the temporary file" \
-    grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res\\.[0-9]*\\.0\\.tmp: Permission denied" "$scratch/err"
+  check "the reason is given for the pack" \
+    grep -qx "vantrel-pack: cannot create $scratch/shared/read-only/x\\.res: Permission denied" "$scratch/err"
 fi
 
 # A pack name that the file system takes whose temporary name it does not
-# (too long by its suffix): the temporary file is named, with the reason.
+# (too long by its suffix): the pack is named, with the reason.
 long=$(printf 'p%.0s' {1..246}).res
 expect 1 "a temporary name that is too long" "$tool" -q -o "$scratch/shared/$long" "$skin"
-process=$(sed -n 's/.*\.res\.\([0-9][0-9]*\)\.0\.tmp: .*/\1/p' "$scratch/err")
-check "the temporary file is named with the reason" \
-  says "$scratch/err" "vantrel-pack: cannot create $(shown "$scratch/shared/$long").$process.0.tmp: " \
-  "File name too long"
+check "the pack is named with the reason" \
+  says "$scratch/err" "vantrel-pack: cannot create $(shown "$scratch/shared/$long"): " "File name too long"
+check "no temporary file is named" test -z "$(grep -F .tmp "$scratch/err")"
+
+# A pack begun but not written whole: told as a write, not a creation.
+if [ -z "$windows" ]; then
+  (trap '' XFSZ; ulimit -f 1; exec "$tool" -q -o "$scratch/capped.res" "$skin") >"$scratch/out" 2>"$scratch/err"
+  check "a pack larger than the file size limit fails" test $? -eq 1
+  check "  told as a write" grep -qx "vantrel-pack: cannot write $scratch/capped.res: File too large" "$scratch/err"
+fi
 
 # An output path that names a directory is a usage error, and writes nothing.
 for output in "$scratch/shared/" "$scratch/shared" .; do
@@ -146,9 +152,36 @@ expect 0 "--jobs 1" "$tool" -q --jobs 1 -o "$scratch/one.res" "$skin"
 expect 0 "-j 3" "$tool" -q -j 3 -o "$scratch/three.res" "$skin"
 check "one job writes the same pack as the default" cmp -s "$scratch/one.res" "$scratch/sample.res"
 check "three jobs write the same pack as one" cmp -s "$scratch/one.res" "$scratch/three.res"
+expect 0 "--jobs 100000" "$tool" -q --jobs 100000 -o "$scratch/many.res" "$skin"
+check "a job count past any use writes the same pack as one" cmp -s "$scratch/one.res" "$scratch/many.res"
 expect 2 "--jobs 0" "$tool" --jobs 0 -o "$scratch/zero.res" "$skin"
 check "a bad job count is named" grep -q -- '--jobs needs a positive whole number' "$scratch/err"
 check "no pack is written for a bad job count" test ! -e "$scratch/zero.res"
+
+# Text that cannot reach standard output, a full device or a closed stream,
+# fails the run with the reason; a run that writes nothing there is unharmed.
+outputs=(closed)
+mknod "$scratch/full" c 1 7 2>"$scratch/err" && outputs+=(full)
+for output in "${outputs[@]}"; do
+  for action in --help --version --list; do
+    arguments=("$action"); [ "$action" != --list ] || arguments+=("$scratch/sample.res")
+    if [ "$output" = full ]; then
+      "$tool" "${arguments[@]}" >"$scratch/full" 2>"$scratch/err"; got=$?; reason="No space left on device"
+    else
+      "$tool" "${arguments[@]}" >&- 2>"$scratch/err"; got=$?; reason="Bad file descriptor"
+    fi
+    check "$action to a $output standard output fails ($got)" test "$got" -eq 1
+    # Windows' C library gives a reason only where it has one.
+    if [ -z "$windows" ]; then
+      check "$action to a $output standard output says why" \
+        grep -qx "vantrel-pack: write error: $reason" "$scratch/err"
+    else
+      check "$action to a $output standard output says so" grep -q "^vantrel-pack: write error" "$scratch/err"
+    fi
+  done
+done
+"$tool" -q -o "$scratch/unharmed.res" "$skin" >&- 2>"$scratch/err"
+check "a conversion with standard output closed succeeds" test $? -eq 0 -a ! -s "$scratch/err"
 
 head -c 100 "$scratch/sample.res" >"$scratch/cut.res"
 expect 1 "--list of a cut pack" "$tool" --list "$scratch/cut.res"

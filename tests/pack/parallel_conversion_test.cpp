@@ -1,5 +1,6 @@
 // The conversion on several workers gives exactly what one thread gives: the
 // same result, the same lines in the same order and the same pack bytes.
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -185,14 +186,22 @@ TEST_F(ParallelConversionTest, BusyCallbackRunsOnTheCallingThreadAndChangesNothi
     }
 }
 
-TEST(ConversionJobs, DefaultIsTheUsableProcessorCount) {
+TEST(ConversionJobs, DefaultIsTheUsableProcessorCountAndAFewPerProcessorAtMost) {
     ResourceBuilder builder;
     EXPECT_EQ(os::UsableProcessorCount(), builder.GetJobs());
     EXPECT_GE(builder.GetJobs(), 1);
     const struct {
         int set;
         int expected;
-    } cases[] = {{1, 1}, {5, 5}, {0, os::UsableProcessorCount()}, {-3, os::UsableProcessorCount()}};
+    } cases[] = {{1, 1},
+                 {5, std::min(5, ResourceBuilder::kJobsPerProcessor * os::UsableProcessorCount())},
+                 {0, os::UsableProcessorCount()},
+                 {-3, os::UsableProcessorCount()},
+                 {ResourceBuilder::kJobsPerProcessor * os::UsableProcessorCount(),
+                  ResourceBuilder::kJobsPerProcessor * os::UsableProcessorCount()},
+                 {ResourceBuilder::kJobsPerProcessor * os::UsableProcessorCount() + 1,
+                  ResourceBuilder::kJobsPerProcessor * os::UsableProcessorCount()},
+                 {100000, ResourceBuilder::kJobsPerProcessor * os::UsableProcessorCount()}};
     for (const auto& c : cases) {
         builder.SetJobs(c.set);
         EXPECT_EQ(c.expected, builder.GetJobs()) << "set " << c.set;
