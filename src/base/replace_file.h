@@ -24,7 +24,7 @@ enum class ExistingFile {
 };
 
 enum class Durability {
-    kEachFile,          // flushed, and its name synced, before the call returns
+    kEachFile,             // flushed, and its name synced, before the call returns
     kFileSystemSyncLater,  // the caller runs os::SyncFileSystemOf once its files are written
 };
 
