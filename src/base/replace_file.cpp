@@ -31,8 +31,11 @@ os::FileHandle CreateTemporaryFile(const Str& target, Str& temporary) {
 
 // Flushed through the handle that wrote, then closed: a close that fails
 // may have lost data too.
-bool WriteAndClose(os::FileHandle file, const std::function<bool(os::FileHandle)>& write) {
-    const bool written = write(file) && os::FlushToDisk(file);
+bool WriteAndClose(os::FileHandle file, const std::function<bool(os::FileHandle)>& write,
+                   Durability durability) {
+    const bool written = write(file) && (durability == Durability::kEachFile
+                                             ? os::FlushToDisk(file)
+                                             : os::FlushBeforeFileSystemSync(file));
     return os::CloseFile(file) && written;
 }
 
@@ -55,7 +58,7 @@ os::FileKind RefusedTargetKind() {
 
 ReplaceOutcome ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
-                                  ExistingFile existing) {
+                                  ExistingFile existing, Durability durability) {
     const Str destination =
         existing == ExistingFile::kReplace ? Str(os::ResolveLinks(target).c_str()) : target;
     // Only what the write would reach is looked at: a name that gives way
@@ -82,7 +85,9 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
     RecordUncreated(Str());
     const os::RemovalTicket removal = os::RemoveIfInterrupted(temporary);
     const auto move = existing == ExistingFile::kKeep ? os::MoveFileNoReplace : os::MoveFileOver;
-    const bool replaced = WriteAndClose(file, write) && move(temporary, destination);
+    const os::MoveSync when =
+        durability == Durability::kEachFile ? os::MoveSync::kNow : os::MoveSync::kLater;
+    const bool replaced = WriteAndClose(file, write, durability) && move(temporary, destination, when);
     if (!replaced)
         os::RemoveFile(temporary);
     os::ForgetRemoval(removal);

@@ -23,6 +23,11 @@ enum class ExistingFile {
     kKeep,         // a file that carries the name by then is left alone: kFailed
 };
 
+enum class Durability {
+    kEachFile,             // flushed, and its name synced, before the call returns
+    kFileSystemSyncLater,  // the caller runs os::SyncFileSystemOf once its files are written
+};
+
 // Writes the content through `write`, which returns false when a write
 // failed, and moves it over `target` as `existing` says. The new file keeps
 // the permission bits of the regular file it replaces (natively). The
@@ -31,10 +36,13 @@ enum class ExistingFile {
 // carries, so a file or link found there stays untouched. A target that is
 // read-only or no regular file is refused before anything is written
 // (kReadOnly, kNotRegular; RefusedTargetKind() says what it is). On failure
-// os::LastFailureText() gives the reason.
+// os::LastFailureText() gives the reason. With kFileSystemSyncLater the file
+// is whole or absent should the process die, but may reach the disk only with
+// that sync.
 ReplaceOutcome ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
-                                  ExistingFile existing = ExistingFile::kReplace);
+                                  ExistingFile existing = ExistingFile::kReplace,
+                                  Durability durability = Durability::kEachFile);
 
 // The name of the `attempt`-th temporary file that this process tries for
 // `target`: "<target>.<process id>.<attempt>.tmp", so that runs writing one

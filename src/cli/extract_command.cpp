@@ -22,8 +22,10 @@ std::string Utf8(const std::wstring& text) {
 }
 
 // Headers, palette and pixels; the block is inflated again, window by
-// window, straight into the file.
-bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked) {
+// window, straight into the file. `unreadable` tells a failed read of the
+// pack from a failed write.
+bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked,
+                 bool& unreadable) {
     const ResourceEntry& entry = checked.entry;
     const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
     const auto headers = ExtractedBitmapHeaders(BitmapFieldsOf(entry), pixelBytes);
@@ -33,27 +35,33 @@ bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, co
     const auto sink = [file](const std::uint8_t* bytes, std::size_t count) {
         return os::WriteBytes(file, bytes, count);
     };
-    return InflateBlock(pack, at, entry.size, checked.inflatedBytes, sink, inflated) ==
-               InflateOutcome::kComplete &&
-           inflated == checked.inflatedBytes;
+    const InflateOutcome outcome = InflateBlock(pack, at, entry.size, checked.inflatedBytes, sink, inflated);
+    unreadable = outcome == InflateOutcome::kUnreadable;
+    return outcome == InflateOutcome::kComplete && inflated == checked.inflatedBytes;
 }
 
-// Writes one entry's file; false, with the reason on `err`, when it is not
-// written.
-bool ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long at,
-                  const CheckedEntry& checked, bool force, std::FILE* err) {
+enum class Extracted { kWritten, kNotWritten, kPackUnreadable };
+
+// Writes one entry's file; kNotWritten, with the reason on `err`, when it is
+// not written; kPackUnreadable, saying nothing, when the pack failed to read.
+// Each file is flushed only with the sync at the end of the run.
+Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long at,
+                       const CheckedEntry& checked, bool force, std::FILE* err) {
     if (!force && os::PathExists(path.c_str())) {
         std::fprintf(err, "vantrel-pack: %s exists; not replaced (--force replaces it)\n",
                      Utf8(path).c_str());
-        return false;
+        return Extracted::kNotWritten;
     }
+    bool unreadable = false;
     const ReplaceOutcome outcome = ReplaceFileContent(
-        Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, pack, at, checked); },
-        force ? ExistingFile::kReplaceName : ExistingFile::kKeep);
+        Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, pack, at, checked, unreadable); },
+        force ? ExistingFile::kReplaceName : ExistingFile::kKeep, Durability::kFileSystemSyncLater);
     if (outcome == ReplaceOutcome::kReplaced)
-        return true;
+        return Extracted::kWritten;
+    if (unreadable)
+        return Extracted::kPackUnreadable;
     ReportWriteFailure(outcome, path, os::LastFailureText(), err);
-    return false;
+    return Extracted::kNotWritten;
 }
 
 }  // namespace
@@ -64,6 +72,11 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
     CheckedPack pack;
     if (!OpenUndamagedPack(options.operand, "nothing extracted", file, pack, err))
         return 1;
+    return ExtractCheckedPack(file, pack, options, err);
+}
+
+int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolOptions& options,
+                       std::FILE* err) {
     if (!os::CreateDirectories(options.directory.c_str())) {
         std::fprintf(err, "vantrel-pack: cannot create directory %s: %s\n",
                      Utf8(options.directory).c_str(), os::LastFailureText().c_str());
@@ -76,17 +89,31 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
         const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) + L".bmp";
         const unsigned long long at =
             static_cast<unsigned long long>(pack.header.dataOffset) + checked.entry.offset;
-        if (!ExtractEntry(path, file, at, checked, options.force, err))
+        const Extracted extracted = ExtractEntry(path, file, at, checked, options.force, err);
+        if (extracted == Extracted::kPackUnreadable) {
+            // Every later entry would fail alike: said once, and what is
+            // written stays.
+            std::fprintf(err, "vantrel-pack: cannot read %s further: %s\n",
+                         Utf8(options.operand).c_str(), file.FailureText().c_str());
+            break;
+        }
+        if (extracted == Extracted::kNotWritten)
             continue;
         ++written;
         if (!options.quiet)
             std::fprintf(err, "%s\n", Utf8(path).c_str());
     }
+    // Once for every file written: what a flush of each would have made sure
+    // of, holds when the command returns.
+    const bool synced = os::SyncFileSystemOf(options.directory.c_str());
+    if (!synced)
+        std::fprintf(err, "vantrel-pack: cannot write the files of %s to disk: %s\n",
+                     Utf8(options.directory).c_str(), os::LastFailureText().c_str());
     // The resolution flag has no place in a bitmap: say how to pack again.
     if (!options.quiet || written < pack.entries.size())
         std::fprintf(err, "vantrel-pack: %zu of %zu files written to %s (%s)\n", written,
                      pack.entries.size(), Utf8(options.directory).c_str(),
                      pack.header.hiRes != 0 ? "a high-resolution pack: pack them again with --hi-res"
                                             : "a low-resolution pack");
-    return written == pack.entries.size() ? 0 : 1;
+    return synced && written == pack.entries.size() ? 0 : 1;
 }

@@ -52,14 +52,29 @@ bool RemoveFile(const wchar_t* path);
 // symbolic link, the file at the end of its links (which need not exist).
 std::wstring ResolveLinks(const wchar_t* path);
 
+// Whether a move waits for its new name to reach the disk (kNow), or leaves
+// that to one SyncFileSystemOf once a whole run of files is written.
+enum class MoveSync { kNow, kLater };
+
 // Moves `from` over `to`, replacing `to` when it exists; the new name
 // reaches the disk when the directory lets itself be synced. The moved
 // file's data are the caller's to flush first (FlushToDisk).
-bool MoveFileOver(const wchar_t* from, const wchar_t* to);
+bool MoveFileOver(const wchar_t* from, const wchar_t* to, MoveSync when = MoveSync::kNow);
 
 // Moves `from` to `to` only when no file carries the name `to`, as durably;
 // false (the reason: the name is taken) when one does.
-bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to);
+bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to, MoveSync when = MoveSync::kNow);
+
+// For many files written in a row: what each needs before it is closed
+// (FlushBeforeFileSystemSync) and then one SyncFileSystemOf(a directory that
+// holds them) once all are moved into place, instead of a flush of each file
+// and of its directory. Natively the first does nothing and the second is
+// syncfs(2) of the directory's file system. On Windows flushing a whole
+// volume needs administrator rights, so each file is flushed itself
+// (FlushFileBuffers) and each move written through, and the second has
+// nothing left to do. False when the system reports a failure.
+bool FlushBeforeFileSystemSync(FileHandle file);
+bool SyncFileSystemOf(const wchar_t* directory);
 
 // A number that no other running process has, for names of its own.
 unsigned long CurrentProcessId();

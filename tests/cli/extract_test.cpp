@@ -11,7 +11,9 @@
 #include <string>
 
 #include "bitmap/bitmap_reader.h"
+#include "cli/extract_command.h"
 #include "os/text.h"
+#include "pack/pack_bytes.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/directory_listing.h"
@@ -321,6 +323,60 @@ TEST_F(ExtractTest, SaysWhyThePackOrTheDirectoryFails) {
                                "vantrel-pack: cannot create directory " + out.string() + ": ",
                                "Not a directory"))
         << blocked.err;
+}
+
+// A pack whose bytes from `cut` on fail to read, as a disk that gives way
+// after the pack was checked.
+class PackCutAt : public PackBytes {
+public:
+    PackCutAt(const Bytes& bytes, unsigned long long cut) : whole(bytes.data(), bytes.size()), cut(cut) {}
+
+    unsigned long long Size() const override { return whole.Size(); }
+    bool Read(unsigned long long at, std::uint8_t* bytes, std::size_t count) override {
+        if (at + count <= cut)
+            return whole.Read(at, bytes, count);
+        ++failures;
+        return false;
+    }
+    std::string FailureText() const override { return "Input/output error"; }
+
+    int failures = 0;
+
+private:
+    PackBytesInMemory whole;
+    unsigned long long cut;
+};
+
+TEST_F(ExtractTest, APackThatFailsToReadMidwayStopsWithOneLine) {
+    const std::vector<HandBuiltImage> images = {MakeImage(1, 3, 2, 8, 1), MakeImage(2, 4, 4, 24, 2),
+                                                MakeImage(3, 2, 2, 1, 3), MakeImage(4, 5, 1, 4, 4)};
+    const Bytes bytes = BuildPack(images);
+    const CheckedPack checked = CheckPack(bytes);
+    ASSERT_TRUE(checked.IsUndamaged());
+    // The third block and all after it are gone.
+    PackCutAt cutPack(bytes, checked.header.dataOffset + checked.entries[2].entry.offset);
+
+    PackToolOptions options;
+    options.operand = pack.wstring();
+    options.directory = out.wstring();
+    options.quiet = true;
+    const fs::path errPath = scratch.Child(L"err.txt");
+    std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
+    ASSERT_NE(err, nullptr);
+    const int status = ExtractCheckedPack(cutPack, checked, options, err);
+    std::fclose(err);
+    const Bytes said = ReadWholeFile(errPath);
+
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(std::string(said.begin(), said.end()),
+              "vantrel-pack: cannot read " + pack.string() + " further: Input/output error\n"
+              "vantrel-pack: 2 of 4 files written to " + out.string() + " (a low-resolution pack)\n");
+    // The fourth block was never asked for.
+    EXPECT_EQ(cutPack.failures, 1);
+    // The files written stay whole; the one cut short left no temporary file.
+    EXPECT_EQ(NamesIn(out), (std::vector<std::wstring>{L"1.bmp", L"2.bmp"}));
+    EXPECT_EQ(Read(out / "1.bmp").block, images[0].bytes);
+    EXPECT_EQ(Read(out / "2.bmp").block, images[1].bytes);
 }
 
 }  // namespace

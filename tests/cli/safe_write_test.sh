@@ -131,24 +131,25 @@ ordinary_user() {
   check "  the pack is there" same "$scratch/mine/t.res" "$scratch/a.res"
 }
 
-# The first sync of the written file is held back, and the signal is sent
-# once the run waits in it: by then the file exists and is the run's to
-# remove, whatever the scheduling of the machine.
-interrupt() {  # interrupt <signal> <vantrel-pack arguments...>
-  local signal=$1; shift
+# The first sync of the written file (or, for --extract, which syncs once
+# at the end, its first write) is held back, and the signal is sent once the
+# run waits in it: by then the file exists and is the run's to remove,
+# whatever the scheduling of the machine.
+interrupt() {  # interrupt <signal> <call held> <vantrel-pack arguments...>
+  local signal=$1 call=$2; shift 2
+  local number=${call}_number
   # With job control a job in the background keeps SIGINT, as it would
   # from a terminal; otherwise it starts with SIGINT ignored.
   set -m
-  strace -f -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=500000:when=1 \
+  strace -f -o /dev/null -e trace="$call" -e inject="$call":delay_enter=500000:when=1 \
     "$tool" -q "$@" 2>/dev/null &
   set +m
   local tracer=$! run= task
   for _ in $(seq 1000); do
     run=$(pgrep -P "$tracer" | head -n 1)
     for task in /proc/$run/task/*/syscall; do
-      # 74: fsync on x86-64, 82: on arm64.
-      if [ -n "$run" ] && read -r number _ <"$task" 2>/dev/null &&
-         [ "$number" = "$fsync_number" ]; then
+      if [ -n "$run" ] && read -r waiting _ <"$task" 2>/dev/null &&
+         [ "$waiting" = "${!number}" ]; then
         kill -s "$signal" "$run"
         wait "$tracer" 2>/dev/null
         return
@@ -156,7 +157,7 @@ interrupt() {  # interrupt <signal> <vantrel-pack arguments...>
     done
     sleep 0.005
   done
-  echo "FAIL: the run never reached its first sync"
+  echo "FAIL: the run never reached its first $call"
   failures=$((failures + 1))
   wait "$tracer" 2>/dev/null
 }
@@ -165,21 +166,21 @@ interrupts() {
   command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
     skip "interrupts need strace to hold a write back"
   case $(uname -m) in
-    x86_64) fsync_number=74 ;;
-    aarch64) fsync_number=82 ;;
+    x86_64) fsync_number=74 write_number=1 ;;
+    aarch64) fsync_number=82 write_number=64 ;;
     *) skip "the number of fsync on $(uname -m) is not known here" ;;
   esac
   local signal
   for signal in INT TERM HUP PIPE; do
     mkdir "$scratch/$signal"
     cp "$scratch/b.res" "$scratch/$signal/i.res"
-    interrupt "$signal" -o "$scratch/$signal/i.res" "$scratch/a"
+    interrupt "$signal" fsync -o "$scratch/$signal/i.res" "$scratch/a"
     check "SIG$signal during the write ends the run by that signal" \
       test $? -eq $((128 + $(kill -l "$signal")))
     check "  and leaves no temporary file" no_temporary_in "$scratch/$signal"
     check "  nor touches the pack" same "$scratch/$signal/i.res" "$scratch/b.res"
   done
-  interrupt TERM --extract "$scratch/a.res" "$scratch/out/x"
+  interrupt TERM write --extract "$scratch/a.res" "$scratch/out/x"
   check "SIGTERM during --extract ends the run by that signal" test $? -eq 143
   check "  and leaves no temporary file" no_temporary_in "$scratch/out/x"
 }

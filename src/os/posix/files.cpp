@@ -144,17 +144,18 @@ std::wstring ResolveLinks(const wchar_t* path) {
     return FromUtf8(resolved.c_str());
 }
 
-bool MoveFileOver(const wchar_t* from, const wchar_t* to) {
+bool MoveFileOver(const wchar_t* from, const wchar_t* to, MoveSync when) {
     const std::string target = ToUtf8(to);
     if (rename(ToUtf8(from).c_str(), target.c_str()) != 0)
         return false;
-    SyncDirectory(DirectoryOf(target));
+    if (when == MoveSync::kNow)
+        SyncDirectory(DirectoryOf(target));
     return true;
 }
 
 // A hard link cannot replace a name, so the move fails instead of
 // destroying a file that appeared since the caller looked.
-bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
+bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to, MoveSync when) {
     const std::string source = ToUtf8(from);
     const std::string target = ToUtf8(to);
     if (link(source.c_str(), target.c_str()) == 0) {
@@ -171,8 +172,33 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
         if (rename(source.c_str(), target.c_str()) != 0)
             return false;
     }
-    SyncDirectory(DirectoryOf(target));
+    if (when == MoveSync::kNow)
+        SyncDirectory(DirectoryOf(target));
     return true;
+}
+
+bool FlushBeforeFileSystemSync(FileHandle) {
+    return true;
+}
+
+// A directory that may be written but not read cannot be opened for
+// syncfs; every file system is synced then instead, which reports nothing.
+bool SyncFileSystemOf(const wchar_t* directory) {
+    const int descriptor = open(ToUtf8(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        sync();
+        return true;
+    }
+#ifdef __linux__
+    const bool synced = syncfs(descriptor) == 0;
+#else
+    const bool synced = fsync(descriptor) == 0;
+    sync();
+#endif
+    const int reason = errno;
+    close(descriptor);
+    errno = reason;
+    return synced;
 }
 
 // A FIFO or a device put in a file's place must not hold the run: the open

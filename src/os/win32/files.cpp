@@ -108,12 +108,25 @@ std::wstring ResolveLinks(const wchar_t* path) {
     return path;
 }
 
-bool MoveFileOver(const wchar_t* from, const wchar_t* to) {
+// Written through even when a sync of the file system is to follow: that
+// sync cannot reach a volume without administrator rights.
+bool MoveFileOver(const wchar_t* from, const wchar_t* to, MoveSync) {
     return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
-bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to) {
+bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to, MoveSync) {
     return MoveFileExW(from, to, MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+// FlushFileBuffers on a volume handle (\\.\C:) needs administrator rights,
+// which a user running the tool need not have: each file is flushed before
+// it is closed instead, and that is also what Wine turns into fsync.
+bool FlushBeforeFileSystemSync(FileHandle file) {
+    return FlushToDisk(file);
+}
+
+bool SyncFileSystemOf(const wchar_t*) {
+    return true;
 }
 
 namespace {
