@@ -7,6 +7,7 @@
 #include "base/str.h"
 #include "bitmap/pixel_decoder.h"
 #include "cli/entry_names.h"
+#include "cli/output_directory.h"
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
 #include "os/reasons.h"
@@ -138,7 +139,8 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const std::string sheetName = Utf8(options.sheet);
     PackFile file;
     CheckedPack pack;
-    if (!OpenUndamagedPack(options.operand, "no sheet written", file, pack, err))
+    if (!OpenUndamagedPack(options.operand, "no sheet written", file, pack, err) ||
+        !OutputDirectoryExists(options.sheet, "sheet's", "sheet", err))
         return 1;
 
     const std::vector<SheetElement> elements = SheetElements(pack);

@@ -7,6 +7,7 @@
 #include "base/replace_file.h"
 #include "cli/conversion_warnings.h"
 #include "cli/left_out_reason.h"
+#include "cli/output_directory.h"
 #include "cli/stream_log_target.h"
 #include "cli/write_failure_report.h"
 #include "os/directories.h"
@@ -16,20 +17,6 @@
 #include "pack/resource_builder.h"
 
 namespace {
-
-// The builder takes only a path with a separator; a bare name means the
-// current directory, as for any Unix tool.
-std::wstring OutputPath(const std::wstring& output) {
-    if (output.find(os::kPathSeparator) != std::wstring::npos)
-        return output;
-    return std::wstring{L'.', os::kPathSeparator} + output;
-}
-
-// The directory that the pack goes into; `path` holds a separator.
-std::wstring DirectoryOf(const std::wstring& path) {
-    const std::size_t separator = path.rfind(os::kPathSeparator);
-    return separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
-}
 
 class AttachedLog {
 public:
@@ -124,13 +111,8 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     // A pack that has nowhere to go is found before every image is
     // compressed for nothing.
     const std::wstring output = OutputPath(options.output);
-    const std::wstring outputDirectory = DirectoryOf(output);
-    if (!os::IsDirectory(outputDirectory.c_str())) {
-        std::fprintf(err, "vantrel-pack: the pack's directory %s %s; no pack written\n",
-                     os::ToUtf8(outputDirectory.c_str()).c_str(),
-                     os::PathExists(outputDirectory.c_str()) ? "is not a directory" : "does not exist");
+    if (!OutputDirectoryExists(output, "pack's", "pack", err))
         return 1;
-    }
     // A quiet run drops the progress lines, not the reasons for a refusal.
     StreamLogTarget target(err);
     RefusalsOnly refusals(err);

@@ -295,8 +295,9 @@ TEST_F(ReplaceFileTest, AFifoAtTheTargetIsLeftAsItIs) {
         };
         EXPECT_EQ(ReplaceFileContent(ToStr(at), write, c.existing), c.outcome);
         EXPECT_EQ(writeCalled, c.outcome == ReplaceOutcome::kReplaced);
-        if (c.outcome == ReplaceOutcome::kNotRegular)
+        if (c.outcome == ReplaceOutcome::kNotRegular) {
             EXPECT_EQ(RefusedTargetKind(), os::FileKind::kFifo);
+        }
         EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
         std::filesystem::remove(scratch.Child(L"skin.res"));
         EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"pipe"});

@@ -158,8 +158,9 @@ TEST_F(ContactSheetTest, AnUnwritableSheetLeavesWhatWasThere) {
     const fs::path nowhere = scratch.Child(L"missing") / "sheet.png";
     const ToolRun missing = RunTool({L"--contact-sheet", PathText(pack), PathText(nowhere)});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err.rfind("vantrel-pack: cannot create " + Utf8(nowhere) + ": ", 0), 0u)
-        << missing.err;
+    EXPECT_EQ(missing.err, "vantrel-pack: the sheet's directory " + Utf8(nowhere.parent_path()) +
+                               " does not exist; no sheet written\n");
+    EXPECT_FALSE(fs::exists(nowhere.parent_path()));
 
     // A directory at the sheet's name is not replaced.
     fs::create_directory(sheet);

@@ -1,0 +1,23 @@
+#include "cli/output_directory.h"
+
+#include "os/directories.h"
+#include "os/text.h"
+#include "os/types.h"
+
+std::wstring OutputPath(const std::wstring& output) {
+    if (output.find(os::kPathSeparator) != std::wstring::npos)
+        return output;
+    return std::wstring{L'.', os::kPathSeparator} + output;
+}
+
+bool OutputDirectoryExists(const std::wstring& output, const char* whose, const char* what, std::FILE* err) {
+    const std::wstring path = OutputPath(output);
+    const std::size_t separator = path.rfind(os::kPathSeparator);
+    const std::wstring directory = separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
+    if (os::IsDirectory(directory.c_str()))
+        return true;
+    std::fprintf(err, "vantrel-pack: the %s directory %s %s; no %s written\n", whose,
+                 os::ToUtf8(directory.c_str()).c_str(),
+                 os::PathExists(directory.c_str()) ? "is not a directory" : "does not exist", what);
+    return false;
+}
