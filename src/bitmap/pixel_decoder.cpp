@@ -121,18 +121,6 @@ struct RowFormat {
     }
 };
 
-bool IsDrawableKind(const BitmapFields& fields) {
-    switch (fields.compression) {
-    case 0:
-        return fields.bitCount == 1 || fields.bitCount == 2 || fields.bitCount == 4 ||
-               fields.bitCount == 8 || fields.bitCount == 16 || fields.bitCount == 24 ||
-               fields.bitCount == 32;
-    case kCompressionRle8: return fields.bitCount == 8;
-    case kCompressionRle4: return fields.bitCount == 4;
-    case kCompressionBitFields: return HasChannelMasks(fields.bitCount, fields.compression);
-    default: return false;
-    }
-}
 
 // Rows are stored bottom-up, or top-down for a negative height.
 int ImageRow(const BitmapFields& fields, int stored, int height) {
@@ -176,6 +164,19 @@ std::string DrawRunLength(const BitmapFields& fields, const std::uint8_t* block,
 }
 
 }  // namespace
+
+bool IsDrawableKind(const BitmapFields& fields) {
+    switch (fields.compression) {
+    case 0:
+        return fields.bitCount == 1 || fields.bitCount == 2 || fields.bitCount == 4 ||
+               fields.bitCount == 8 || fields.bitCount == 16 || fields.bitCount == 24 ||
+               fields.bitCount == 32;
+    case kCompressionRle8: return fields.bitCount == 8;
+    case kCompressionRle4: return fields.bitCount == 4;
+    case kCompressionBitFields: return HasChannelMasks(fields.bitCount, fields.compression);
+    default: return false;
+    }
+}
 
 CellSize DrawnSize(const BitmapFields& fields) {
     const long long height = fields.height < 0 ? -static_cast<long long>(fields.height) : fields.height;

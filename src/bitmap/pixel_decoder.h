@@ -36,6 +36,9 @@ struct CellSize {
 };
 CellSize DrawnSize(const BitmapFields& fields);
 
+// Whether the depth and compression are a kind of bitmap the platform draws.
+bool IsDrawableKind(const BitmapFields& fields);
+
 // Decodes the `size` bytes of the block that `fields` describe (an entry's
 // block once inflated) into `image`. Returns what kept it from being drawn
 // whole (empty when nothing did); the image is then drawn as far as the

@@ -6,21 +6,9 @@
 
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
+#include "bitmap/pixel_decoder.h"
 
 namespace {
-
-bool DrawableKind(const BitmapFields& fields) {
-    switch (fields.compression) {
-    case 0:
-        return fields.bitCount == 1 || fields.bitCount == 2 || fields.bitCount == 4 ||
-               fields.bitCount == 8 || fields.bitCount == 16 || fields.bitCount == 24 ||
-               fields.bitCount == 32;
-    case kCompressionRle8: return fields.bitCount == 8;
-    case kCompressionRle4: return fields.bitCount == 4;
-    case kCompressionBitFields: return HasChannelMasks(fields.bitCount, fields.compression);
-    default: return false;
-    }
-}
 
 // One stored row of the entry as an image of its own.
 BitmapFields OneRow(BitmapFields fields) {
@@ -44,7 +32,7 @@ bool LargerThanDrawn(const BitmapFields& fields) {
 
 CellDecoder::CellDecoder(const BitmapFields& fields, RgbImage& image) : fields(fields), image(image) {
     const CellSize cell = DrawnSize(fields);
-    if (cell.width == 0 || !DrawableKind(fields)) {
+    if (cell.width == 0 || !IsDrawableKind(fields)) {
         // Sizes the image and says why nothing of it is drawn.
         problem = DecodePixels(fields, nullptr, 0, image);
         return;
