@@ -21,6 +21,11 @@ int wmain(int argc, wchar_t** argv) {
         if (argument == L"/?") {  // help as Windows users ask for it; no name holds a '?'
             argument = L"--help";
         } else {
+            // No Windows name holds a '"': one at the end is a backslash
+            // that quoted the closing quote, as completion in cmd and
+            // PowerShell writes a folder ("my skin\").
+            if (!argument.empty() && argument.back() == L'"')
+                argument.back() = os::kPathSeparator;
             // Windows takes '/' for a separator too; the builder, which names
             // the pack's folder, and the messages speak '\'. No option holds
             // a '/'.

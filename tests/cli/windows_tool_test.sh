@@ -92,6 +92,12 @@ paths_and_console() {
     test "$(timeout 120 wine "$exe" --list "$(windows_path "$cyrillic/Пак.res")" </dev/null 2>/dev/null |
             grep -c '^ *-\?[0-9]')" -eq "$(ls "$skin"/*.bmp | wc -l)"
 
+  # A folder as completion quotes it, "...\", arrives with a '"' where the
+  # backslash was: it is read as the backslash.
+  expect 0 "a directory that ends in a quoted backslash" -q -o "Z:$scratch/quoted.res" \
+    "$(windows_path "$cyrillic")\""
+  check "the pack from the quoted folder equals the others" cmp -s "$scratch/quoted.res" "$cyrillic/Пак.res"
+
   # Forward slashes and a drive letter are a Windows path too.
   expect 0 "a path with forward slashes" -q -o "Z:$scratch/slashes.res" "Z:$skin"
   check "the pack from forward slashes equals the one from backslashes" \
