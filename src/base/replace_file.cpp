@@ -7,17 +7,11 @@
 
 namespace {
 
-std::mutex uncreatedLock;
-Str uncreated;
+std::mutex refusedLock;
 os::FileKind refusedKind = os::FileKind::kUnknown;
 
-void RecordUncreated(const Str& name) {
-    const std::lock_guard<std::mutex> hold(uncreatedLock);
-    uncreated = name;
-}
-
 // The first free name of this process beside `target`, created and open;
-// kNoFile when none could be, with `temporary` the last name tried.
+// kNoFile when none could be.
 os::FileHandle CreateTemporaryFile(const Str& target, Str& temporary) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         temporary = TemporaryName(target, attempt);
@@ -46,13 +40,8 @@ Str TemporaryName(const Str& target, int attempt) {
            std::to_wstring(attempt).c_str() + L".tmp";
 }
 
-Str UncreatedTemporaryName() {
-    const std::lock_guard<std::mutex> hold(uncreatedLock);
-    return uncreated;
-}
-
 os::FileKind RefusedTargetKind() {
-    const std::lock_guard<std::mutex> hold(uncreatedLock);
+    const std::lock_guard<std::mutex> hold(refusedLock);
     return refusedKind;
 }
 
@@ -68,7 +57,7 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
     case os::WriteTarget::kReadOnly:
         return ReplaceOutcome::kReadOnly;
     case os::WriteTarget::kNotRegular: {
-        const std::lock_guard<std::mutex> hold(uncreatedLock);
+        const std::lock_guard<std::mutex> hold(refusedLock);
         refusedKind = kind;
         return ReplaceOutcome::kNotRegular;
     }
@@ -78,11 +67,8 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
     }
     Str temporary;
     const os::FileHandle file = CreateTemporaryFile(destination, temporary);
-    if (file == os::kNoFile) {
-        RecordUncreated(temporary);
+    if (file == os::kNoFile)
         return ReplaceOutcome::kNotCreated;
-    }
-    RecordUncreated(Str());
     const os::RemovalTicket removal = os::RemoveIfInterrupted(temporary);
     const auto move = existing == ExistingFile::kKeep ? os::MoveFileNoReplace : os::MoveFileOver;
     const os::MoveSync when =

@@ -54,11 +54,6 @@ Str TemporaryName(const Str& target, int attempt);
 // directory is not one to write in.
 constexpr int kTemporaryNameAttempts = 100;
 
-// The temporary file that the last ReplaceFileContent in this process could
-// not create (kNotCreated), for a caller that learns only of the failure;
-// empty after a call that created its temporary file.
-Str UncreatedTemporaryName();
-
 // What the last ReplaceFileContent in this process found at a target it
 // refused as kNotRegular.
 os::FileKind RefusedTargetKind();

@@ -52,8 +52,9 @@ void ReportLeftOutForMemory(const Str& path, ConversionListener* listener) {
 // Loads the file at `path` into `block` (palette, then pixels: the block that
 // the pack compresses, `size` bytes) and turns it into `entry` (all but its
 // size and offset). `entry` stays untouched unless the image is read.
-ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers, ConversionListener* listener,
-                  BitmapBlock& block, ResourceEntry& entry, std::uint32_t& size) {
+ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers,
+                       ConversionListener* listener, BitmapBlock& block, ResourceEntry& entry,
+                       std::uint32_t& size) {
     BitmapDesc desc;
     BitmapFindings findings;
     const int readResult = ReadBitmapInto(path, block, desc, headers, &findings);

@@ -87,7 +87,7 @@ TEST_F(ReplaceFileTest, TemporaryNamesAreThisProcesssOwnAndDistinct) {
 }
 
 // Every name this process could use is taken: nothing is touched, and the
-// caller learns which file could not be created and why.
+// caller learns why.
 TEST_F(ReplaceFileTest, EveryTemporaryNameTakenCreatesNothing) {
     WriteOldTarget();
     const std::vector<std::uint8_t> bystander = {'m', 'i', 'n', 'e'};
@@ -98,19 +98,12 @@ TEST_F(ReplaceFileTest, EveryTemporaryNameTakenCreatesNothing) {
     EXPECT_EQ(ReplaceFileContent(target, write), ReplaceOutcome::kNotCreated);
     const std::string reason = os::LastFailureText();
     EXPECT_FALSE(writeCalled);
-    EXPECT_EQ(std::wstring(UncreatedTemporaryName().c_str()),
-              std::wstring(TemporaryName(target, kTemporaryNameAttempts - 1).c_str()));
 #ifndef _WIN32
     EXPECT_EQ(reason, "File exists");
 #endif
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kOldContent);
     EXPECT_EQ(ReadWholeFile(TemporaryName(target, 0).c_str()), bystander);
     EXPECT_EQ(NamesIn(scratch.Path()).size(), kTemporaryNameAttempts + 1u);
-
-    // The next call that gets a temporary file clears the record.
-    EXPECT_EQ(ReplaceFileContent(ToStr(scratch.Child(L"other.res")), WriteNewContent),
-              ReplaceOutcome::kReplaced);
-    EXPECT_TRUE(UncreatedTemporaryName().IsEmpty());
 }
 
 TEST_F(ReplaceFileTest, MissingDirectoryMeansNothingIsCreatedOrWritten) {
@@ -118,8 +111,6 @@ TEST_F(ReplaceFileTest, MissingDirectoryMeansNothingIsCreatedOrWritten) {
     const Str inMissingDirectory = ToStr(scratch.Child(L"missing") / L"skin.res");
     const auto write = [&writeCalled](os::FileHandle) { return writeCalled = true; };
     EXPECT_EQ(ReplaceFileContent(inMissingDirectory, write), ReplaceOutcome::kNotCreated);
-    EXPECT_EQ(std::wstring(UncreatedTemporaryName().c_str()),
-              std::wstring(TemporaryName(inMissingDirectory, 0).c_str()));
     EXPECT_FALSE(writeCalled);
     EXPECT_TRUE(NamesIn(scratch.Path()).empty());
 }

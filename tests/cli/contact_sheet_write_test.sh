@@ -27,8 +27,8 @@ pack() {
   python3 - "$@" <<'PYTHON'
 import struct, sys, zlib
 blocks, entries = b"", b""
-for spec in sys.argv[2:]:
-    id_, width, height, bits, palette, used, compression, pieces = spec.split(" ", 7)
+for entry in sys.argv[2:]:
+    id_, width, height, bits, palette, used, compression, pieces = entry.split(" ", 7)
     deflate = zlib.compressobj(9)
     block = b"".join(deflate.compress(piece) for piece in eval(pieces)) + deflate.flush()
     entries += struct.pack("<iIIiiHHIII", int(id_), len(block), len(blocks), int(width), int(height),
