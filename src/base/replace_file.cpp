@@ -4,33 +4,19 @@
 #include <string>
 
 #include "os/files.h"
+#include "os/temporary_file.h"
 
 namespace {
 
 std::mutex refusedLock;
 os::FileKind refusedKind = os::FileKind::kUnknown;
 
-// The first free name of this process beside `target`, created and open;
-// kNoFile when none could be.
-os::FileHandle CreateTemporaryFile(const Str& target, Str& temporary) {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary = TemporaryName(target, attempt);
-        bool nameTaken = false;
-        const os::FileHandle file = os::CreateNewFile(temporary, target, nameTaken);
-        if (file != os::kNoFile || !nameTaken)
-            return file;
-    }
-    return os::kNoFile;
-}
-
-// Flushed through the handle that wrote, then closed: a close that fails
-// may have lost data too.
-bool WriteAndClose(os::FileHandle file, const std::function<bool(os::FileHandle)>& write,
+// Flushed through the handle that wrote: the data are on disk, or are to be
+// with the caller's sync, before the file takes its name.
+bool WriteAndFlush(os::FileHandle file, const std::function<bool(os::FileHandle)>& write,
                    Durability durability) {
-    const bool written = write(file) && (durability == Durability::kEachFile
-                                             ? os::FlushToDisk(file)
-                                             : os::FlushBeforeFileSystemSync(file));
-    return os::CloseFile(file) && written;
+    return write(file) && (durability == Durability::kEachFile ? os::FlushToDisk(file)
+                                                              : os::FlushBeforeFileSystemSync(file));
 }
 
 }  // namespace
@@ -65,17 +51,19 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
     case os::WriteTarget::kWritable:
         break;
     }
-    Str temporary;
-    const os::FileHandle file = CreateTemporaryFile(destination, temporary);
-    if (file == os::kNoFile)
+    const auto nameFor = [&destination](int attempt) {
+        return std::wstring(TemporaryName(destination, attempt).c_str());
+    };
+    os::TemporaryFile file;
+    if (!os::CreateTemporaryFile(destination.c_str(), nameFor, kTemporaryNameAttempts, file))
         return ReplaceOutcome::kNotCreated;
-    const os::RemovalTicket removal = os::RemoveIfInterrupted(temporary);
-    const auto move = existing == ExistingFile::kKeep ? os::MoveFileNoReplace : os::MoveFileOver;
     const os::MoveSync when =
         durability == Durability::kEachFile ? os::MoveSync::kNow : os::MoveSync::kLater;
-    const bool replaced = WriteAndClose(file, write, durability) && move(temporary, destination, when);
-    if (!replaced)
-        os::RemoveFile(temporary);
-    os::ForgetRemoval(removal);
-    return replaced ? ReplaceOutcome::kReplaced : ReplaceOutcome::kFailed;
+    if (!WriteAndFlush(file.handle, write, durability)) {
+        os::DiscardTemporaryFile(file);
+        return ReplaceOutcome::kFailed;
+    }
+    return os::PlaceTemporaryFile(file, destination.c_str(), existing != ExistingFile::kKeep, when)
+               ? ReplaceOutcome::kReplaced
+               : ReplaceOutcome::kFailed;
 }

@@ -32,8 +32,9 @@ enum class Durability {
 // failed, and moves it over `target` as `existing` says. The new file keeps
 // the permission bits of the regular file it replaces (natively). The
 // temporary file, beside the file replaced, outlives neither the call nor
-// an interrupt during it; it is created only under a name that nothing
-// carries, so a file or link found there stays untouched. A target that is
+// the process, however that ends (os/temporary_file.h says how and where
+// not); it takes only a name that nothing carries, so a file or link found
+// there stays untouched. A target that is
 // read-only or no regular file is refused before anything is written
 // (kReadOnly, kNotRegular; RefusedTargetKind() says what it is). On failure
 // os::LastFailureText() gives the reason. With kFileSystemSyncLater the file

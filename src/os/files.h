@@ -1,7 +1,6 @@
 // Files by wide path: opened, created, written, flushed, moved and removed
 // through the platform's own calls, read without waiting on what is no
-// regular file, removed again should the process be interrupted; and the
-// bitmaps that a directory lists.
+// regular file; and the bitmaps that a directory lists.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +23,7 @@ FileHandle CreateForWriting(const wchar_t* path);
 
 // Creates `path` for writing only when nothing carries the name yet, not
 // even a link (which is never followed), shared with nothing but its own
-// removal (RemoveIfInterrupted) while it is open.
+// removal while it is open.
 // Natively the new file takes the permission bits of `permissionsOf` when
 // that names a regular file (not a link), else those of any new file; on
 // Windows it takes the access its directory passes on. kNoFile when it
@@ -78,16 +77,6 @@ bool SyncFileSystemOf(const wchar_t* directory);
 
 // A number that no other running process has, for names of its own.
 unsigned long CurrentProcessId();
-
-// Removes `path` should the process be interrupted (SIGINT, SIGTERM, SIGHUP,
-// SIGPIPE natively; Ctrl+C, Ctrl+Break or closing the console on Windows),
-// before it ends as the interrupt ends it. The ticket given back is for
-// ForgetRemoval once the file is gone or kept; kNoRemoval when it cannot be
-// arranged. Only for files that the process created itself.
-using RemovalTicket = int;
-constexpr RemovalTicket kNoRemoval = -1;
-RemovalTicket RemoveIfInterrupted(const wchar_t* path);
-void ForgetRemoval(RemovalTicket ticket);
 
 // What a name given to be read turned out to be.
 enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };

@@ -1,5 +1,4 @@
-// Files through POSIX descriptors. A FileHandle carries the descriptor plus
-// one, so that descriptor 0 is not mistaken for kNoFile.
+// Files through POSIX descriptors.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "os/files.h"
+#include "os/posix/descriptor.h"
 #include "os/reading_stream.h"
 #include "os/text.h"
 #include "os/types.h"
@@ -18,14 +18,6 @@ namespace os {
 const wchar_t* const kErrorLogPath = L"error.log";
 
 namespace {
-
-FileHandle ToHandle(int descriptor) {
-    return reinterpret_cast<FileHandle>(static_cast<std::intptr_t>(descriptor) + 1);
-}
-
-int ToDescriptor(FileHandle file) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(file) - 1);
-}
 
 FileHandle Open(const wchar_t* path, int flags) {
     const int descriptor = open(ToUtf8(path).c_str(), flags | O_CLOEXEC, 0666);

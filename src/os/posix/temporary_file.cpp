@@ -1,0 +1,170 @@
+// The unnamed file is linked to its temporary name through /proc/self/fd,
+// which any user may do (linkat with AT_EMPTY_PATH needs a privilege). Where
+// O_TMPFILE or /proc is missing, the file is created under that name.
+#include "os/temporary_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "os/files.h"
+#include "os/posix/descriptor.h"
+#include "os/posix/interrupt_removal.h"
+#include "os/text.h"
+
+namespace os {
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ProcessPathOf(int descriptor) {
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+    return path;
+}
+
+// An unnamed file in `directory` that can be named later, with the bits of
+// `model` when given (as CreateNewFile gives them); -1 where that cannot be.
+int OpenUnnamed(const std::string& directory, const struct stat* model) {
+#ifdef O_TMPFILE
+    const int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, model ? 0600 : 0666);
+    if (descriptor < 0)
+        return -1;
+    if ((model && fchmod(descriptor, model->st_mode & 0777) != 0) ||
+        access(ProcessPathOf(descriptor).c_str(), F_OK) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+#else
+    (void)directory;
+    (void)model;
+    return -1;
+#endif
+}
+
+// The first attempt whose name nothing carries, not even a link; -1, with
+// the reason in errno, when every one is taken or a name is no name there
+// (too long, say).
+int FirstFreeName(const std::function<std::wstring(int)>& nameFor, int attempts) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        struct stat status;
+        if (lstat(ToUtf8(nameFor(attempt).c_str()).c_str(), &status) == 0)
+            continue;
+        return errno == ENOENT ? attempt : -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool CreateNamed(const wchar_t* target, const std::function<std::wstring(int)>& nameFor, int attempts,
+                 TemporaryFile& file) {
+    bool nameTaken = false;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        file.name = nameFor(attempt);
+        RenameRemoval(file.removal, ToUtf8(file.name.c_str()));
+        {
+            // Created and armed for removal as one step, for any signal.
+            NameChange change(file.removal);
+            file.handle = CreateNewFile(file.name.c_str(), target, nameTaken);
+            change.armed = file.handle != kNoFile;
+        }
+        if (file.handle != kNoFile) {
+            file.named = true;
+            return true;
+        }
+        if (!nameTaken)
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring(int)>& nameFor,
+                         int attempts, TemporaryFile& file) {
+    file = TemporaryFile{};
+    const std::string path = ToUtf8(target);
+    struct stat model;
+    const bool keepBits = lstat(path.c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    const int descriptor = OpenUnnamed(DirectoryOf(path), keepBits ? &model : nullptr);
+    if (descriptor >= 0) {
+        const int attempt = FirstFreeName(nameFor, attempts);
+        if (attempt < 0) {
+            const int reason = errno;
+            close(descriptor);
+            errno = reason;
+            return false;
+        }
+        file.handle = ToHandle(descriptor);
+        file.name = nameFor(attempt);
+        file.removal = ReserveRemoval(ToUtf8(file.name.c_str()));
+        return true;
+    }
+    file.removal = ReserveRemoval(path);
+    if (CreateNamed(target, nameFor, attempts, file))
+        return true;
+    const int reason = errno;
+    ReleaseRemoval(file.removal);
+    file = TemporaryFile{};
+    errno = reason;
+    return false;
+}
+
+bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when) {
+    const std::string name = ToUtf8(file.name.c_str());
+    if (!file.named) {
+        // Named only now, and removed again by a signal until it is moved.
+        NameChange change(file.removal);
+        file.named = linkat(AT_FDCWD, ProcessPathOf(ToDescriptor(file.handle)).c_str(), AT_FDCWD,
+                            name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        change.armed = file.named;
+    }
+    if (!file.named) {
+        DiscardTemporaryFile(file);
+        return false;
+    }
+    // A close that fails may have lost data; the descriptor is gone anyway.
+    const bool closed = CloseFile(file.handle);
+    file.handle = kNoFile;
+    if (!closed) {
+        DiscardTemporaryFile(file);
+        return false;
+    }
+    bool moved = false;
+    {
+        NameChange change(file.removal);
+        moved = (replace ? MoveFileOver : MoveFileNoReplace)(file.name.c_str(), to, when);
+        if (!moved) {
+            const int reason = errno;
+            unlink(name.c_str());
+            errno = reason;
+        }
+    }
+    ReleaseRemoval(file.removal);
+    file = TemporaryFile{};
+    return moved;
+}
+
+void DiscardTemporaryFile(TemporaryFile& file) {
+    const int reason = errno;
+    CloseFile(file.handle);
+    if (file.named) {
+        NameChange change(file.removal);
+        unlink(ToUtf8(file.name.c_str()).c_str());
+    }
+    ReleaseRemoval(file.removal);
+    file = TemporaryFile{};
+    errno = reason;
+}
+
+}  // namespace os

@@ -1,0 +1,43 @@
+// The file that is written whole before it replaces another, made so that no
+// way the process can end leaves it behind. Natively it has no name while it
+// is written (O_TMPFILE) where the file system allows, and is named only for
+// the move, with the terminating signals held off; elsewhere it carries a
+// temporary name, removed by a signal that ends the process. On Windows the
+// system is told to delete it when its handle closes, which a killed process
+// does too, and that is undone only for the move.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "os/files.h"
+#include "os/types.h"
+
+namespace os {
+
+struct TemporaryFile {
+    FileHandle handle = kNoFile;
+    std::wstring name;   // the name it carries, or is to take for the move
+    bool named = false;  // natively false while it has no name at all
+    int removal = -1;    // its place among the files a signal removes
+};
+
+// Creates the file that is to replace `target`, beside it, to carry the
+// first of `nameFor(0)` … `nameFor(attempts - 1)` that nothing carries
+// (nothing found at a name is ever touched). Natively it takes the
+// permission bits of `target` when that is a regular file. False, with the
+// reason in LastFailureText() ("File exists" when every name is in use),
+// when it cannot be created.
+bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring(int)>& nameFor,
+                         int attempts, TemporaryFile& file);
+
+// Closes the written file and gives it the name `to`: over whatever file
+// carries it (`replace`), or only when nothing does. The data are the
+// caller's to flush first. False, with the file gone and `to` as it was,
+// when that fails.
+bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when);
+
+// Closes the file and removes it.
+void DiscardTemporaryFile(TemporaryFile& file);
+
+}  // namespace os
