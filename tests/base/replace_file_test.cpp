@@ -17,6 +17,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -307,15 +309,37 @@ TEST_F(ReplaceFileTest, KeepsThePermissionBitsOfTheReplacedFile) {
     }
 }
 
-// An interrupt while the content is written leaves the old file alone and
-// no temporary file, and the process ends by that signal.
-TEST_F(ReplaceFileTest, AnInterruptDuringTheWriteRemovesTheTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+// Whether `directory` takes files with no name, as the replacement then
+// writes them; elsewhere a temporary name exists while the content is
+// written, which nothing can remove after a kill -9.
+bool TakesUnnamedFiles(const std::filesystem::path& directory) {
+#ifdef O_TMPFILE
+    const int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (descriptor >= 0)
+        close(descriptor);
+    return descriptor >= 0;
+#else
+    return false;
+#endif
+}
+
+// Every signal whose default ends the process, raised while the content is
+// written (and kill -9 where the file has no name yet), leaves the old file
+// alone and no temporary file, and the process ends by that signal.
+TEST_F(ReplaceFileTest, ASignalDuringTheWriteLeavesTheOldFileAlone) {
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
+                                SIGUSR2, SIGXFSZ, SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+                                SIGABRT, SIGSEGV, SIGBUS,    SIGTRAP, SIGRTMIN, SIGRTMAX};
+    if (TakesUnnamedFiles(scratch.Path()))
+        signals.push_back(SIGKILL);
+    for (const int signal : signals) {
         SCOPED_TRACE(signal);
         WriteOldTarget();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             ReplaceFileContent(target, [signal](os::FileHandle file) {
                 WriteNewContent(file);
                 raise(signal);

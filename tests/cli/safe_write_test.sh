@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # vantrel-pack writing where others write too: runs in parallel on one pack,
 # files and links planted at its temporary names, a pack that is a link, a
-# directory it may write but not read, and interrupts during the write. One
+# directory it may write but not read, and deaths during the write. One
 # section a run, so that a section that cannot run here is told as skipped.
 # Usage: safe_write_test.sh <vantrel-pack> <sample skin directory> <section>
 #   section: parallel | planted | linked-pack | ordinary-user | interrupts
+#            | deaths (the campaign of every signal at every moment)
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
@@ -131,62 +132,151 @@ ordinary_user() {
   check "  the pack is there" same "$scratch/mine/t.res" "$scratch/a.res"
 }
 
-# The first sync of the written file (or, for --extract, which syncs once
-# at the end, its first write) is held back, and the signal is sent once the
-# run waits in it: by then the file exists and is the run's to remove,
-# whatever the scheduling of the machine.
-interrupt() {  # interrupt <signal> <call held> <vantrel-pack arguments...>
-  local signal=$1 call=$2; shift 2
-  local number=${call}_number
-  # With job control a job in the background keeps SIGINT, as it would
-  # from a terminal; otherwise it starts with SIGINT ignored.
+# A death at a chosen moment of a write: the run is held in one system call
+# (the N-th of its kind of the writing thread, the first that touches the
+# output directory, found by a run beforehand) and the signal is sent once
+# it waits there, on entry (before the call acts) or on exit (after). With
+# `named`, the run cannot name an unnamed file (its look at /proc fails), so
+# it writes under a temporary name from the start. The run's exit status is
+# left in $status; false when the moment was never reached.
+# die_at <signal> <call> <enter|exit> <unnamed|named> <directory> <vantrel-pack arguments...>
+die_at() {
+  local signal=$1 call=$2 side=$3 mode=$4 directory=$5; shift 5
+  local number=${call}_number named=() nth
+  [ "$mode" = named ] && named=(-e inject=access:error=ENOENT)
+  # Runs of one kind reach their moment at the same count.
+  local kind="$call $mode $1"
+  nth=${nth_of[$kind]:-}
+  # The run beforehand writes too: the directory is put back as it was.
+  [ -n "$nth" ] || nth=$(cp -a "$directory" "$scratch/kept" &&
+        cd "$scratch" && strace -f -y -qq -e trace="$call,access" "${named[@]}" -o "$scratch/dry" \
+          "$tool" -q "$@" 2>/dev/null
+        rm -rf "$directory" && mv "$scratch/kept" "$directory"
+        awk -v call="$call(" -v dir="$directory" '
+          NR == 1 { main = $1 }
+          $1 == main && index($2, call) == 1 { n++; if (index($0, dir)) { print n; exit } }' "$scratch/dry")
+  nth_of[$kind]=$nth
+  if [ -z "$nth" ]; then
+    echo "FAIL: the run never reached a $call in $directory"
+    failures=$((failures + 1))
+    return 1
+  fi
+  # With job control a job in the background keeps SIGINT and SIGQUIT, as
+  # it would from a terminal; otherwise it starts with them ignored.
   set -m
-  strace -f -o /dev/null -e trace="$call" -e inject="$call":delay_enter=500000:when=1 \
-    "$tool" -q "$@" 2>/dev/null &
+  (cd "$scratch" && exec strace -f -o /dev/null -e trace="$call,access" "${named[@]}" \
+     -e inject="$call":delay_"$side"=200000:when="$nth" "$tool" -q "$@" 2>/dev/null) &
   set +m
   local tracer=$! run= task
   for _ in $(seq 1000); do
     run=$(pgrep -P "$tracer" | head -n 1)
     for task in /proc/$run/task/*/syscall; do
-      if [ -n "$run" ] && read -r waiting _ <"$task" 2>/dev/null &&
+      if [ -n "$run" ] && read -r waiting _ 2>/dev/null <"$task" &&
          [ "$waiting" = "${!number}" ]; then
         kill -s "$signal" "$run"
         wait "$tracer" 2>/dev/null
-        return
+        status=$?
+        return 0
       fi
     done
     sleep 0.005
   done
-  echo "FAIL: the run never reached its first $call"
+  echo "FAIL: the run never waited in its $call"
   failures=$((failures + 1))
   wait "$tracer" 2>/dev/null
+  return 1
 }
 
-interrupts() {
+# A write of -o into its own directory, a death at one moment: the run ends
+# by the signal, the pack is the old bytes or the new, nothing else is left.
+# pack_death <signal> <call> <enter|exit> <unnamed|named>
+pack_death() {
+  local signal=$1 where="$1 at $2 ($3, $4)" directory
+  directory=$(mktemp -d "$scratch/death.XXXX")
+  cp "$scratch/b.res" "$directory/i.res"
+  die_at "$@" "$directory" -o "$directory/i.res" "$scratch/a" || return
+  check "$where ends the run by that signal ($status)" test "$status" -eq $((128 + $(kill -l "$signal")))
+  check "  leaves the pack old or new" eval 'same "$directory/i.res" "$scratch/b.res" || same "$directory/i.res" "$scratch/a.res"'
+  check "  and nothing beside it" test "$(ls -A "$directory")" = i.res
+  rm -rf "$directory"
+}
+
+declare -A nth_of
+
+syscall_numbers() {
   command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null ||
-    skip "interrupts need strace to hold a write back"
-  case $(uname -m) in
-    x86_64) fsync_number=74 write_number=1 ;;
-    aarch64) fsync_number=82 write_number=64 ;;
-    *) skip "the number of fsync on $(uname -m) is not known here" ;;
-  esac
-  local signal
-  for signal in INT TERM HUP PIPE; do
-    mkdir "$scratch/$signal"
-    cp "$scratch/b.res" "$scratch/$signal/i.res"
-    interrupt "$signal" fsync -o "$scratch/$signal/i.res" "$scratch/a"
-    check "SIG$signal during the write ends the run by that signal" \
-      test $? -eq $((128 + $(kill -l "$signal")))
-    check "  and leaves no temporary file" no_temporary_in "$scratch/$signal"
-    check "  nor touches the pack" same "$scratch/$signal/i.res" "$scratch/b.res"
+    skip "deaths need strace to hold a write back"
+  [ "$(uname -m)" = x86_64 ] || skip "the numbers of the system calls on $(uname -m) are not known here"
+  openat_number=257 pwrite64_number=18 write_number=1 fsync_number=74 linkat_number=265 rename_number=82
+  ulimit -c 0  # the signals that dump a core dump none
+}
+
+# Each moment of a write once, each terminating signal once, kill -9 where
+# the file has no name yet; `deaths` tries them all.
+interrupts() {
+  syscall_numbers
+  local moment signal
+  for moment in "openat enter" "openat exit" "pwrite64 enter" "fsync enter" "linkat exit" "rename exit"; do
+    pack_death TERM $moment unnamed
   done
-  interrupt TERM write --extract "$scratch/a.res" "$scratch/out/x"
-  check "SIGTERM during --extract ends the run by that signal" test $? -eq 143
+  for signal in INT HUP PIPE QUIT USR1 USR2 ALRM XCPU XFSZ VTALRM PROF IO SYS; do
+    pack_death "$signal" fsync enter unnamed
+  done
+  pack_death KILL pwrite64 enter unnamed
+  pack_death KILL fsync enter unnamed
+  pack_death QUIT openat exit named
+  pack_death USR1 fsync enter named
+  pack_death TERM rename enter named
+
+  mkdir "$scratch/out/x"
+  die_at TERM write enter unnamed "$scratch/out/x" --extract "$scratch/a.res" "$scratch/out/x" &&
+    check "SIGTERM during --extract ends the run by that signal" test "$status" -eq 143
   check "  and leaves no temporary file" no_temporary_in "$scratch/out/x"
 }
 
+# Every terminating signal at every moment of a write, unnamed and named,
+# and kill -9 at random moments of a larger write; prints what was tried.
+deaths() {
+  syscall_numbers
+  local tried=0 before=$failures moment signal mode
+  for mode in unnamed named; do
+    for moment in "openat enter" "openat exit" "pwrite64 enter" "fsync enter" "fsync exit" \
+                  "linkat exit" "rename enter" "rename exit"; do
+      [ "$mode" = named ] && [ "${moment%% *}" = linkat ] && continue
+      for signal in HUP INT QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 PIPE ALRM TERM STKFLT \
+                    XCPU XFSZ VTALRM PROF IO PWR SYS RTMIN RTMAX; do
+        pack_death "$signal" $moment "$mode"
+        tried=$((tried + 1))
+      done
+    done
+  done
+  echo "signals x moments tried: $tried, failed checks: $((failures - before))"
+
+  # kill -9 at a random moment of writing a pack of many images.
+  mkdir "$scratch/many"
+  local n
+  for n in $(seq 0 1999); do cp "$scratch/a/$(ls "$scratch/a" | head -n 1)" "$scratch/many/$n.bmp"; done
+  "$tool" -q -o "$scratch/many.res" "$scratch/many" || exit 1
+  local trials=${VANTREL_KILL_TRIALS:-50} leftovers=0 torn=0 directory run
+  for _ in $(seq "$trials"); do
+    directory=$(mktemp -d "$scratch/kill.XXXX")
+    cp "$scratch/b.res" "$directory/i.res"
+    "$tool" -q -o "$directory/i.res" "$scratch/many" 2>/dev/null & run=$!
+    sleep "0.$((RANDOM % 300))"
+    kill -KILL "$run" 2>/dev/null
+    wait "$run" 2>/dev/null
+    [ "$(ls -A "$directory")" = i.res ] || leftovers=$((leftovers + 1))
+    same "$directory/i.res" "$scratch/b.res" || same "$directory/i.res" "$scratch/many.res" ||
+      torn=$((torn + 1))
+    rm -rf "$directory"
+  done
+  echo "kill -9 trials: $trials, leftovers: $leftovers, packs neither old nor new: $torn"
+  check "kill -9 leaves nothing behind" test "$leftovers" -eq 0
+  check "kill -9 leaves the pack old or new" test "$torn" -eq 0
+}
+
 case $section in
-  parallel | planted | linked-pack | ordinary-user | interrupts) ;;
+  parallel | planted | linked-pack | ordinary-user | interrupts | deaths) ;;
   *) echo "safe_write_test.sh: unknown section $section" >&2; exit 2 ;;
 esac
 prepare_skins

@@ -41,10 +41,10 @@ FileHandle CreateForWriting(const wchar_t* path) {
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// Shared for deletion alone, so that an interrupt can remove the file while
-// it is being written (RemoveIfInterrupted).
+// Opened for deletion too, which lets the handle carry the delete
+// disposition (temporary_file.cpp), and shared for deletion alone.
 FileHandle CreateNewFile(const wchar_t* path, const wchar_t*, bool& nameTaken) {
-    const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    const HANDLE file = CreateFileW(path, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     nameTaken = file == INVALID_HANDLE_VALUE &&
