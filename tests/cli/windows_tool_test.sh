@@ -3,10 +3,10 @@
 # resource, arguments outside the ANSI code page, a UNC path, a path over 260
 # characters, a Cyrillic name on a console and redirected to a file, where
 # outputs go (drive-relative, \\?\, read-only, a sheet over its pack), and
-# Ctrl+C during a write; one section a run, so that a section that cannot
+# Ctrl+C or a kill during a write; one section a run, so that a section that cannot
 # run here is told as skipped.
 # Usage: windows_tool_test.sh <vantrel-pack.exe> <sample skin directory> <version>
-#          <console_interrupt.exe> paths-and-console|outputs|ctrl-c
+#          <console_interrupt.exe> paths-and-console|outputs|ctrl-c|killed
 set -u
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
@@ -160,8 +160,43 @@ ctrl_c() {
     </dev/null 2>/dev/null | tr -d '\r' >"$scratch/out"
   check "Ctrl+C reaches the run while it writes" grep -qx 'sent' "$scratch/out"
   check "  and ends it as Ctrl+C does (STATUS_CONTROL_C_EXIT)" grep -qx 'exit C000013A' "$scratch/out"
-  check "  leaving no temporary file" test -z "$(ls "$scratch/interrupted" | grep -vx i.res)"
-  check "  nor touching the pack" test "$(cat "$scratch/interrupted/i.res")" = 'the pack before'
+  check "  leaving nothing beside the pack" test "$(ls -A "$scratch/interrupted")" = i.res
+  check "  and the pack old or new" eval 'test "$(cat "$scratch/interrupted/i.res")" = "the pack before" ||
+    all_checks_pass "$(windows_path "$scratch/interrupted/i.res")"'
+}
+
+# The Wine process killed (as TerminateProcess or a crash of Wine ends it)
+# while the pack is written: the system deletes the temporary file with its
+# handle, and the pack is old or new. Killed once its temporary file exists,
+# at once and a little later.
+killed() {
+  mkdir "$scratch/many" "$scratch/killed"
+  local image n delay run
+  image=$(ls "$skin"/*.bmp | head -n 1)
+  for n in $(seq 0 1499); do cp "$image" "$scratch/many/$n.bmp"; done
+  for delay in 0 0.1 0.3; do
+    printf 'the pack before' >"$scratch/killed/i.res"
+    timeout 120 wine "$exe" -q -o "$(windows_path "$scratch/killed/i.res")" "$(windows_path "$scratch/many")" \
+      </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 3000); do
+      compgen -G "$scratch/killed/i.res.*.tmp" >/dev/null && break
+      sleep 0.01
+    done
+    check "the run writes under a temporary name (killed after $delay s)" \
+      compgen -G "$scratch/killed/i.res.*.tmp" >/dev/null
+    sleep "$delay"
+    run=$(pgrep -f "$exe -q -o $(windows_path "$scratch/killed/i.res")" | head -n 1)
+    [ -n "$run" ] && kill -KILL "$run"
+    wait
+    # The Wine server closes a dead process's handles as it learns of the death.
+    for _ in $(seq 500); do
+      [ "$(ls -A "$scratch/killed")" = i.res ] && break
+      sleep 0.01
+    done
+    check "  killed, it leaves nothing beside the pack" test "$(ls -A "$scratch/killed")" = i.res
+    check "  and the pack old or new" eval 'test "$(cat "$scratch/killed/i.res")" = "the pack before" ||
+      all_checks_pass "$(windows_path "$scratch/killed/i.res")"'
+  done
 }
 
 # Where the outputs go: a drive-relative name is resolved as for an input,
@@ -205,6 +240,7 @@ case $section in
   paths-and-console) paths_and_console ;;
   outputs) outputs ;;
   ctrl-c) ctrl_c ;;
+  killed) killed ;;
   *) echo "windows_tool_test.sh: unknown section $section" >&2; exit 2 ;;
 esac
 
