@@ -46,16 +46,22 @@ enum class Extracted { kWritten, kNotWritten, kPackUnreadable };
 // not written; kPackUnreadable, saying nothing, when the pack failed to read.
 // Each file is flushed only with the sync at the end of the run.
 Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long at,
-                       const CheckedEntry& checked, bool force, std::FILE* err) {
-    if (!force && os::PathExists(path.c_str())) {
+                       const CheckedEntry& checked, const PackToolOptions& options, std::FILE* err) {
+    if (!options.force && os::PathExists(path.c_str())) {
         std::fprintf(err, "vantrel-pack: %s exists; not replaced (--force replaces it)\n",
                      Utf8(path).c_str());
+        return Extracted::kNotWritten;
+    }
+    // The pack, by whatever name or link, is no file to extract over.
+    if (os::SameFile(path.c_str(), options.operand.c_str())) {
+        std::fprintf(err, "vantrel-pack: %s is the pack %s itself; not replaced\n", Utf8(path).c_str(),
+                     Utf8(options.operand).c_str());
         return Extracted::kNotWritten;
     }
     bool unreadable = false;
     const ReplaceOutcome outcome = ReplaceFileContent(
         Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, pack, at, checked, unreadable); },
-        force ? ExistingFile::kReplaceName : ExistingFile::kKeep, Durability::kFileSystemSyncLater);
+        options.force ? ExistingFile::kReplaceName : ExistingFile::kKeep, Durability::kFileSystemSyncLater);
     if (outcome == ReplaceOutcome::kReplaced)
         return Extracted::kWritten;
     if (unreadable)
@@ -89,7 +95,7 @@ int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolO
         const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) + L".bmp";
         const unsigned long long at =
             static_cast<unsigned long long>(pack.header.dataOffset) + checked.entry.offset;
-        const Extracted extracted = ExtractEntry(path, file, at, checked, options.force, err);
+        const Extracted extracted = ExtractEntry(path, file, at, checked, options, err);
         if (extracted == Extracted::kPackUnreadable) {
             // Every later entry would fail alike: said once, and what is
             // written stays.

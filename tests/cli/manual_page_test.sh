@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The manual page: man renders it without a warning, and its OPTIONS section
-# lists exactly the options that vantrel-pack's --help lists.
+# The manual page: man renders it without a warning, its OPTIONS section
+# lists exactly the options that vantrel-pack's --help lists, and it gives
+# the rarer lines of --extract as the program prints them.
 # Usage: manual_page_test.sh <vantrel-pack> <manual page>
 set -u
 tool=$1
@@ -24,6 +25,22 @@ if [ -z "$documented" ] || [ "$documented" != "$taken" ]; then
   diff <(echo "$documented") <(echo "$taken") | sed 's/^/  | /'
   failures=$((failures + 1))
 fi
+
+# The lines that only a failing disk or an odd directory brings out are
+# given in the page in the words the program prints them.
+rendered=$(MANWIDTH=200 man -l "$page" 2>/dev/null | tr -s ' ')
+while IFS='|' read -r printed described; do
+  if ! grep -aqF "$printed" "$tool"; then
+    echo "FAIL: vantrel-pack no longer prints: $printed"
+    failures=$((failures + 1))
+  elif ! grep -qF "$described" <<<"$rendered"; then
+    echo "FAIL: the manual page does not give the line: $described"
+    failures=$((failures + 1))
+  fi
+done <<'EOF'
+vantrel-pack: cannot read %s further: %s|vantrel-pack: cannot read PACK further: reason
+vantrel-pack: %s is the pack %s itself; not replaced|vantrel-pack: FILE is the pack PACK itself; not replaced
+EOF
 
 [ "$failures" -eq 0 ] && echo "the manual page renders cleanly and lists every option"
 exit $((failures > 0))

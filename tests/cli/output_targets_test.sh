@@ -114,6 +114,23 @@ same_file() {
   check "the pack is still a pack" cmp -s "$d" "$scratch/skin.res"
   "$tool" -q --contact-sheet "$d" "$scratch/other/d.res"
   check "a sheet of the same name elsewhere is written" test $? -eq 0 -a -s "$scratch/other/d.res"
+
+  # --extract --force over the pack: that one file is refused, the others
+  # are written.
+  local how pack
+  for how in "named as an extracted file" "a hard link at an extracted name" "a link at an extracted name"; do
+    rm -rf "$scratch/x" && mkdir "$scratch/x"
+    case $how in
+      named*) pack=$scratch/x/1.bmp; cp "$d" "$pack" ;;
+      hard*) pack=$d; ln "$d" "$scratch/x/1.bmp" ;;
+      *) pack=$d; ln -s "$d" "$scratch/x/1.bmp" ;;
+    esac
+    (cd "$scratch" && timeout 20 "$tool" -q --extract --force "$pack" x 2>"$scratch/err")
+    check "--extract --force over the pack, $how, fails" test $? -eq 1
+    check "  saying so" grep -qxF "vantrel-pack: x/1.bmp is the pack $pack itself; not replaced" "$scratch/err"
+    check "  the pack kept" cmp -s "$pack" "$scratch/skin.res"
+    check "  the other files written" test "$(ls "$scratch/x" | wc -l)" -eq "$(ls "$skin"/*.bmp | wc -l)"
+  done
 }
 
 # Every output, as oneself and (as root) as an ordinary user, who could
