@@ -8,6 +8,7 @@
 #include "bitmap/pixel_decoder.h"
 #include "cli/entry_names.h"
 #include "cli/output_directory.h"
+#include "cli/shown_text.h"
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
 #include "os/reasons.h"
@@ -22,16 +23,12 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    return os::ToUtf8(text.c_str());
-}
-
 std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
     std::vector<SheetElement> elements;
     EntryNames names;
     for (const CheckedEntry& checked : pack.entries) {
         const CellSize size = DrawnSize(BitmapFieldsOf(checked.entry));
-        elements.push_back({size.width, size.height, Utf8(names.Next(checked.entry.id))});
+        elements.push_back({size.width, size.height, os::ToUtf8(names.Next(checked.entry.id).c_str())});
     }
     return elements;
 }
@@ -135,8 +132,8 @@ private:
 }  // namespace
 
 int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
-    const std::string packName = Utf8(options.operand);
-    const std::string sheetName = Utf8(options.sheet);
+    const std::string packName = ShownText(options.operand);
+    const std::string sheetName = ShownText(options.sheet);
     PackFile file;
     CheckedPack pack;
     if (!OpenUndamagedPack(options.operand, "no sheet written", file, pack, err) ||
@@ -168,7 +165,7 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
         }
         std::size_t cells = 0;
         for (const SheetRow& row : page.rows) cells += row.cells.size();
-        std::fprintf(err, "%s: %zu elements on page %zu of %zu, %d x %d pixels\n", Utf8(pageName).c_str(),
+        std::fprintf(err, "%s: %zu elements on page %zu of %zu, %d x %d pixels\n", ShownText(pageName).c_str(),
                      cells, i + 1, pages.size(), page.width, page.height);
     }
     return writer.AllDrawn() ? 0 : 1;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "cli/repeated_ids.h"
-#include "os/text.h"
+#include "cli/shown_text.h"
 #include "os/types.h"
 #include "pack/element_id.h"
 
@@ -46,7 +46,7 @@ int WarnAboutPackedImages(const std::vector<PackedImage>& images, std::FILE* err
     std::vector<std::int32_t> ids;
     std::vector<std::string> paths;
     for (const PackedImage& image : images) {
-        paths.push_back(os::ToUtf8(image.path.c_str()));
+        paths.push_back(ShownText(image.path));
         ids.push_back(image.id);
         const std::size_t separator = image.path.rfind(os::kPathSeparator);
         const std::wstring name = separator == std::wstring::npos ? image.path : image.path.substr(separator + 1);

@@ -8,11 +8,11 @@
 #include "cli/conversion_warnings.h"
 #include "cli/left_out_reason.h"
 #include "cli/output_directory.h"
+#include "cli/shown_text.h"
 #include "cli/stream_log_target.h"
 #include "cli/write_failure_report.h"
 #include "os/directories.h"
 #include "os/reasons.h"
-#include "os/text.h"
 #include "os/types.h"
 #include "pack/resource_builder.h"
 
@@ -78,7 +78,7 @@ public:
             PrintLine(LeftOutLine(image.path));
             PrintLine(kExcludedLine);
         }
-        std::fprintf(err, "vantrel-pack: %s: %s\n", os::ToUtf8(image.path.c_str()).c_str(),
+        std::fprintf(err, "vantrel-pack: %s: %s\n", ShownText(image.path.c_str()).c_str(),
                      LeftOutReason(image.findings).c_str());
         ++leftOut;
     }
@@ -88,7 +88,7 @@ public:
 
 private:
     void PrintLine(const Str& line) const {
-        std::fprintf(err, "%s\n", os::ToUtf8(line.c_str()).c_str());
+        std::fprintf(err, "%s\n", ShownText(line.c_str()).c_str());
     }
 
     std::FILE* err;
@@ -105,7 +105,7 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     std::string reason;
     if (!os::CanListDirectory(options.operand.c_str(), reason)) {
         std::fprintf(err, "vantrel-pack: cannot read directory %s: %s\n",
-                     os::ToUtf8(options.operand.c_str()).c_str(), reason.c_str());
+                     ShownText(options.operand).c_str(), reason.c_str());
         return 1;
     }
     // A pack that has nowhere to go is found before every image is
@@ -151,16 +151,16 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     // Right after the failure, before anything else can change the reason.
     const std::string failure = os::LastFailureText();
     if (!run.outputSet) {
-        std::fprintf(err, "vantrel-pack: %s was not written\n", os::ToUtf8(output.c_str()).c_str());
+        std::fprintf(err, "vantrel-pack: %s was not written\n", ShownText(output).c_str());
         return 1;
     }
-    const std::string pack = os::ToUtf8(theBuilder.GetOutputFile().c_str());
+    const std::string pack = ShownText(theBuilder.GetOutputFile().c_str());
     switch (run.write) {
     case PackWriteOutcome::kWritten:
         return 0;
     case PackWriteOutcome::kNoTable:
         std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
-                     os::ToUtf8(options.operand.c_str()).c_str());
+                     ShownText(options.operand).c_str());
         break;
     case PackWriteOutcome::kNotCreated:
         // The file written first is the tool's own business: the pack is named.

@@ -6,19 +6,20 @@
 #include "base/str.h"
 #include "bitmap/extracted_bitmap.h"
 #include "cli/entry_names.h"
+#include "cli/shown_text.h"
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
 #include "os/directories.h"
 #include "os/files.h"
 #include "os/reasons.h"
-#include "os/text.h"
 #include "os/types.h"
 #include "pack/block_inflater.h"
 
 namespace {
 
+// A path as the messages show it.
 std::string Utf8(const std::wstring& text) {
-    return os::ToUtf8(text.c_str());
+    return ShownText(text);
 }
 
 // Headers, palette and pixels; the block is inflated again, window by

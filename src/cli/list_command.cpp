@@ -4,7 +4,7 @@
 
 #include "cli/pack_problem_report.h"
 #include "cli/repeated_ids.h"
-#include "os/text.h"
+#include "cli/shown_text.h"
 #include "pack/not_a_pack.h"
 #include "pack/pack_check.h"
 #include "pack/pack_file.h"
@@ -66,7 +66,7 @@ void WarnAboutRepeatedIds(const std::string& name, const CheckedPack& pack, std:
 }  // namespace
 
 int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
-    const std::string name = os::ToUtf8(path.c_str());
+    const std::string name = ShownText(path);
     PackFile file;
     std::string reason;
     if (!file.Open(path, reason)) {

@@ -1,7 +1,7 @@
 #include "cli/output_directory.h"
 
+#include "cli/shown_text.h"
 #include "os/directories.h"
-#include "os/text.h"
 #include "os/types.h"
 
 std::wstring OutputPath(const std::wstring& output) {
@@ -17,7 +17,7 @@ bool OutputDirectoryExists(const std::wstring& output, const char* whose, const 
     if (os::IsDirectory(directory.c_str()))
         return true;
     std::fprintf(err, "vantrel-pack: the %s directory %s %s; no %s written\n", whose,
-                 os::ToUtf8(directory.c_str()).c_str(),
+                 ShownText(directory).c_str(),
                  os::PathExists(directory.c_str()) ? "is not a directory" : "does not exist", what);
     return false;
 }

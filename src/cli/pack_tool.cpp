@@ -9,9 +9,9 @@
 #include "cli/convert_command.h"
 #include "cli/extract_command.h"
 #include "cli/list_command.h"
+#include "cli/shown_text.h"
 #include "os/files.h"
 #include "os/reasons.h"
-#include "os/text.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
     // Run with nothing to do: show what it can do, as a usage error.
@@ -23,7 +23,7 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
     std::wstring error;
     if (!ParseToolArguments(arguments, options, error)) {
         std::fprintf(err, "vantrel-pack: %s\nTry 'vantrel-pack --help'.\n",
-                     os::ToUtf8(error.c_str()).c_str());
+                     ShownText(error).c_str());
         return 2;
     }
     switch (options.action) {
@@ -42,7 +42,7 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
         // two names are spelled.
         if (os::SameFile(options.operand.c_str(), options.sheet.c_str())) {
             std::fprintf(err, "vantrel-pack: %s is the pack %s itself; no sheet written\n",
-                         os::ToUtf8(options.sheet.c_str()).c_str(), os::ToUtf8(options.operand.c_str()).c_str());
+                         ShownText(options.sheet).c_str(), ShownText(options.operand).c_str());
             return 1;
         }
         return RunContactSheet(options, err);

@@ -1,8 +1,8 @@
 #include "cli/stream_log_target.h"
 
-#include "os/text.h"
+#include "cli/shown_text.h"
 
 void StreamLogTarget::AddLine(const Str& text) {
-    std::fprintf(stream, "%s\n", os::ToUtf8(text.c_str()).c_str());
+    std::fprintf(stream, "%s\n", ShownText(text.c_str()).c_str());
     std::fflush(stream);
 }

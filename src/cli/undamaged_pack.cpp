@@ -1,12 +1,12 @@
 #include "cli/undamaged_pack.h"
 
 #include "cli/pack_problem_report.h"
-#include "os/text.h"
+#include "cli/shown_text.h"
 #include "pack/not_a_pack.h"
 
 bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
                        CheckedPack& pack, std::FILE* err) {
-    const std::string name = os::ToUtf8(path.c_str());
+    const std::string name = ShownText(path);
     std::string reason;
     if (!file.Open(path, reason)) {
         std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), reason.c_str());

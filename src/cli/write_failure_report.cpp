@@ -1,6 +1,6 @@
 #include "cli/write_failure_report.h"
 
-#include "os/text.h"
+#include "cli/shown_text.h"
 
 namespace {
 
@@ -16,10 +16,10 @@ const char* KindText(os::FileKind kind) {
 
 void ReportRefusedTarget(ReplaceOutcome outcome, const std::wstring& path, std::FILE* err) {
     if (outcome == ReplaceOutcome::kReadOnly)
-        std::fprintf(err, "vantrel-pack: %s is read-only; not replaced\n", os::ToUtf8(path.c_str()).c_str());
+        std::fprintf(err, "vantrel-pack: %s is read-only; not replaced\n", ShownText(path).c_str());
     else
         std::fprintf(err, "vantrel-pack: %s is not a regular file (%s); not replaced\n",
-                     os::ToUtf8(path.c_str()).c_str(), KindText(RefusedTargetKind()));
+                     ShownText(path).c_str(), KindText(RefusedTargetKind()));
 }
 
 void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
@@ -27,9 +27,9 @@ void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const 
     if (outcome == ReplaceOutcome::kReadOnly || outcome == ReplaceOutcome::kNotRegular)
         ReportRefusedTarget(outcome, path, err);
     else if (outcome == ReplaceOutcome::kNotCreated)
-        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", os::ToUtf8(path.c_str()).c_str(),
+        std::fprintf(err, "vantrel-pack: cannot create %s: %s\n", ShownText(path).c_str(),
                      reason.c_str());
     else
-        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", os::ToUtf8(path.c_str()).c_str(),
+        std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", ShownText(path).c_str(),
                      reason.c_str());
 }

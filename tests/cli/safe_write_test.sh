@@ -256,21 +256,27 @@ deaths() {
   mkdir "$scratch/many"
   local n
   for n in $(seq 0 1999); do cp "$scratch/a/$(ls "$scratch/a" | head -n 1)" "$scratch/many/$n.bmp"; done
+  local start=$EPOCHREALTIME
   "$tool" -q -o "$scratch/many.res" "$scratch/many" || exit 1
-  local trials=${VANTREL_KILL_TRIALS:-50} leftovers=0 torn=0 directory run
+  # Killed somewhere within the time one run takes.
+  local span=$(( (${EPOCHREALTIME/./} - ${start/./}) / 1000 + 1 ))
+  local trials=${VANTREL_KILL_TRIALS:-50} leftovers=0 torn=0 hit=0 directory run
   for _ in $(seq "$trials"); do
     directory=$(mktemp -d "$scratch/kill.XXXX")
     cp "$scratch/b.res" "$directory/i.res"
     "$tool" -q -o "$directory/i.res" "$scratch/many" 2>/dev/null & run=$!
-    sleep "0.$((RANDOM % 300))"
+    local ms=$((RANDOM % span))
+    sleep "$((ms / 1000)).$(printf %03d $((ms % 1000)))"
     kill -KILL "$run" 2>/dev/null
     wait "$run" 2>/dev/null
+    [ $? -eq 137 ] && hit=$((hit + 1))
     [ "$(ls -A "$directory")" = i.res ] || leftovers=$((leftovers + 1))
     same "$directory/i.res" "$scratch/b.res" || same "$directory/i.res" "$scratch/many.res" ||
       torn=$((torn + 1))
     rm -rf "$directory"
   done
-  echo "kill -9 trials: $trials, leftovers: $leftovers, packs neither old nor new: $torn"
+  echo "kill -9 trials: $trials ($hit killed while writing, ${span} ms a run)," \
+       "leftovers: $leftovers, packs neither old nor new: $torn"
   check "kill -9 leaves nothing behind" test "$leftovers" -eq 0
   check "kill -9 leaves the pack old or new" test "$torn" -eq 0
 }

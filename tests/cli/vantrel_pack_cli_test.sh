@@ -96,6 +96,29 @@ check "it is named with the reason" \
   says "$scratch/err" "vantrel-pack: cannot read directory $(shown "$scratch/missing"): " "No such file or directory"
 check "no preparation is reported for it" test "$(wc -l <"$scratch/err")" -eq 1
 
+# Control characters in a name reach no terminal raw: an escape sequence
+# that would retitle it and a newline that would forge a line are shown as
+# \x1b and the like, and nothing else of the name changes.
+hostile=$'title\e]0;owned\a\nvantrel-pack: forged \\ \x7f'
+hostile_shown='title\x1b]0;owned\x07\x0avantrel-pack: forged \ \x7f'
+expect 1 "an output directory with control characters that does not exist" \
+  "$tool" -o "$scratch/$hostile/x.res" "$skin"
+check "  its name is shown escaped" test "$(cat "$scratch/err")" = \
+  "vantrel-pack: the pack's directory $(shown "$scratch/")$hostile_shown does not exist; no pack written"
+if [ -z "$windows" ]; then
+  mkdir "$scratch/hostile"
+  printf 'no bitmap' >"$scratch/hostile/1$hostile.bmp"
+  cp "$skin/2.bmp" "$scratch/hostile/"
+  expect 0 "a bitmap with control characters in its name" "$tool" -o "$scratch/hostile.res" "$scratch/hostile"
+  check "  the reader's line names it escaped" \
+    grep -qF "vantrel-pack: $scratch/hostile/1$hostile_shown.bmp: not a BMP file (" "$scratch/err"
+  check "  and so does the conversion's" \
+    grep -qxF "!!!Error loading file $scratch/hostile/1$hostile_shown.bmp" "$scratch/err"
+  check "  and no control character reaches the output" \
+    python3 -c 'import re, sys; sys.exit(bool(re.search("[\x00-\x09\x0b-\x1f\x7f]", open(sys.argv[1]).read())))' \
+    "$scratch/err"
+fi
+
 # A directory that may be read but not searched, and one that may not be
 # written: root passes both, so the run is nobody's. Wine runs only as its
 # prefix's owner, so these cases are the native tool's.
