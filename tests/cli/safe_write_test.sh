@@ -142,7 +142,7 @@ ordinary_user() {
 # die_at <signal> <call> <enter|exit> <unnamed|named> <directory> <vantrel-pack arguments...>
 die_at() {
   local signal=$1 call=$2 side=$3 mode=$4 directory=$5; shift 5
-  local number=${call}_number named=() nth
+  local named=() nth
   [ "$mode" = named ] && named=(-e inject=access:error=ENOENT)
   # Runs of one kind reach their moment at the same count.
   local kind="$call $mode $1"
@@ -161,14 +161,35 @@ die_at() {
     failures=$((failures + 1))
     return 1
   fi
+  # A run that a busy machine lets pass its moment unseen is run again.
+  local attempt
+  cp -a "$directory" "$scratch/kept"
+  for attempt in 1 2 3; do
+    if send_when_held "$signal" "$call" "$side" "$nth" "$@"; then
+      rm -rf "$scratch/kept"
+      return 0
+    fi
+    rm -rf "$directory" && cp -a "$scratch/kept" "$directory"
+  done
+  rm -rf "$scratch/kept"
+  echo "FAIL: the run never waited in its $call"
+  failures=$((failures + 1))
+  return 1
+}
+
+# send_when_held <signal> <call> <enter|exit> <nth> <vantrel-pack arguments...>:
+# false when the run ended before it was seen waiting.
+send_when_held() {
+  local signal=$1 call=$2 side=$3 nth=$4; shift 4
+  local number=${call}_number
   # With job control a job in the background keeps SIGINT and SIGQUIT, as
   # it would from a terminal; otherwise it starts with them ignored.
   set -m
   (cd "$scratch" && exec strace -f -o /dev/null -e trace="$call,access" "${named[@]}" \
-     -e inject="$call":delay_"$side"=200000:when="$nth" "$tool" -q "$@" 2>/dev/null) &
+     -e inject="$call":delay_"$side"=300000:when="$nth" "$tool" -q "$@" 2>/dev/null) &
   set +m
   local tracer=$! run= task
-  for _ in $(seq 1000); do
+  while kill -0 "$tracer" 2>/dev/null; do
     run=$(pgrep -P "$tracer" | head -n 1)
     for task in /proc/$run/task/*/syscall; do
       if [ -n "$run" ] && read -r waiting _ 2>/dev/null <"$task" &&
@@ -181,8 +202,6 @@ die_at() {
     done
     sleep 0.005
   done
-  echo "FAIL: the run never waited in its $call"
-  failures=$((failures + 1))
   wait "$tracer" 2>/dev/null
   return 1
 }

@@ -200,8 +200,9 @@ killed() {
 }
 
 # Where the outputs go: a drive-relative name is resolved as for an input,
-# a \\?\ directory is created, a read-only file is left alone, and a sheet
-# spelled otherwise than its pack is still refused.
+# a \\?\ directory is created, a read-only file, a FIFO and a device node
+# are left alone, and a sheet spelled otherwise than its pack is still
+# refused.
 outputs() {
   mkdir "$scratch/here"
   cd "$scratch/here" || return
@@ -229,6 +230,27 @@ outputs() {
   expect 1 "--contact-sheet onto a read-only file" -q --contact-sheet "$(windows_path "$scratch/ro.res")" \
     "$(windows_path "$scratch/ro.png")"
   check "  leaves it" test "$(cat "$scratch/ro.png")" = sheet
+
+  # A FIFO or a device node reached through Z: is no file to replace.
+  mkfifo "$scratch/fifo.res"
+  expect 1 "-o onto a FIFO" -q -o "$(windows_path "$scratch/fifo.res")" "$(windows_path "$skin")"
+  check "  says so" grep -qxF "vantrel-pack: $(windows_path "$scratch/fifo.res") is not a regular file (a FIFO); not replaced" \
+    <(tr -d '\r' <"$scratch/err")
+  check "  and leaves the FIFO" test -p "$scratch/fifo.res"
+  mkdir "$scratch/fifo-x"
+  mkfifo "$scratch/fifo-x/1.bmp"
+  expect 1 "--extract --force onto a FIFO" -q --extract --force "$(windows_path "$scratch/here/rel.res")" \
+    "$(windows_path "$scratch/fifo-x")"
+  check "  leaves the FIFO and writes the others" \
+    test -p "$scratch/fifo-x/1.bmp" -a "$(ls "$scratch/fifo-x" | wc -l)" -eq "$(ls "$skin"/*.bmp | wc -l)"
+  if mknod -m 666 "$scratch/device.res" c 1 3 2>/dev/null; then
+    expect 1 "-o onto a device node" -q -o "$(windows_path "$scratch/device.res")" "$(windows_path "$skin")"
+    check "  says so" grep -qxF "vantrel-pack: $(windows_path "$scratch/device.res") is not a regular file (a device); not replaced" \
+      <(tr -d '\r' <"$scratch/err")
+    check "  and leaves the node" test -c "$scratch/device.res"
+  else
+    echo "note: no device node can be made here: -o onto one is left out"
+  fi
 
   cp "$scratch/here/rel.res" "$scratch/d.res"
   expect 1 "a sheet spelled otherwise than its pack" --contact-sheet "$(windows_path "$scratch/d.res")" \
