@@ -327,9 +327,13 @@ bool TakesUnnamedFiles(const std::filesystem::path& directory) {
 // written (and kill -9 where the file has no name yet), leaves the old file
 // alone and no temporary file, and the process ends by that signal.
 TEST_F(ReplaceFileTest, ASignalDuringTheWriteLeavesTheOldFileAlone) {
-    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
-                                SIGUSR2, SIGXFSZ, SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
-                                SIGABRT, SIGSEGV, SIGBUS,    SIGTRAP, SIGRTMIN, SIGRTMAX};
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,
+                                SIGUSR2, SIGXFSZ, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+                                SIGABRT, SIGTRAP, SIGRTMIN, SIGRTMAX};
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer takes these for its own reports.
+    signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE, SIGILL});
+#endif
     if (TakesUnnamedFiles(scratch.Path()))
         signals.push_back(SIGKILL);
     for (const int signal : signals) {
