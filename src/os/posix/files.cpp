@@ -9,6 +9,7 @@
 
 #include "os/files.h"
 #include "os/posix/descriptor.h"
+#include "os/posix/directory_of.h"
 #include "os/reading_stream.h"
 #include "os/text.h"
 #include "os/types.h"
@@ -35,13 +36,6 @@ void SyncDirectory(const std::string& path) {
         close(descriptor);
     }
     errno = saved;
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace

@@ -13,18 +13,12 @@
 
 #include "os/files.h"
 #include "os/posix/descriptor.h"
+#include "os/posix/directory_of.h"
 #include "os/posix/interrupt_removal.h"
 #include "os/text.h"
 
 namespace os {
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string ProcessPathOf(int descriptor) {
     char path[40];
