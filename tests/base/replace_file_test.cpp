@@ -108,6 +108,21 @@ TEST_F(ReplaceFileTest, EveryTemporaryNameTakenCreatesNothing) {
     EXPECT_EQ(NamesIn(scratch.Path()).size(), kTemporaryNameAttempts + 1u);
 }
 
+// A file kept where it is: written to a name nothing carries, and a file
+// found at the name stays as it is.
+TEST_F(ReplaceFileTest, KeepingWritesOnlyWhereNothingIs) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken);
+        if (taken)
+            WriteOldTarget();
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent, ExistingFile::kKeep),
+                  taken ? ReplaceOutcome::kFailed : ReplaceOutcome::kReplaced);
+        EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), taken ? kOldContent : kNewContent);
+        EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
+        std::filesystem::remove(scratch.Child(L"skin.res"));
+    }
+}
+
 TEST_F(ReplaceFileTest, MissingDirectoryMeansNothingIsCreatedOrWritten) {
     bool writeCalled = false;
     const Str inMissingDirectory = ToStr(scratch.Child(L"missing") / L"skin.res");

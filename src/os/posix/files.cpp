@@ -25,9 +25,9 @@ FileHandle Open(const wchar_t* path, int flags) {
     return descriptor < 0 ? kNoFile : ToHandle(descriptor);
 }
 
-// After a move the file is in place whatever happens here: a directory that
-// may be written but not read cannot be opened to sync, so the name reaches
-// the disk as late as the system pleases. The caller's errno is kept.
+}  // namespace
+
+// After a move the file is in place whatever happens here.
 void SyncDirectory(const std::string& path) {
     const int saved = errno;
     const int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -37,8 +37,6 @@ void SyncDirectory(const std::string& path) {
     }
     errno = saved;
 }
-
-}  // namespace
 
 FileHandle OpenForAppend(const wchar_t* path) {
     return Open(path, O_WRONLY | O_CREAT | O_APPEND);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -33,8 +34,11 @@ int OpenUnnamed(const std::string& directory, const struct stat* model) {
     const int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, model ? 0600 : 0666);
     if (descriptor < 0)
         return -1;
-    if ((model && fchmod(descriptor, model->st_mode & 0777) != 0) ||
-        access(ProcessPathOf(descriptor).c_str(), F_OK) != 0) {
+    // /proc, once found, stays for the run.
+    static std::atomic<bool> namesThroughProc{false};
+    if (!namesThroughProc.load())
+        namesThroughProc.store(access(ProcessPathOf(descriptor).c_str(), F_OK) == 0);
+    if ((model && fchmod(descriptor, model->st_mode & 0777) != 0) || !namesThroughProc.load()) {
         close(descriptor);
         return -1;
     }
@@ -82,6 +86,26 @@ bool CreateNamed(const wchar_t* target, const std::function<std::wstring(int)>& 
     return false;
 }
 
+// An unnamed file that replaces nothing takes its own name at once: link()
+// fails on a name in use, and no temporary name ever exists.
+bool LinkInPlace(TemporaryFile& file, const wchar_t* to, MoveSync when) {
+    const std::string target = ToUtf8(to);
+    bool placed = linkat(AT_FDCWD, ProcessPathOf(ToDescriptor(file.handle)).c_str(), AT_FDCWD,
+                         target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    // A close that fails may have lost data: the name just given goes again.
+    if (!CloseFile(file.handle) && placed) {
+        const int reason = errno;
+        unlink(target.c_str());
+        errno = reason;
+        placed = false;
+    }
+    ReleaseRemoval(file.removal);
+    file = TemporaryFile{};
+    if (placed && when == MoveSync::kNow)
+        SyncDirectory(DirectoryOf(target));
+    return placed;
+}
+
 }  // namespace
 
 bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring(int)>& nameFor,
@@ -115,6 +139,8 @@ bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring
 }
 
 bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when) {
+    if (!file.named && !replace)
+        return LinkInPlace(file, to, when);
     const std::string name = ToUtf8(file.name.c_str());
     if (!file.named) {
         // Named only now, and removed again by a signal until it is moved.
