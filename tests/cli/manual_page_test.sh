@@ -2,10 +2,12 @@
 # The manual page: man renders it without a warning, its OPTIONS section
 # lists exactly the options that vantrel-pack's --help lists, and it gives
 # the rarer lines of --extract as the program prints them.
-# Usage: manual_page_test.sh <vantrel-pack> <manual page>
+# Usage: manual_page_test.sh <vantrel-pack> <manual page> [<its program file>]
+#   (the program file where <vantrel-pack> runs it, as under Wine)
 set -u
 tool=$1
 page=$2
+program=${3:-$1}
 failures=0
 
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -30,7 +32,7 @@ fi
 # given in the page in the words the program prints them.
 rendered=$(MANWIDTH=200 man -l "$page" 2>/dev/null | tr -s ' ')
 while IFS='|' read -r printed described; do
-  if ! grep -aqF "$printed" "$tool"; then
+  if ! grep -aqF "$printed" "$program"; then
     echo "FAIL: vantrel-pack no longer prints: $printed"
     failures=$((failures + 1))
   elif ! grep -qF "$described" <<<"$rendered"; then
