@@ -5,7 +5,7 @@
 # once in many runs is a fault, of the test or of the code), and the
 # safe-write race of two runs on one pack a thousand times, and every
 # terminating signal at every moment of a write with kill -9 at random
-# moments (the figures printed). Stops at the first failure, with its output.
+# moments, natively and for vantrel-pack.exe (the figures printed). Stops at the first failure, with its output.
 # Usage: campaigns.sh [rounds]        (default 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,3 +36,6 @@ VANTREL_PARALLEL_ROUNDS=1000 repeat safe-write-race 1 \
   tests/cli/safe_write_test.sh build/native/vantrel-pack samples/skin parallel
 repeat deaths 1 tests/cli/safe_write_test.sh build/native/vantrel-pack samples/skin deaths
 grep -E '^(signals|kill)' "$logs/deaths.log"
+VANTREL_KILL_TRIALS=50 repeat windows-deaths 1 $(setarch -R true 2>/dev/null && echo setarch -R) \
+  scripts/run-windows-tests.sh build/windows -R vantrel_pack_exe_killed -V
+grep -oE 'kill -9 trials.*' "$logs/windows-deaths.log"

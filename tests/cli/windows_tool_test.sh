@@ -168,13 +168,18 @@ ctrl_c() {
 # The Wine process killed (as TerminateProcess or a crash of Wine ends it)
 # while the pack is written: the system deletes the temporary file with its
 # handle, and the pack is old or new. Killed once its temporary file exists,
-# at once and a little later.
+# at once and a little later; with VANTREL_KILL_TRIALS (a campaign) that
+# many times, at random moments, and the figures printed.
 killed() {
   mkdir "$scratch/many" "$scratch/killed"
-  local image n delay run
+  local image n delay run delays=(0 0.1 0.3) hit=0 before=$failures
   image=$(ls "$skin"/*.bmp | head -n 1)
   for n in $(seq 0 1499); do cp "$image" "$scratch/many/$n.bmp"; done
-  for delay in 0 0.1 0.3; do
+  if [ -n "${VANTREL_KILL_TRIALS:-}" ]; then
+    delays=()
+    for _ in $(seq "$VANTREL_KILL_TRIALS"); do delays+=("0.$((RANDOM % 10))"); done
+  fi
+  for delay in "${delays[@]}"; do
     printf 'the pack before' >"$scratch/killed/i.res"
     timeout 120 wine "$exe" -q -o "$(windows_path "$scratch/killed/i.res")" "$(windows_path "$scratch/many")" \
       </dev/null >/dev/null 2>&1 &
@@ -186,7 +191,7 @@ killed() {
       compgen -G "$scratch/killed/i.res.*.tmp" >/dev/null
     sleep "$delay"
     run=$(pgrep -f "$exe -q -o $(windows_path "$scratch/killed/i.res")" | head -n 1)
-    [ -n "$run" ] && kill -KILL "$run"
+    [ -n "$run" ] && kill -KILL "$run" && hit=$((hit + 1))
     wait
     # The Wine server closes a dead process's handles as it learns of the death.
     for _ in $(seq 500); do
@@ -197,6 +202,8 @@ killed() {
     check "  and the pack old or new" eval 'test "$(cat "$scratch/killed/i.res")" = "the pack before" ||
       all_checks_pass "$(windows_path "$scratch/killed/i.res")"'
   done
+  echo "kill -9 trials of vantrel-pack.exe: ${#delays[@]} ($hit killed while writing)," \
+       "failed checks: $((failures - before))"
 }
 
 # Where the outputs go: a drive-relative name is resolved as for an input,
