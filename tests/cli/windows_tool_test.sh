@@ -172,7 +172,7 @@ ctrl_c() {
 # many times, at random moments, and the figures printed.
 killed() {
   mkdir "$scratch/many" "$scratch/killed"
-  local image n delay run delays=(0 0.1 0.3) hit=0 before=$failures
+  local image n delay run delays=(0 0.1 0.2) hit=0 before=$failures
   image=$(ls "$skin"/*.bmp | head -n 1)
   for n in $(seq 0 1499); do cp "$image" "$scratch/many/$n.bmp"; done
   if [ -n "${VANTREL_KILL_TRIALS:-}" ]; then
@@ -190,8 +190,12 @@ killed() {
     check "the run writes under a temporary name (killed after $delay s)" \
       compgen -G "$scratch/killed/i.res.*.tmp" >/dev/null
     sleep "$delay"
-    run=$(pgrep -f "$exe -q -o $(windows_path "$scratch/killed/i.res")" | head -n 1)
+    # This run's Wine process (not the timeout above it), by its scratch
+    # directory's name: its Windows path has backslashes, which pgrep would
+    # read as a pattern's.
+    run=$(pgrep -f "^[^ ]*vantrel-pack\.exe -q -o .*$(basename "$scratch").killed.i\.res")
     [ -n "$run" ] && kill -KILL "$run" && hit=$((hit + 1))
+    [ -n "${VANTREL_KILL_TRIALS:-}" ] || check "  it is killed while it writes" test -n "$run"
     wait
     # The Wine server closes a dead process's handles as it learns of the death.
     for _ in $(seq 500); do
