@@ -177,7 +177,7 @@ killed() {
   for n in $(seq 0 1499); do cp "$image" "$scratch/many/$n.bmp"; done
   if [ -n "${VANTREL_KILL_TRIALS:-}" ]; then
     delays=()
-    for _ in $(seq "$VANTREL_KILL_TRIALS"); do delays+=("0.$((RANDOM % 10))"); done
+    for _ in $(seq "$VANTREL_KILL_TRIALS"); do delays+=("0.$(printf %02d $((RANDOM % 40)))"); done
   fi
   for delay in "${delays[@]}"; do
     printf 'the pack before' >"$scratch/killed/i.res"
