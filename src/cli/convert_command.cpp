@@ -50,7 +50,7 @@ private:
 // packed for the warnings.
 class ImageReporter : public ConversionListener {
 public:
-    ImageReporter(std::FILE* err, bool quiet) : err(err), quiet(quiet) {
+    ImageReporter(std::FILE* err, bool quiet, os::ImageFiles taken) : err(err), quiet(quiet), taken(taken) {
         theBuilder.SetConversionListener(this);
     }
     ~ImageReporter() { theBuilder.SetConversionListener(nullptr); }
@@ -65,7 +65,7 @@ public:
             return;
         case ImageEvent::Outcome::kBadName:
             return;
-        case ImageEvent::Outcome::kLeftOutForMemory:
+        case ImageEvent::Outcome::kLeftOutLater:
             // Taken at first, then given up.
             packed.erase(std::remove_if(packed.begin(), packed.end(),
                                         [&](const PackedImage& taken) { return taken.path == path; }),
@@ -79,7 +79,7 @@ public:
             PrintLine(kExcludedLine);
         }
         std::fprintf(err, "vantrel-pack: %s: %s\n", os::ToUtf8(image.path.c_str()).c_str(),
-                     LeftOutReason(image.findings).c_str());
+                     LeftOutReason(image.findings, taken).c_str());
         ++leftOut;
     }
 
@@ -93,6 +93,7 @@ private:
 
     std::FILE* err;
     bool quiet;
+    os::ImageFiles taken;
     std::vector<PackedImage> packed;
     std::size_t leftOut = 0;
 };
@@ -117,7 +118,10 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     StreamLogTarget target(err);
     RefusalsOnly refusals(err);
     AttachedLog log(options.quiet ? static_cast<InfoLogTarget*>(&refusals) : &target);
-    ImageReporter images(err, options.quiet);
+    // --classic-headers promises vantrel.exe's pack, which takes BMP files alone.
+    const os::ImageFiles taken = options.classicHeaders ? os::ImageFiles::kBmp : os::ImageFiles::kBmpAndPng;
+    ImageReporter images(err, options.quiet, taken);
+    theBuilder.SetImageFiles(taken);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
                                                        : BitmapHeaders::kWithLaterVersions);
@@ -159,7 +163,8 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     case PackWriteOutcome::kWritten:
         return 0;
     case PackWriteOutcome::kNoTable:
-        std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
+        std::fprintf(err, "vantrel-pack: no %s file found in %s; no pack written\n",
+                     taken == os::ImageFiles::kBmp ? "*.bmp" : "*.bmp or *.png",
                      os::ToUtf8(options.operand.c_str()).c_str());
         break;
     case PackWriteOutcome::kNotCreated:

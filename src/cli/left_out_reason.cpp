@@ -22,9 +22,18 @@ const char* KindText(os::FileKind kind) {
     return nullptr;
 }
 
-std::string NotABitmap(const BitmapFindings& found) {
-    if (const KnownFileStart* known = FindKnownFileStart(found.firstBytes, found.firstByteCount))
-        return std::string("not a BMP file (it is ") + known->guess + ")";
+bool IsPngStart(const KnownFileStart& known) {
+    return std::string(known.guess) == "a PNG image";
+}
+
+std::string NotABitmap(const BitmapFindings& found, os::ImageFiles taken) {
+    if (const KnownFileStart* known = FindKnownFileStart(found.firstBytes, found.firstByteCount)) {
+        const std::string reason = std::string("not a BMP file (it is ") + known->guess + ")";
+        if (!IsPngStart(*known))
+            return reason;
+        return reason + (taken == os::ImageFiles::kBmpAndPng ? ": name it .png to pack it"
+                                                             : ": name it .png to pack it without --classic-headers");
+    }
     return "not a BMP file (it starts with " + HexBytes(found.firstBytes, found.firstByteCount) + ")";
 }
 
@@ -39,7 +48,7 @@ const char* CompressionKind(std::uint32_t compression) {
 
 }  // namespace
 
-std::string LeftOutReason(const BitmapFindings& found) {
+std::string LeftOutReason(const BitmapFindings& found, os::ImageFiles taken) {
     const std::string headerSize = std::to_string(found.headerSize);
     switch (found.refusal) {
     case BitmapRefusal::kCannotOpen: {
@@ -47,7 +56,7 @@ std::string LeftOutReason(const BitmapFindings& found) {
         return "cannot open: " + (kind ? std::string(kind) : found.systemReason);
     }
     case BitmapRefusal::kEmpty: return "not a BMP file (it is empty)";
-    case BitmapRefusal::kNotBitmap: return NotABitmap(found);
+    case BitmapRefusal::kNotBitmap: return NotABitmap(found, taken);
     case BitmapRefusal::kShortHeader: return CutShort("the header", found);
     case BitmapRefusal::kLaterHeaderNotTaken:
         return "the " + headerSize + "-byte header is taken only without --classic-headers";
@@ -69,6 +78,7 @@ std::string LeftOutReason(const BitmapFindings& found) {
     case BitmapRefusal::kPixelsTooLarge:
         return "the pixel data is too large (" + std::to_string(found.pixelBytes) + " bytes)";
     case BitmapRefusal::kShortPixels: return CutShort("the pixel data", found);
+    case BitmapRefusal::kInvalidPng: return "not a valid PNG: " + found.libraryMessage;
     case BitmapRefusal::kNoMemory:
     case BitmapRefusal::kNone: break;
     }
