@@ -1,11 +1,14 @@
 #include "cli/extract_command.h"
 
+#include <new>
 #include <string>
+#include <vector>
 
 #include "base/replace_file.h"
 #include "base/str.h"
 #include "bitmap/extracted_bitmap.h"
 #include "cli/entry_names.h"
+#include "cli/extracted_png.h"
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
 #include "os/directories.h"
@@ -40,27 +43,66 @@ bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, co
     return outcome == InflateOutcome::kComplete && inflated == checked.inflatedBytes;
 }
 
+// The block inflated whole, then written as a PNG picture. `unreadable`
+// tells a failed read of the pack; `problem` what WriteExtractedPng says.
+bool WritePng(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked,
+              bool& unreadable, PngExtraction& made, std::string& problem) {
+    std::vector<std::uint8_t> block;
+    try {
+        block.reserve(static_cast<std::size_t>(checked.inflatedBytes));
+    } catch (const std::bad_alloc&) {
+        made = PngExtraction::kNoPngForm;
+        problem = "not enough memory to decode it";
+        return false;
+    }
+    const auto sink = [&block](const std::uint8_t* bytes, std::size_t count) {
+        block.insert(block.end(), bytes, bytes + count);
+        return true;
+    };
+    unsigned long long inflated = 0;
+    const ResourceEntry& entry = checked.entry;
+    const InflateOutcome outcome = InflateBlock(pack, at, entry.size, checked.inflatedBytes, sink, inflated);
+    unreadable = outcome == InflateOutcome::kUnreadable;
+    if (outcome != InflateOutcome::kComplete)
+        return false;
+    made = WriteExtractedPng(file, BitmapFieldsOf(entry), block.data(), block.size(), problem);
+    return made == PngExtraction::kWritten;
+}
+
 enum class Extracted { kWritten, kNotWritten, kPackUnreadable };
 
 // Writes one entry's file; kNotWritten, with the reason on `err`, when it is
 // not written; kPackUnreadable, saying nothing, when the pack failed to read.
 // Each file is flushed only with the sync at the end of the run.
 Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long at,
-                       const CheckedEntry& checked, bool force, std::FILE* err) {
+                       const CheckedEntry& checked, bool force, bool png, std::FILE* err) {
     if (!force && os::PathExists(path.c_str())) {
         std::fprintf(err, "vantrel-pack: %s exists; not replaced (--force replaces it)\n",
                      Utf8(path).c_str());
         return Extracted::kNotWritten;
     }
     bool unreadable = false;
+    PngExtraction made = PngExtraction::kWritten;
+    std::string problem;
     const ReplaceOutcome outcome = ReplaceFileContent(
-        Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, pack, at, checked, unreadable); },
+        Str(path.c_str()),
+        [&](os::FileHandle file) {
+            return png ? WritePng(file, pack, at, checked, unreadable, made, problem)
+                       : WriteBitmap(file, pack, at, checked, unreadable);
+        },
         force ? ExistingFile::kReplaceName : ExistingFile::kKeep, Durability::kFileSystemSyncLater);
-    if (outcome == ReplaceOutcome::kReplaced)
+    if (outcome == ReplaceOutcome::kReplaced) {
+        if (!problem.empty())
+            std::fprintf(err, "vantrel-pack: warning: %s: %s\n", Utf8(path).c_str(), problem.c_str());
         return Extracted::kWritten;
+    }
     if (unreadable)
         return Extracted::kPackUnreadable;
-    ReportWriteFailure(outcome, path, os::LastFailureText(), err);
+    if (made == PngExtraction::kNoPngForm) {
+        std::fprintf(err, "vantrel-pack: %s not written: %s\n", Utf8(path).c_str(), problem.c_str());
+        return Extracted::kNotWritten;
+    }
+    ReportWriteFailure(outcome, path, problem.empty() ? os::LastFailureText() : problem, err);
     return Extracted::kNotWritten;
 }
 
@@ -86,10 +128,11 @@ int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolO
     EntryNames names;
     std::size_t written = 0;
     for (const CheckedEntry& checked : pack.entries) {
-        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) + L".bmp";
+        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) +
+                                  (options.png ? L".png" : L".bmp");
         const unsigned long long at =
             static_cast<unsigned long long>(pack.header.dataOffset) + checked.entry.offset;
-        const Extracted extracted = ExtractEntry(path, file, at, checked, options.force, err);
+        const Extracted extracted = ExtractEntry(path, file, at, checked, options.force, options.png, err);
         if (extracted == Extracted::kPackUnreadable) {
             // Every later entry would fail alike: said once, and what is
             // written stays.
