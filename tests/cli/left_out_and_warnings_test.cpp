@@ -110,7 +110,7 @@ void RunCases(const std::vector<Case>& cases) {
 TEST(LeftOutImages, EachGetsItsReasonEvenWhenQuiet) {
     RunCases({
         {"a PNG image renamed", {{L"12.bmp", Good()}, {L"9.bmp", kPngStart}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image)\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n", 0, {12}},
         {"a JPEG image renamed", {{L"12.bmp", Good()}, {L"9.bmp", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}}}, {L"-q"},
          LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a JPEG image)\n", 0, {12}},
         {"some other file", {{L"9.bmp", {'<', '?', 'x', 'm', 'l', ' '}}}, {L"--quiet"},
@@ -162,7 +162,7 @@ TEST(LeftOutImages, EachGetsItsReasonEvenWhenQuiet) {
          0, {}},
         {"two left out, in their order", {{L"3.bmp", {}}, {L"4.bmp", Good()}, {L"5.bmp", kPngStart}}, {L"-q"},
          LeftOut("3.bmp") + "vantrel-pack: {skin}/3.bmp: not a BMP file (it is empty)\n" + LeftOut("5.bmp") +
-             "vantrel-pack: {skin}/5.bmp: not a BMP file (it is a PNG image)\n",
+             "vantrel-pack: {skin}/5.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n",
          0, {4}},
         {"nothing wrong, nothing said", {{L"4.bmp", Good()}}, {L"-q"}, "", 0, {4}},
     });
@@ -179,7 +179,7 @@ TEST(LeftOutImages, TheReasonFollowsTheTwoLines) {
     EXPECT_EQ(run.status, 0);
     const std::string file = dir + kSeparator + "9.bmp";
     const std::string expected = "!!!Error loading file " + file + "\n      ---Excluding from conversion \n" +
-                                 "vantrel-pack: " + file + ": not a BMP file (it is a PNG image)\n" +
+                                 "vantrel-pack: " + file + ": not a BMP file (it is a PNG image): name it .png to pack it\n" +
                                  "Data prepared with some errors...\n";
     EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
@@ -258,7 +258,7 @@ TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
          "{skin}/12.old.bmp\n",
          0, {12, 12, 12, 13}},
         {"a file left out gives no element", {{L"12.bmp", Good()}, {L"12.old.bmp", kPngStart}}, {L"-q"},
-         LeftOut("12.old.bmp") + "vantrel-pack: {skin}/12.old.bmp: not a BMP file (it is a PNG image)\n", 0, {12}},
+         LeftOut("12.old.bmp") + "vantrel-pack: {skin}/12.old.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n", 0, {12}},
         {"a 108-byte header", {{L"3.bmp", Bmp([](BmpSpec& b) { b.headerSize = kVersion4HeaderSize; })}}, {L"-q"},
          "vantrel-pack: warning: {skin}/3.bmp: " + later108, 0, {3}},
         {"a 124-byte bit-field header with an alpha mask", {{L"4.bmp", WithAlphaMask(0xFF000000)}}, {L"-q"},
@@ -276,7 +276,7 @@ TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
 TEST(StrictConversion, WritesNoPackWhenAnythingIsAmiss) {
     RunCases({
         {"an image left out", {{L"12.bmp", Good()}, {L"9.bmp", kPngStart}}, {L"-q", L"--strict"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image)\n" +
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n" +
              "vantrel-pack: --strict: 1 image left out, 0 warnings; no pack written\n",
          1, {}},
         {"a warning", {{L"12.bmp", Good()}, {L"icon.bmp", Good()}}, {L"--strict", L"-q"},
