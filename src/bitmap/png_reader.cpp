@@ -39,6 +39,7 @@ struct Header {
     int bitDepth = 0;
     int colourType = 0;
     int interlace = 0;
+    int channels = 0;  // as stored
     png_colorp palette = nullptr;
     int paletteEntries = 0;
     bool transparentColours = false;
@@ -56,6 +57,7 @@ bool ReadHeader(png_structp png, png_infop info, Header& header) {
     if (header.colourType == PNG_COLOR_TYPE_PALETTE)
         png_get_PLTE(png, info, &header.palette, &header.paletteEntries);
     header.transparentColours = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    header.channels = png_get_channels(png, info);
     if (header.bitDepth == 16)
         png_set_scale_16(png);
     if (header.colourType & PNG_COLOR_MASK_ALPHA)
@@ -90,6 +92,18 @@ bool ReadEnd(png_structp png) {
         return false;
     png_read_end(png, nullptr);
     return true;
+}
+
+// Whether a file of `fileLength` bytes can hold the pixels the header
+// claims: deflate makes at most 1032 bytes of one, and the stored rows are at
+// least a filter byte and the samples of each row. What cannot be delivered
+// is refused before the memory is asked for.
+bool CanHold(std::uint64_t fileLength, const Header& header) {
+    constexpr std::uint64_t kMostInflated = 1032;
+    const std::uint64_t rowBits = std::uint64_t{header.width} * header.bitDepth *
+                                  header.channels;
+    const std::uint64_t rows = std::uint64_t{header.height} * (1 + (rowBits + 7) / 8);
+    return rows / kMostInflated <= fileLength;
 }
 
 // The depth a pack's palette image has for a PNG's samples: 2-bit ones
@@ -199,7 +213,8 @@ int PngReading::Begin(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
     found = BitmapFindings();
     Library& lib = *library;
     lib.Close();
-    lib.file = os::OpenForReading(path, &found.openedKind);
+    std::uint64_t fileLength = 0;
+    lib.file = os::OpenForReading(path, &found.openedKind, &fileLength);
     if (!lib.file) {
         if (found.openedKind == os::FileKind::kUnknown)
             found.systemReason = os::LastFailureText();
@@ -225,6 +240,8 @@ int PngReading::Begin(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
     found.pixelBytes = pixelBytes;
     if (pixelBytes > std::numeric_limits<std::int32_t>::max())
         return Refuse(found, kBitmapBadPixels, BitmapRefusal::kPixelsTooLarge);
+    if (!CanHold(fileLength, header))
+        return RefuseAsInvalid(found, "the file is too short to hold its pixels");
     const std::size_t paletteBytes = std::size_t{entries} * 4;
     if (!block.Reserve(paletteBytes + static_cast<std::size_t>(pixelBytes)))
         return Refuse(found, kBitmapBadPixels, BitmapRefusal::kNoMemory);
