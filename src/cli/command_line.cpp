@@ -54,9 +54,10 @@ const char* const kToolUsage =
     "an image was left out and the warnings: a name without a leading number\n"
     "(element 0), an element given by several files, a 108- or 124-byte header\n"
     "(which vantrel.exe leaves out), an alpha mask, a PNG's transparency (which\n"
-    "the pack drops) and its 16-bit samples (rounded to 8). Exit status: 0 success, 1 the pack was not written (or --list\n"
-    "found a problem, or --extract did not write every file, or --contact-sheet\n"
-    "drew an entry only in part), 2 usage error.\n";
+    "the pack drops) and its 16-bit samples (rounded to 8). Exit status:\n"
+    "0 success, 1 the pack was not written (or --list found a problem, or\n"
+    "--extract did not write every file, or --contact-sheet drew an entry only\n"
+    "in part), 2 usage error.\n";
 
 const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
