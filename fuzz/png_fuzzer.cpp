@@ -1,11 +1,15 @@
 // Any bytes as a PNG file, read as the conversion reads it: the reader must
 // take it or refuse it with its reason; a picture taken must be a classic
 // bitmap whose sizes agree, and written back as a PNG the way --extract
-// --png writes it, it must read back to the same pixels.
+// --png writes it, it must read back to the same pixels. Each input is read
+// as it is and with its chunks' checksums made right, so that mutations reach
+// past libpng's checks into the pixels.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+#include <zlib.h>
 
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/png_reader.h"
@@ -40,13 +44,29 @@ void CheckTaken(const BitmapDesc& desc, const BitmapBlock& block) {
     FUZZ_REQUIRE(block.Capacity() >= std::size_t{desc.paletteBytes} + desc.pixelBytes);
 }
 
-}  // namespace
+// The bytes with the checksum of every whole chunk behind the signature
+// made to match the chunk.
+Bytes WithRightChecksums(const std::uint8_t* data, std::size_t size) {
+    Bytes bytes(data, data + size);
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = std::uint32_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                                     bytes[at + 3];
+        if (length > bytes.size() - at - 12)
+            break;
+        const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, bytes.data() + at + 4, length + 4));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        at += 12 + length;
+    }
+    return bytes;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void ReadAndWriteBack(const Bytes& bytes) {
     static const TempDirectory directory{L"vantrel png fuzz"};
     static const std::filesystem::path input = directory.Child(L"input.png");
     static const std::filesystem::path output = directory.Child(L"again.png");
-    FUZZ_REQUIRE(WriteFileBytes(input, Bytes(data, data + size)));
+    FUZZ_REQUIRE(WriteFileBytes(input, bytes));
 
     BitmapBlock block;
     BitmapDesc desc;
@@ -56,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(findings.refusal == BitmapRefusal::kInvalidPng || findings.refusal == BitmapRefusal::kNoMemory ||
                      findings.refusal == BitmapRefusal::kPixelsTooLarge);
         FUZZ_REQUIRE(findings.refusal != BitmapRefusal::kInvalidPng || !findings.libraryMessage.empty());
-        return 0;
+        return;
     }
     CheckTaken(desc, block);
 
@@ -79,5 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(std::memcmp(back.Data(), block.Data(), desc.paletteBytes) == 0);
     FUZZ_REQUIRE(std::memcmp(back.Data() + backDesc.paletteBytes, block.Data() + desc.paletteBytes,
                              desc.pixelBytes) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ReadAndWriteBack(Bytes(data, data + size));
+    ReadAndWriteBack(WithRightChecksums(data, size));
     return 0;
 }
