@@ -40,7 +40,8 @@ struct BitmapFindings {
     std::string systemReason;
     // libpng's own words for a PNG it refused.
     std::string libraryMessage;
-    // The first bytes of a file that is no bitmap, enough to tell a known format.
+    // The first bytes of a file that is no bitmap (or no PNG image), enough
+    // to tell a known format.
     std::uint8_t firstBytes[4] = {};
     std::size_t firstByteCount = 0;
 

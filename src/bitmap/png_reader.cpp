@@ -220,6 +220,9 @@ int PngReading::Begin(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
             found.systemReason = os::LastFailureText();
         return Refuse(found, kBitmapCannotOpen, BitmapRefusal::kCannotOpen);
     }
+    // Enough of the start to tell what a file that is no PNG is instead.
+    found.firstByteCount = std::fread(found.firstBytes, 1, sizeof found.firstBytes, lib.file);
+    std::rewind(lib.file);
     lib.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, lib.message, Fail, IgnoreWarning);
     if (lib.png)
         lib.info = png_create_info_struct(lib.png);

@@ -92,9 +92,12 @@ damage = {300: "ihdr", 301: "signature", 302: "crc", 303: "truncated"}
 for number, how in damage.items():
     with open(os.path.join(skin, f"{number}.png"), "wb") as out:
         out.write(m.damaged(good, how))
-# A PNG named .bmp is told what it is and how to name it.
+# A PNG named .bmp, and a bitmap named .png, are told what they are and how
+# to name them.
 with open(os.path.join(skin, "400.bmp"), "wb") as out:
     out.write(good)
+with open(os.path.join(skin, "401.png"), "wb") as out:
+    out.write(b"BM" + bytes(60))
 
 pack = os.path.join(scratch, "skin.res")
 status, err = run("-o", windows_path(pack), windows_path(skin))
@@ -105,8 +108,13 @@ for number, how in damage.items():
     check(len(said) == 1, f"{number}.png ({how}) is not left out with libpng's words: {said}")
 check(any("400.bmp: not a BMP file (it is a PNG image): name it .png to pack it" in l for l in lines),
       "the PNG named .bmp is not told to be named .png")
+check(any("401.png: not a valid PNG: Not a PNG file (it is a bitmap: name it .bmp)" in l for l in lines),
+      "the bitmap named .png is not told to be named .bmp")
 left_out = [l.split(": not a valid PNG")[0][-7:] for l in lines if "not a valid PNG" in l]
-check(left_out == sorted(left_out), f"images left out are not told in list order: {left_out}")
+# Refused with the files in their order; damage in the pixels told once all
+# files were read, in their order too.
+check(left_out == ["300.png", "301.png", "401.png", "302.png", "303.png"],
+      f"images left out are not told in list order: {left_out}")
 for number, text in [(203, "marks transparent colours (tRNS)"), (204, "marks transparent colours (tRNS)"),
                      (122, "carries an alpha channel"), (108, "16-bit samples")]:
     check(any(f"{number}.png: the PNG " in l and text in l for l in lines), f"no warning '{text}' for {number}.png")
