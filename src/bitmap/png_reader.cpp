@@ -100,14 +100,13 @@ bool ReadEnd(png_structp png) {
 // is refused before the memory is asked for.
 bool CanHold(std::uint64_t fileLength, const Header& header) {
     constexpr std::uint64_t kMostInflated = 1032;
-    const std::uint64_t rowBits = std::uint64_t{header.width} * header.bitDepth *
-                                  header.channels;
+    const std::uint64_t rowBits = std::uint64_t{header.width} * header.bitDepth * header.channels;
     const std::uint64_t rows = std::uint64_t{header.height} * (1 + (rowBits + 7) / 8);
     return rows / kMostInflated <= fileLength;
 }
 
-// The depth a pack's palette image has for a PNG's samples: 2-bit ones
-// widen to 4, 16-bit ones are scaled to 8.
+// The bitmap's depth: 24 bits for colour; for palette and greyscale samples
+// their own, but 2-bit ones widen to 4 and 16-bit ones are scaled to 8.
 std::uint16_t BitmapDepth(const Header& header) {
     if (header.colourType & PNG_COLOR_MASK_COLOR && header.colourType != PNG_COLOR_TYPE_PALETTE)
         return 24;
