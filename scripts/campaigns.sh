@@ -19,7 +19,13 @@ repeat() {
   local name=$1 times=$2; shift 2
   local round start=$SECONDS
   for round in $(seq "$times"); do
-    if ! "$@" >"$logs/$name.log" 2>&1; then
+    local status=0
+    "$@" >"$logs/$name.log" 2>&1 || status=$?
+    if [ "$status" -eq 77 ]; then  # cannot run on this machine, and says why
+      echo "$name: skipped: $(grep -m1 'skipped' "$logs/$name.log")"
+      return
+    fi
+    if [ "$status" -ne 0 ]; then
       echo "$name: round $round of $times failed:"
       grep -E 'FAIL|Failed|\*\*\*' "$logs/$name.log" | head -n 40
       echo "(the whole output: $logs/$name.log)"

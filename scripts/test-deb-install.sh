@@ -11,7 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fail() { echo "test-deb-install: $*" >&2; exit 1; }
-[ $# -eq 1 ] || { echo "usage: test-deb-install.sh <deb>" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: test-deb-install.sh <deb>" >&2; exit 2; }
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -f "$deb" ] || fail "no $deb"
 
@@ -19,11 +19,16 @@ if [ "${VANTREL_IN_NAMESPACE-}" != 1 ]; then
   [ "$(id -u)" -eq 0 ] || { echo "test-deb-install: skipped: needs root for its namespace"; exit 77; }
   unshare --mount --propagation private true 2>/dev/null ||
     { echo "test-deb-install: skipped: the system refuses a mount namespace"; exit 77; }
-  exec env VANTREL_IN_NAMESPACE=1 unshare --mount --propagation private "$0" "$deb"
+  # The mount point outlives the namespace, empty; removed here.
+  scratch=$(mktemp -d)
+  status=0
+  VANTREL_IN_NAMESPACE=1 unshare --mount --propagation private "$0" "$deb" "$scratch" || status=$?
+  rmdir "$scratch"
+  exit "$status"
 fi
 
 # In the namespace: every mount below is gone with it.
-scratch=$(mktemp -d)
+scratch=$2
 mount -t tmpfs vantrel-check "$scratch"
 mkdir "$scratch/upper" "$scratch/work" "$scratch/merged"
 mount -t overlay overlay -o "lowerdir=/,upperdir=$scratch/upper,workdir=$scratch/work" "$scratch/merged" ||
