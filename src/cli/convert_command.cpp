@@ -183,7 +183,8 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     case PackWriteOutcome::kWritten:
         return 0;
     case PackWriteOutcome::kNoTable:
-        // The files went away since they were listed.
+        // The files went away since they were listed (only --classic-headers
+        // writes a pack of none).
         ReportNoBitmaps(options.operand, err);
         break;
     case PackWriteOutcome::kNotCreated:
