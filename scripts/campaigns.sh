@@ -3,8 +3,10 @@
 # suite ROUNDS times in a row and the sanitizer and Windows suites a quarter
 # as often, each at as many jobs as there are processors (a test that fails
 # once in many runs is a fault, of the test or of the code), and the
-# safe-write race of two runs on one pack a thousand times. Stops at the
-# first failure, with its output.
+# safe-write race of two runs on one pack a thousand times; then the zip and
+# the Debian package from two fresh clones, compared, and the package
+# installed and purged (scripts/check-releases.sh). Stops at the first
+# failure, with its output.
 # Usage: campaigns.sh [rounds]        (default 20)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +19,13 @@ repeat() {
   local name=$1 times=$2; shift 2
   local round start=$SECONDS
   for round in $(seq "$times"); do
-    if ! "$@" >"$logs/$name.log" 2>&1; then
+    local status=0
+    "$@" >"$logs/$name.log" 2>&1 || status=$?
+    if [ "$status" -eq 77 ]; then  # cannot run on this machine, and says why
+      echo "$name: skipped: $(grep -m1 'skipped' "$logs/$name.log")"
+      return
+    fi
+    if [ "$status" -ne 0 ]; then
       echo "$name: round $round of $times failed:"
       grep -E 'FAIL|Failed|\*\*\*' "$logs/$name.log" | head -n 40
       echo "(the whole output: $logs/$name.log)"
@@ -33,3 +41,4 @@ repeat sanitizer-suite $(((rounds + 3) / 4)) make --no-print-directory test-sani
 repeat windows-suite $(((rounds + 3) / 4)) make --no-print-directory test-windows
 VANTREL_PARALLEL_ROUNDS=1000 repeat safe-write-race 1 \
   tests/cli/safe_write_test.sh build/native/vantrel-pack samples/skin parallel
+repeat releases 1 scripts/check-releases.sh

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "base/edit_distance.h"
 #include "os/directories.h"
 #include "os/text.h"
 #include "os/types.h"
@@ -166,6 +167,25 @@ private:
         return matching;
     }
 
+    // "; did you mean --hi-res?" for "--hires": the long options nearest to
+    // `given`, when they are near enough to be what was meant, as git
+    // suggests a command; nothing otherwise.
+    static std::wstring Suggestion(const std::string& given) {
+        const std::string name = given.substr(2, given.find('=') - 2);
+        constexpr std::size_t kMostEdits = 2;  // more make another word
+        std::size_t nearest = kMostEdits + 1;
+        std::wstring names;
+        for (int i = 0; kLongOptions[i].name != nullptr; ++i) {
+            const std::size_t distance = EditDistance(name, kLongOptions[i].name);
+            if (distance > kMostEdits || distance * 2 >= name.size() || distance > nearest)
+                continue;
+            const std::wstring option = L"--" + os::FromUtf8(kLongOptions[i].name);
+            names = distance < nearest ? option : names + L" or " + option;
+            nearest = distance;
+        }
+        return names.empty() ? names : L"; did you mean " + names + L"?";
+    }
+
     // getopt_long was told to keep quiet; say here what it found.
     std::wstring Refusal() const {
         const bool known = optopt != 0 && std::any_of(std::begin(kLongOptions), std::end(kLongOptions),
@@ -178,7 +198,7 @@ private:
             return L"option " + letter + L" needs a value";
         const std::vector<int> matching = Matching(given);
         if (matching.empty())
-            return L"unknown option " + os::FromUtf8(given.c_str());
+            return L"unknown option " + os::FromUtf8(given.c_str()) + Suggestion(given);
         if (matching.size() > 1) {
             std::wstring names;
             for (const int index : matching)

@@ -119,9 +119,10 @@ public:
     // same lines, results and pack, but the blocks go to the file while the
     // last images are still compressed. `whenPrepared`, if given, runs once
     // the preparation succeeded, before the output file is set, so that its
-    // lines come where they would come between the steps.
+    // lines come where they would come between the steps; false from it
+    // stops the run there: no output file set, nothing written.
     PackRun PrepareAndWritePack(const Str& directory, const wchar_t* path,
-                                const std::function<void()>& whenPrepared = {});
+                                const std::function<bool()>& whenPrepared = {});
 
     // Run on the calling thread while a preparation or a write runs: as it
     // starts, between files or blocks, and every few hundredths of a second
@@ -145,12 +146,13 @@ public:
     const DataBlock& GetBlock(std::uint32_t slot) const { return blocks[slot]; }
     std::uint16_t GetHiRes() const { return header.hiRes; }
 
+    // The directory's "*.bmp" files (and "*.png" ones where taken), in the
+    // order its listing gives: what PrepareFromDirectory converts.
+    void AppendBitmapNames(const Str& directory, StrList& names) const;
+
 private:
     bool ChooseSaveFile(wchar_t* path);
     bool ChooseOpenFiles(wchar_t* directory, StrList& names);
-    // The directory's "*.bmp" files (and "*.png" ones where taken), in the
-    // order its listing gives.
-    void AppendBitmapNames(const Str& directory, StrList& names) const;
     // With a stream, the blocks are written to it once the last file is read.
     bool Convert(const Str& directory, const StrList& names, PackStream* stream = nullptr);
     void Busy() const {
