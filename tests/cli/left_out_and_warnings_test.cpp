@@ -175,19 +175,22 @@ TEST(LeftOutImages, EachGetsItsReasonEvenWhenQuiet) {
 // the one line for a directory without a *.bmp, quiet or not.
 // --classic-headers keeps vantrel.exe's empty pack (16 bytes, no entry).
 TEST(LeftOutImages, NoPackWithoutAnImageToPack) {
-    const std::string png = LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image)\n";
+    const std::string png = LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image): ";
+    const std::string hint = png + "name it .png to pack it\n";
+    const std::string classicHint = png + "name it .png to pack it without --classic-headers\n";
     const std::string notPacked = "vantrel-pack: no image could be packed; {pack} not written\n";
+    const std::string noImage = "vantrel-pack: no *.bmp or *.png file found in {skin}; no pack written\n";
     const std::string noBitmap = "vantrel-pack: no *.bmp file found in {skin}; no pack written\n";
     RunCases({
-        {"a PNG image renamed", {{L"9.bmp", kPngStart}}, {L"-q"}, png + notPacked, 1, {}},
+        {"a PNG image renamed", {{L"9.bmp", kPngStart}}, {L"-q"}, hint + notPacked, 1, {}},
         {"two left out, not quiet", {{L"5.bmp", {}}, {L"9.bmp", kPngStart}}, {},
-         LeftOut("5.bmp") + "vantrel-pack: {skin}/5.bmp: not a BMP file (it is empty)\n" + png +
+         LeftOut("5.bmp") + "vantrel-pack: {skin}/5.bmp: not a BMP file (it is empty)\n" + hint +
              "Data prepared with some errors...\n" + notPacked,
          1, {}},
-        {"--classic-headers", {{L"9.bmp", kPngStart}}, {L"-q", L"--classic-headers"}, png, 0, {}},
-        {"no *.bmp", {{L"12.png", Good()}}, {}, noBitmap, 1, {}},
-        {"no *.bmp, quiet", {}, {L"-q"}, noBitmap, 1, {}},
-        {"no *.bmp, --classic-headers", {}, {L"--classic-headers"}, noBitmap, 1, {}},
+        {"--classic-headers", {{L"9.bmp", kPngStart}}, {L"-q", L"--classic-headers"}, classicHint, 0, {}},
+        {"no image file", {{L"notes.txt", Good()}}, {}, noImage, 1, {}},
+        {"no image file, quiet", {}, {L"-q"}, noImage, 1, {}},
+        {"no *.bmp, --classic-headers", {{L"12.png", Good()}}, {L"--classic-headers"}, noBitmap, 1, {}},
     });
 }
 
