@@ -9,24 +9,13 @@
 #include <vector>
 
 #include "bitmap/bitmap_layout.h"
+#include "bitmap/libpng_messages.h"
 #include "os/files.h"
 #include "os/reasons.h"
 
-// libpng reports a failure by a long jump back to the setjmp of the call
-// that led to it, so every call into it goes through a function whose frame
-// holds nothing that a jump over it would fail to destroy.
 namespace {
 
-constexpr std::size_t kMessageBytes = 200;
-
-void Fail(png_structp png, png_const_charp message) {
-    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kMessageBytes, "%s", message);
-    png_longjmp(png, 1);
-}
-
-// Its warnings (an unknown profile, a damaged ancillary chunk it skips)
-// change nothing that is packed.
-void IgnoreWarning(png_structp, png_const_charp) {}
+using libpng_messages::kMessageBytes;
 
 void ReadFromFile(png_structp png, png_bytep into, std::size_t count) {
     if (std::fread(into, 1, count, static_cast<std::FILE*>(png_get_io_ptr(png))) != count)
@@ -222,7 +211,8 @@ int PngReading::Begin(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
     // Enough of the start to tell what a file that is no PNG is instead.
     found.firstByteCount = std::fread(found.firstBytes, 1, sizeof found.firstBytes, lib.file);
     std::rewind(lib.file);
-    lib.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, lib.message, Fail, IgnoreWarning);
+    lib.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, lib.message,
+                                 libpng_messages::KeepAndJump, libpng_messages::Ignore);
     if (lib.png)
         lib.info = png_create_info_struct(lib.png);
     if (!lib.info)

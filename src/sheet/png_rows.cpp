@@ -6,22 +6,12 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "bitmap/libpng_messages.h"
 #include "os/files.h"
 
-// libpng reports a failure by a long jump back to the setjmp of the call
-// that led to it, so every call into it goes through a function whose frame
-// holds nothing that a jump over it would fail to destroy.
 namespace {
 
-constexpr std::size_t kMessageBytes = 160;
-
-// libpng's error pointer is the buffer that keeps its message.
-void Fail(png_structp png, png_const_charp message) {
-    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kMessageBytes, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void IgnoreWarning(png_structp, png_const_charp) {}
+using libpng_messages::kMessageBytes;
 
 void WriteData(png_structp png, png_bytep bytes, std::size_t count) {
     if (!os::WriteBytes(png_get_io_ptr(png), bytes, count))
@@ -88,7 +78,8 @@ struct PngRows::Library {
 };
 
 PngRows::PngRows(os::FileHandle file) : library(std::make_unique<Library>()), file(file) {
-    library->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, library->message, Fail, IgnoreWarning);
+    library->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, library->message,
+                                          libpng_messages::KeepAndJump, libpng_messages::Ignore);
     if (library->png)
         library->info = png_create_info_struct(library->png);
 }
