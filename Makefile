@@ -24,7 +24,7 @@ WINE_LAYOUT := $(shell setarch -R true 2>/dev/null && echo setarch -R)
 
 .PHONY: all deps build build-native build-pack build-windows test test-native \
         test-sanitize test-tsan test-windows test-parity test-run test-dist test-fuzz fuzz campaigns run bench \
-        screenshots install dist clean
+        screenshots install dist build-dist deb clean
 
 all: build
 
@@ -47,7 +47,7 @@ build-pack:
 	cmake --build $(NATIVE) --target vantrel-pack
 
 build-windows:
-	$(CONFIGURE) -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release \
+	$(CONFIGURE) -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
 	cmake --build $(WINDOWS)
 	scripts/check-windows-exes.sh $(WINDOWS)
@@ -131,15 +131,31 @@ bench: deps
 screenshots: deps build-windows
 	$(WINE_LAYOUT) scripts/screenshots.sh $(WINDOWS)
 
-# vantrel-pack and its manual page, as a Unix tool is installed.
+# vantrel-pack and its manual page, as a Unix tool is installed: the install
+# rules' component "tool" (cmake/shipping.cmake).
 install: build-pack
-	install -d "$(DESTDIR)$(PREFIX)/bin" "$(DESTDIR)$(PREFIX)/share/man/man1"
-	install -m 755 $(NATIVE)/vantrel-pack "$(DESTDIR)$(PREFIX)/bin/vantrel-pack"
-	install -m 644 src/cli/vantrel-pack.1 "$(DESTDIR)$(PREFIX)/share/man/man1/vantrel-pack.1"
+	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --component tool --prefix "$(PREFIX)"
 
 # dist/vantrel-<version>-windows-x64.zip: what a Windows user unzips and runs.
-dist: build-windows
+# Only its packages and sources, and only what it holds is built; a fresh
+# build tree is configured without the tests (one that `make build`
+# configured keeps them).
+dist: build-dist
 	scripts/make-dist.sh $(WINDOWS) dist
+
+build-dist:
+	scripts/install-deps.sh windows
+	$(CONFIGURE) -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+	  $$([ -f $(WINDOWS)/CMakeCache.txt ] || echo -DVANTREL_TESTS=OFF) >/dev/null
+	cmake --build $(WINDOWS) --target windows-dist
+	scripts/check-windows-exes.sh $(WINDOWS)
+
+# dist/vantrel-pack_<version>_amd64.deb: vantrel-pack as Debian packages it
+# (debian/), checked by lintian.
+deb:
+	scripts/install-deps.sh deb
+	scripts/make-deb.sh dist
 
 clean:
 	rm -rf build out dist

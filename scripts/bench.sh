@@ -151,3 +151,7 @@ printf 'vantrel-pack --list:          %s\n' "$(tool_figures "$build/vantrel-pack
 printf 'vantrel-pack --contact-sheet: %s (%s)\n' \
   "$(tool_figures "$build/vantrel-pack" --quiet --contact-sheet first-skin.res sheet.png)" \
   "$(file -b sheet.png | cut -d, -f2 | sed 's/^ //')"
+
+# The same rendered skin as PNG files against its BMP files.
+echo
+"$root/scripts/bench-png.sh" "$build/vantrel-pack" "$build/bench/measure_run" "$work/skin" "$work/png" "$rounds"

@@ -136,13 +136,17 @@ if [ "$mode" = merge ]; then
 fi
 
 # vantrel-pack -o PACK DIR, its lines kept in a log that only a failure shows:
-# some seeds are meant to be left out, and the tool says so.
+# some seeds are meant to be left out, and the tool says so; a seed that is
+# the only image of its folder then makes no pack.
 pack_seed() { # <log> <dir> <pack> [options]
-  local log=$1 dir=$2 pack=$3
+  local log=$1 dir=$2 pack=$3 output
   shift 3
-  if ! "$build/vantrel-pack" --quiet "$@" -o "$pack" "$dir" >>"$log" 2>&1; then
-    cat "$log" >&2
-    exit 1
+  if ! output=$("$build/vantrel-pack" --quiet "$@" -o "$pack" "$dir" 2>&1); then
+    printf '%s\n' "$output" >>"$log"
+    if [[ $output != *"no image could be packed"* ]]; then
+      cat "$log" >&2
+      exit 1
+    fi
   fi
 }
 

@@ -1,29 +1,39 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs, and only the ones that are
 # missing, so a second run installs nothing.
-#   pack: building vantrel-pack alone (`make run`, `make install`);
-#   all:  every build and test, and then (once) the zlib and libpng sources
-#         that the Windows build compiles.
-# Usage: install-deps.sh [pack|all]           (default: all)
-#        install-deps.sh --list [pack|all]    print the set, one package a line
+#   pack:    building vantrel-pack alone (`make run`, `make install`);
+#   windows: the Windows zip (`make dist`), and then (once) the zlib and
+#            libpng sources that the Windows build compiles;
+#   deb:     the Debian package (`make deb`) and its check by lintian;
+#   all:     every build and test, and the sources as for windows.
+# Usage: install-deps.sh [pack|windows|deb|all]           (default: all)
+#        install-deps.sh --list [pack|windows|deb|all]    print the set, one package a line
 set -euo pipefail
 
 pack_packages=(
   cmake ninja-build g++ make zlib1g-dev libpng-dev
 )
-all_packages=(
+windows_packages=(
+  cmake ninja-build make zlib1g-dev libpng-dev
+  # unpacking Debian's zlib and libpng sources
+  dpkg-dev
+  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  # the exes' check, the manual page as text, the zip's writer
+  file groff-base python3
+)
+deb_packages=(
   "${pack_packages[@]}"
+  build-essential debhelper dpkg-dev fakeroot lintian
+)
+all_packages=(
+  "${pack_packages[@]}" "${windows_packages[@]}" "${deb_packages[@]}"
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  python3 file time
+  time
   # holding a write back while a test interrupts it
   strace
-  # unpacking Debian's zlib and libpng sources for the Windows build
-  dpkg-dev
-  # the manual page's rendering check
-  man-db groff-base
-  # Windows build
-  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  # the manual page's rendering check; the package's install check
+  man-db
   # running and driving the Windows program
   wine wine64 fonts-wine fonts-liberation xvfb xauth x11-utils xdotool imagemagick
 )
@@ -35,17 +45,19 @@ if [ "${1-}" = --list ]; then list=true; shift; fi
 set_name=${1:-all}
 case $set_name in
   pack) packages=("${pack_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  deb) packages=("${deb_packages[@]}") ;;
   all) packages=("${all_packages[@]}") ;;
   *) usage ;;
 esac
 
 if $list; then
-  printf '%s\n' "${packages[@]}"
+  printf '%s\n' "${packages[@]}" | sort -u
   exit 0
 fi
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$p")
 done
@@ -65,7 +77,7 @@ else
   $sudo apt-get install "${options[@]}" "${missing[@]}"
 fi
 
-if [ "$set_name" = all ]; then
+if [ "$set_name" = all ] || [ "$set_name" = windows ]; then
   "$(dirname "$0")/fetch-zlib-source.sh"
   "$(dirname "$0")/fetch-libpng-source.sh"
 fi

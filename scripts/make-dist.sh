@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Writes the zip that a Windows user unpacks and runs: both programs, a README
-# for Windows users and vantrel-pack's manual as text, in one folder. One
-# commit gives the same zip byte for byte: the entries in a fixed order, all
-# with the commit's time, and exes linked without a time stamp.
+# Writes the zip that a Windows user unpacks and runs: what the install rules
+# put in the component "windows" (cmake/shipping.cmake), in one folder, in
+# their order. One commit gives the same zip byte for byte: all entries with
+# the commit's time, exes linked without a time stamp. The entries carry Unix
+# modes, so that unzip on Linux gives 0755 programs and 0644 texts.
 # Usage: make-dist.sh <windows build dir> <output dir>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,38 +14,35 @@ out=$2
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
-for exe in vantrel.exe vantrel-pack.exe; do
-  [ -f "$build/$exe" ] || fail "$build/$exe is not built"
-done
-# SOURCE_DATE_EPOCH, as reproducible builds name it, or the commit's time;
-# man takes it too.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
-stamp=$SOURCE_DATE_EPOCH
+# SOURCE_DATE_EPOCH, as reproducible builds name it, or the commit's time.
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 
+folder="vantrel-$version-windows-x64"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-crlf() { sed 's/$/\r/'; }  # Notepad's line ends
-sed "s/@VERSION@/$version/" "$root/packaging/README-windows.txt" | crlf >"$stage/README.txt"
-MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$root/src/cli/vantrel-pack.1" 2>/dev/null | col -bx | crlf \
-  >"$stage/vantrel-pack.txt"
-[ -s "$stage/vantrel-pack.txt" ] || fail "the manual page did not render"
+cmake --install "$build" --component windows --prefix "$stage/$folder" >/dev/null ||
+  fail "the install rules of $build failed (is its target windows-dist built?)"
+manifest="$build/install_manifest_windows.txt"
+[ -s "$manifest" ] || fail "cmake wrote no $manifest"
 
 mkdir -p "$out"
-zip="$out/vantrel-$version-windows-x64.zip"
-python3 - "$zip" "vantrel-$version-windows-x64" "$stamp" \
-  "$build/vantrel.exe" "$build/vantrel-pack.exe" "$stage/README.txt" "$stage/vantrel-pack.txt" <<'PY'
-import os, sys, time, zipfile
+zip="$out/$folder.zip"
+python3 - "$zip" "$stage" "$stamp" "$manifest" <<'PY'
+import os, stat, sys, time, zipfile
 
-zip_path, folder, stamp, *files = sys.argv[1:]
+zip_path, stage, stamp, manifest = sys.argv[1:]
 # A zip entry's time is a DOS date, which begins in 1980.
 date = time.gmtime(max(int(stamp), 315532800))[:6]
 partial = zip_path + ".partial"
-with zipfile.ZipFile(partial, "w") as archive:
-    for path in files:
-        info = zipfile.ZipInfo(f"{folder}/{os.path.basename(path)}", date)
+with open(manifest) as listing, zipfile.ZipFile(partial, "w") as archive:
+    for path in listing.read().split("\n"):
+        if not path:
+            continue
+        mode = 0o755 if os.stat(path).st_mode & stat.S_IXUSR else 0o644
+        info = zipfile.ZipInfo(os.path.relpath(path, stage), date)
         info.compress_type = zipfile.ZIP_DEFLATED
-        info.create_system = 0  # MS-DOS attributes: a plain file
-        info.external_attr = 0
+        info.create_system = 3  # Unix: the high half of the attributes is the mode
+        info.external_attr = (stat.S_IFREG | mode) << 16
         with open(path, "rb") as source:
             archive.writestr(info, source.read(), compresslevel=9)
 os.replace(partial, zip_path)

@@ -4,7 +4,8 @@
 # write byte-identical packs from the same images, at both resolutions, and
 # every block must inflate to exactly the palette and pixel bytes of its
 # source file, which an independent reading of the BMP files below decides.
-# Both tools must print the same --list lines and extract the same files.
+# Both tools must print the same --list lines and extract the same files,
+# and pack PNG images alike.
 # Usage: parity.sh <native build dir> <windows build dir>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -197,4 +198,32 @@ for set in skin large edge; do
     diff -r "$work/extract-native" "$work/extract-exe" >&2 || fail "the two tools extract $name differently"
   done
 done
+# PNG images of every kind among the skin's BMP files: both tools take them
+# in the one order of all the names, write the same pack and extract the
+# same PNG files.
+png="$work/in/png"
+cp -r "$work/in/skin" "$png"
+PYTHONPATH="$root/tests/support" python3 - "$png" <<'PY'
+import os, sys
+import png_maker as m
+number = 500
+for colour_type, depths in sorted(m.DEPTHS.items()):
+    for depth in depths:
+        for interlace in (False, True):
+            pixels, palette = m.random_image(11 + number % 7, 5 + number % 9, colour_type, depth, number)
+            name = f"{number}.PNG" if number % 3 == 0 else f"{number}.png"
+            with open(os.path.join(sys.argv[1], name), "wb") as out:
+                out.write(m.png_bytes(pixels, colour_type, depth, palette, interlace=interlace))
+            number += 1
+PY
+"$tool" --quiet -o "$work/png-native.res" "$png" || fail "vantrel-pack failed on $png"
+timeout 120 wine "$tool_exe" --quiet -o "$(windows_path "$work/png-exe.res")" "$(windows_path "$png")" \
+  </dev/null >/dev/null 2>&1 || fail "vantrel-pack.exe failed on $png"
+cmp "$work/png-native.res" "$work/png-exe.res" || fail "the two tools pack $png differently"
+"$tool" --quiet --extract --png "$work/png-native.res" "$work/png-extract-native" ||
+  fail "vantrel-pack --extract --png failed"
+timeout 120 wine "$tool_exe" --quiet --extract --png "$(windows_path "$work/png-native.res")" \
+  "$(windows_path "$work/png-extract-exe")" </dev/null >/dev/null 2>&1 || fail "vantrel-pack.exe --extract --png failed"
+diff -r "$work/png-extract-native" "$work/png-extract-exe" >&2 || fail "the two tools extract PNG files differently"
+checked=$((checked + 1))
 echo "parity: $checked pairs of packs identical, every block checked against its file; --list and --extract agree"

@@ -4,7 +4,8 @@
 # is installed, it must ask to install exactly vantrel-pack's packages (no
 # Wine, mingw-w64, Xvfb, clang, ImageMagick, GoogleTest), fetch no zlib
 # sources, configure without the tests and build vantrel-pack and nothing
-# else; run again, it must install and build nothing.
+# else; run again, it must install and build nothing. make install with
+# DESTDIR and PREFIX then stages the tool and its manual page alone.
 # Usage: test-make-run.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -89,4 +90,10 @@ grep -q 'ninja: no work to do' "$work/second.log" || {
   cat "$work/second.log" >&2
   fail "a second make run built again"
 }
-echo "test-make-run: make run installs ${pack_set//$'\n'/ } and builds vantrel-pack alone."
+# make install from the install rules, staged: the tool and its page alone.
+PATH="$stubs:$PATH" make -C "$tree" install DESTDIR="$work/stage" PREFIX=/usr >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "make install failed"; }
+staged=$(cd "$work/stage" && find . -type f -printf '%m %p\n' | sort)
+[ "$staged" = "644 ./usr/share/man/man1/vantrel-pack.1
+755 ./usr/bin/vantrel-pack" ] || fail "make install DESTDIR=... PREFIX=/usr staged: ${staged//$'\n'/, }"
+echo "test-make-run: make run installs ${pack_set//$'\n'/ } and builds vantrel-pack alone; make install stages it."

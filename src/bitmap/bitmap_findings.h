@@ -26,7 +26,11 @@ enum class BitmapRefusal {
     kPixelsTooLarge,       // pixelBytes
     kShortPixels,          // got of needed bytes
     kNoMemory,
+    kInvalidPng,           // libraryMessage: what libpng refused
 };
+
+// What a PNG taken holds of transparency, which the pack cannot keep.
+enum class PngTransparency { kNone, kAlphaChannel, kTransparentColours };
 
 struct BitmapFindings {
     BitmapRefusal refusal = BitmapRefusal::kNone;
@@ -34,7 +38,10 @@ struct BitmapFindings {
     // A name that could not be opened: what it is, or the system's reason.
     os::FileKind openedKind = os::FileKind::kUnknown;
     std::string systemReason;
-    // The first bytes of a file that is no bitmap, enough to tell a known format.
+    // libpng's own words for a PNG it refused.
+    std::string libraryMessage;
+    // The first bytes of a file that is no bitmap (or no PNG image), enough
+    // to tell a known format.
     std::uint8_t firstBytes[4] = {};
     std::size_t firstByteCount = 0;
 
@@ -53,4 +60,8 @@ struct BitmapFindings {
     // keeping three masks, drops.
     bool laterHeader = false;
     bool alphaMask = false;
+    // Of a PNG taken: its transparency, dropped, and 16-bit samples, which
+    // become 8 bits.
+    PngTransparency pngTransparency = PngTransparency::kNone;
+    bool precisionReduced = false;
 };

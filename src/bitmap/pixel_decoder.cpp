@@ -185,6 +185,12 @@ CellSize DrawnSize(const BitmapFields& fields) {
     return {fields.width, static_cast<int>(height)};
 }
 
+void DrawStoredRow(const BitmapFields& fields, const std::uint8_t* block, const std::uint8_t* row,
+                   std::uint8_t* rgb) {
+    const RowFormat format{fields.bitCount, Palette(block, fields.paletteBytes), MasksOf(fields, block)};
+    format.Draw(row, fields.width, rgb);
+}
+
 std::string DecodePixels(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
                          RgbImage& image) {
     const CellSize cell = DrawnSize(fields);

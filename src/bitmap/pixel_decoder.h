@@ -46,3 +46,9 @@ bool IsDrawableKind(const BitmapFields& fields);
 // first colour).
 std::string DecodePixels(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
                          RgbImage& image);
+
+// One stored row of an uncompressed or bit-field image (of any width, a kind
+// IsDrawableKind takes) as DecodePixels draws it: `block` starts with the
+// palette or masks, `row` holds the row as stored, `rgb` gets width × 3 bytes.
+void DrawStoredRow(const BitmapFields& fields, const std::uint8_t* block, const std::uint8_t* row,
+                   std::uint8_t* rgb);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "base/edit_distance.h"
 #include "os/directories.h"
 #include "os/text.h"
 #include "os/types.h"
@@ -14,14 +15,18 @@ const char* const kToolUsage =
     "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
     "                    [--strict] -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
-    "       vantrel-pack --extract [--force] [--quiet] PACK DIR\n"
+    "       vantrel-pack --extract [--png] [--force] [--quiet] PACK DIR\n"
     "       vantrel-pack --contact-sheet [--quiet] PACK SHEET.png\n"
     "       vantrel-pack --help | --version\n"
     "\n"
-    "Converts every *.bmp file of DIR (in the order NTFS lists them) into the\n"
-    "resource pack PACK; \".res\" is appended unless PACK ends in it. The file\n"
-    "12.bmp becomes element 12. Bitmaps may carry the 12-, 40-, 108- or 124-byte\n"
-    "header.\n"
+    "Converts every *.bmp and *.png file of DIR (letter case ignored, all in the\n"
+    "one order NTFS lists them) into the resource pack PACK; \".res\" is appended\n"
+    "unless PACK ends in it. The file 12.bmp, or 12.png, becomes element 12; the\n"
+    "ending decides how a file is read. Bitmaps may carry the 12-, 40-, 108- or\n"
+    "124-byte header. A PNG image becomes the uncompressed bitmap that holds its\n"
+    "pixels as stored: a palette or greyscale one a palette image of 1, 4 or 8\n"
+    "bits, a colour one 24 bits; 16-bit samples are rounded to 8, transparency\n"
+    "is dropped, gamma and colour profiles are not applied (see the manual).\n"
     "\n"
     "  -o, --output PACK  the pack to write\n"
     "      --hi-res       build for the high resolution (VGA); default qVGA\n"
@@ -29,14 +34,16 @@ const char* const kToolUsage =
     "                     warnings are still told)\n"
     "  -j, --jobs N       compress on N threads; default: one per usable processor\n"
     "      --classic-headers\n"
-    "                     take only the 12- and 40-byte headers, exactly as the\n"
-    "                     Windows program does\n"
+    "                     take only *.bmp files with the 12- and 40-byte headers,\n"
+    "                     exactly as the Windows program does\n"
     "      --strict       write no pack when an image is left out or a warning\n"
     "                     is given, and exit with 1\n"
     "      --list PACK    print the header and the entries of PACK and check it\n"
     "      --extract PACK DIR\n"
     "                     write one BMP file per entry of PACK into DIR (created\n"
     "                     if missing): 12.bmp, and 12.1.bmp for a repeated 12\n"
+    "      --png          let --extract write PNG files (12.png, 12.1.png): palette\n"
+    "                     images as palette PNGs, all others as 24-bit colour\n"
     "      --force        let --extract replace files that exist\n"
     "      --contact-sheet PACK SHEET.png\n"
     "                     draw every entry of PACK at its own size, its identifier\n"
@@ -47,10 +54,11 @@ const char* const kToolUsage =
     "Progress lines go to standard error, and so do, one line each, the reason\n"
     "an image was left out and the warnings: a name without a leading number\n"
     "(element 0), an element given by several files, a 108- or 124-byte header\n"
-    "(which vantrel.exe leaves out), an alpha mask (which the pack\n"
-    "drops). Exit status: 0 success, 1 the pack was not written (or --list\n"
-    "found a problem, or --extract did not write every file, or --contact-sheet\n"
-    "drew an entry only in part), 2 usage error.\n";
+    "(which vantrel.exe leaves out), an alpha mask, a PNG's transparency (which\n"
+    "the pack drops) and its 16-bit samples (rounded to 8). Exit status:\n"
+    "0 success, 1 the pack was not written (or --list found a problem, or\n"
+    "--extract did not write every file, or --contact-sheet drew an entry only\n"
+    "in part), 2 usage error.\n";
 
 const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
 
@@ -67,6 +75,7 @@ enum : int {
     kExtract,
     kContactSheet,
     kForce,
+    kPng,
     kVersion,
     kBadValue,  // an empty value
 };
@@ -83,6 +92,7 @@ const option kLongOptions[] = {
     {"extract", no_argument, nullptr, kExtract},
     {"contact-sheet", no_argument, nullptr, kContactSheet},
     {"force", no_argument, nullptr, kForce},
+    {"png", no_argument, nullptr, kPng},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -157,6 +167,25 @@ private:
         return matching;
     }
 
+    // "; did you mean --hi-res?" for "--hires": the long options nearest to
+    // `given`, when they are near enough to be what was meant, as git
+    // suggests a command; nothing otherwise.
+    static std::wstring Suggestion(const std::string& given) {
+        const std::string name = given.substr(2, given.find('=') - 2);
+        constexpr std::size_t kMostEdits = 2;  // more make another word
+        std::size_t nearest = kMostEdits + 1;
+        std::wstring names;
+        for (int i = 0; kLongOptions[i].name != nullptr; ++i) {
+            const std::size_t distance = EditDistance(name, kLongOptions[i].name);
+            if (distance > kMostEdits || distance * 2 >= name.size() || distance > nearest)
+                continue;
+            const std::wstring option = L"--" + os::FromUtf8(kLongOptions[i].name);
+            names = distance < nearest ? option : names + L" or " + option;
+            nearest = distance;
+        }
+        return names.empty() ? names : L"; did you mean " + names + L"?";
+    }
+
     // getopt_long was told to keep quiet; say here what it found.
     std::wstring Refusal() const {
         const bool known = optopt != 0 && std::any_of(std::begin(kLongOptions), std::end(kLongOptions),
@@ -169,7 +198,7 @@ private:
             return L"option " + letter + L" needs a value";
         const std::vector<int> matching = Matching(given);
         if (matching.empty())
-            return L"unknown option " + os::FromUtf8(given.c_str());
+            return L"unknown option " + os::FromUtf8(given.c_str()) + Suggestion(given);
         if (matching.size() > 1) {
             std::wstring names;
             for (const int index : matching)
@@ -280,8 +309,21 @@ bool CheckOperandsGiven(Action action, const std::vector<std::wstring>& operands
     return false;
 }
 
+// --force and --png, which go with --extract alone: true, with `error`
+// saying so, when one is given.
+bool GivesExtractOptions(const PackToolOptions& options, std::wstring& error) {
+    if (options.force)
+        error = L"--force goes only with --extract";
+    else if (options.png)
+        error = L"--png goes only with --extract";
+    return !error.empty();
+}
+
 // The options and the number of operands that the chosen action takes.
 bool CheckCombination(const PackToolOptions& options, std::size_t operandCount, std::wstring& error) {
+    const bool helpOrVersion = options.action == Action::kHelp || options.action == Action::kVersion;
+    if (!helpOrVersion && options.action != Action::kExtract && GivesExtractOptions(options, error))
+        return false;
     switch (options.action) {
     case Action::kHelp:
     case Action::kVersion:
@@ -293,25 +335,19 @@ bool CheckCombination(const PackToolOptions& options, std::size_t operandCount, 
             error = L"--extract needs a pack and a directory";
         break;
     case Action::kContactSheet:
-        if (options.force)
-            error = L"--force goes only with --extract";
-        else if (HasConversionOptions(options))
+        if (HasConversionOptions(options))
             error = L"--contact-sheet takes no -o, --hi-res, --jobs or --classic-headers";
         else if (operandCount != 2)
             error = L"--contact-sheet needs a pack and a picture to write";
         break;
     case Action::kList:
-        if (options.force)
-            error = L"--force goes only with --extract";
-        else if (HasConversionOptions(options))
+        if (HasConversionOptions(options))
             error = L"--list takes no -o, --hi-res, --jobs, --classic-headers or --strict";
         else if (operandCount != 1)
             error = L"--list needs exactly one pack";
         break;
     case Action::kConvert:
-        if (options.force)
-            error = L"--force goes only with --extract";
-        else if (options.output.empty())
+        if (options.output.empty())
             error = L"no output pack given (-o PACK)";
         else if (operandCount != 1)
             error = L"exactly one directory is needed";
@@ -347,6 +383,7 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         case kExtract: asked.push_back(Action::kExtract); break;
         case kContactSheet: asked.push_back(Action::kContactSheet); break;
         case kForce: options.force = true; break;
+        case kPng: options.png = true; break;
         case kVersion: asked.push_back(Action::kVersion); break;
         default: error = scan.Error(); return false;
         }

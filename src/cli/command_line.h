@@ -13,6 +13,7 @@ struct PackToolOptions {
     bool classicHeaders = false;  // only the 12- and 40-byte headers, as the Windows program
     int jobs = 0;                 // compressing threads (-j); 0: one per usable processor
     bool force = false;           // --extract may replace existing files
+    bool png = false;             // --extract writes PNG files instead of BMP files
     std::wstring output;          // the pack to write (-o)
     std::wstring operand;         // the directory to convert, or the pack to list or extract
     std::wstring directory;       // where --extract writes

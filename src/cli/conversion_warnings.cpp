@@ -35,6 +35,20 @@ std::vector<std::string> HeaderWarnings(const BitmapFindings& found) {
     return warnings;
 }
 
+// What the pack loses of a PNG image: its transparency, and the low bits of
+// 16-bit samples.
+std::vector<std::string> PngWarnings(const BitmapFindings& found) {
+    std::vector<std::string> warnings;
+    if (found.pngTransparency == PngTransparency::kAlphaChannel)
+        warnings.push_back("the PNG carries an alpha channel; the pack keeps none, so the transparency is lost");
+    if (found.pngTransparency == PngTransparency::kTransparentColours)
+        warnings.push_back(
+            "the PNG marks transparent colours (tRNS); the pack keeps none, so the transparency is lost");
+    if (found.precisionReduced)
+        warnings.push_back("the PNG has 16-bit samples; the pack keeps 8 bits, so the precision is reduced");
+    return warnings;
+}
+
 void Warn(std::FILE* err, const std::string& path, const std::string& text) {
     std::fprintf(err, "vantrel-pack: warning: %s: %s\n", path.c_str(), text.c_str());
 }
@@ -54,7 +68,10 @@ int WarnAboutPackedImages(const std::vector<PackedImage>& images, std::FILE* err
             Warn(err, paths.back(), "the name starts with no digit, so the image becomes element 0");
             ++warnings;
         }
-        for (const std::string& warning : HeaderWarnings(image.findings)) {
+        std::vector<std::string> losses = HeaderWarnings(image.findings);
+        for (std::string& loss : PngWarnings(image.findings))
+            losses.push_back(std::move(loss));
+        for (const std::string& warning : losses) {
             Warn(err, paths.back(), warning);
             ++warnings;
         }

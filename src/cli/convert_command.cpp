@@ -5,6 +5,7 @@
 
 #include "base/info_log.h"
 #include "base/replace_file.h"
+#include "base/str_list.h"
 #include "cli/conversion_warnings.h"
 #include "cli/left_out_reason.h"
 #include "cli/output_directory.h"
@@ -50,7 +51,7 @@ private:
 // packed for the warnings.
 class ImageReporter : public ConversionListener {
 public:
-    ImageReporter(std::FILE* err, bool quiet) : err(err), quiet(quiet) {
+    ImageReporter(std::FILE* err, bool quiet, os::ImageFiles taken) : err(err), quiet(quiet), taken(taken) {
         theBuilder.SetConversionListener(this);
     }
     ~ImageReporter() { theBuilder.SetConversionListener(nullptr); }
@@ -65,7 +66,7 @@ public:
             return;
         case ImageEvent::Outcome::kBadName:
             return;
-        case ImageEvent::Outcome::kLeftOutForMemory:
+        case ImageEvent::Outcome::kLeftOutLater:
             // Taken at first, then given up.
             packed.erase(std::remove_if(packed.begin(), packed.end(),
                                         [&](const PackedImage& taken) { return taken.path == path; }),
@@ -79,7 +80,7 @@ public:
             PrintLine(kExcludedLine);
         }
         std::fprintf(err, "vantrel-pack: %s: %s\n", ShownText(image.path.c_str()).c_str(),
-                     LeftOutReason(image.findings).c_str());
+                     LeftOutReason(image.findings, taken).c_str());
         ++leftOut;
     }
 
@@ -93,9 +94,16 @@ private:
 
     std::FILE* err;
     bool quiet;
+    os::ImageFiles taken;
     std::vector<PackedImage> packed;
     std::size_t leftOut = 0;
 };
+
+void ReportNoBitmaps(const std::wstring& directory, os::ImageFiles taken, std::FILE* err) {
+    std::fprintf(err, "vantrel-pack: no %s file found in %s; no pack written\n",
+                 taken == os::ImageFiles::kBmp ? "*.bmp" : "*.bmp or *.png",
+                 ShownText(directory).c_str());
+}
 
 }  // namespace
 
@@ -113,19 +121,35 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     const std::wstring output = OutputPath(options.output);
     if (!OutputDirectoryExists(output, "pack's", "pack", err))
         return 1;
+    // Nothing to convert is told by this line alone, without the builder's
+    // lines for an empty preparation, which would contradict each other.
+    // --classic-headers promises vantrel.exe's pack, which takes BMP files alone.
+    const os::ImageFiles taken = options.classicHeaders ? os::ImageFiles::kBmp : os::ImageFiles::kBmpAndPng;
+    theBuilder.SetImageFiles(taken);
+    StrList names;
+    theBuilder.AppendBitmapNames(Str(options.operand.c_str()), names);
+    if (names.GetSize() == 0) {
+        ReportNoBitmaps(options.operand, taken, err);
+        return 1;
+    }
     // A quiet run drops the progress lines, not the reasons for a refusal.
     StreamLogTarget target(err);
     RefusalsOnly refusals(err);
     AttachedLog log(options.quiet ? static_cast<InfoLogTarget*>(&refusals) : &target);
-    ImageReporter images(err, options.quiet);
+    ImageReporter images(err, options.quiet, taken);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
                                                        : BitmapHeaders::kWithLaterVersions);
     theBuilder.SetJobs(options.jobs);
     const Str directory(options.operand.c_str());
     int warnings = 0;
+    // A pack of no image is no skin: only --classic-headers, which promises
+    // vantrel.exe's bytes, writes the empty pack that vantrel.exe writes.
+    bool nothingPacked = false;
     const auto warn = [&] {
         warnings = WarnAboutPackedImages(images.Packed(), err);
+        nothingPacked = theBuilder.GetCount() == 0 && !options.classicHeaders;
+        return !nothingPacked;
     };
     ResourceBuilder::PackRun run;
     if (options.strict) {
@@ -150,6 +174,11 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     }
     // Right after the failure, before anything else can change the reason.
     const std::string failure = os::LastFailureText();
+    if (nothingPacked) {
+        std::fprintf(err, "vantrel-pack: no image could be packed; %s not written\n",
+                     ShownText(output).c_str());
+        return 1;
+    }
     if (!run.outputSet) {
         std::fprintf(err, "vantrel-pack: %s was not written\n", ShownText(output).c_str());
         return 1;
@@ -159,8 +188,9 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     case PackWriteOutcome::kWritten:
         return 0;
     case PackWriteOutcome::kNoTable:
-        std::fprintf(err, "vantrel-pack: no *.bmp file found in %s; no pack written\n",
-                     ShownText(options.operand).c_str());
+        // The files went away since they were listed (only --classic-headers
+        // writes a pack of none).
+        ReportNoBitmaps(options.operand, taken, err);
         break;
     case PackWriteOutcome::kNotCreated:
         // The file written first is the tool's own business: the pack is named.

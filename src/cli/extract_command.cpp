@@ -1,12 +1,15 @@
 #include "cli/extract_command.h"
 
+#include <new>
 #include <string>
+#include <vector>
 
 #include "base/replace_file.h"
 #include "base/str.h"
 #include "bitmap/extracted_bitmap.h"
 #include "cli/entry_names.h"
 #include "cli/shown_text.h"
+#include "cli/extracted_png.h"
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
 #include "os/directories.h"
@@ -16,11 +19,6 @@
 #include "pack/block_inflater.h"
 
 namespace {
-
-// A path as the messages show it.
-std::string Utf8(const std::wstring& text) {
-    return ShownText(text);
-}
 
 // Headers, palette and pixels; the block is inflated again, window by
 // window, straight into the file. `unreadable` tells a failed read of the
@@ -41,6 +39,32 @@ bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, co
     return outcome == InflateOutcome::kComplete && inflated == checked.inflatedBytes;
 }
 
+// The block inflated whole, then written as a PNG picture. `unreadable`
+// tells a failed read of the pack; `problem` what WriteExtractedPng says.
+bool WritePng(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked,
+              bool& unreadable, PngExtraction& made, std::string& problem) {
+    std::vector<std::uint8_t> block;
+    try {
+        block.reserve(static_cast<std::size_t>(checked.inflatedBytes));
+    } catch (const std::bad_alloc&) {
+        made = PngExtraction::kNoPngForm;
+        problem = "not enough memory to decode it";
+        return false;
+    }
+    const auto sink = [&block](const std::uint8_t* bytes, std::size_t count) {
+        block.insert(block.end(), bytes, bytes + count);
+        return true;
+    };
+    unsigned long long inflated = 0;
+    const ResourceEntry& entry = checked.entry;
+    const InflateOutcome outcome = InflateBlock(pack, at, entry.size, checked.inflatedBytes, sink, inflated);
+    unreadable = outcome == InflateOutcome::kUnreadable;
+    if (outcome != InflateOutcome::kComplete)
+        return false;
+    made = WriteExtractedPng(file, BitmapFieldsOf(entry), block.data(), block.size(), problem);
+    return made == PngExtraction::kWritten;
+}
+
 enum class Extracted { kWritten, kNotWritten, kPackUnreadable };
 
 // Writes one entry's file; kNotWritten, with the reason on `err`, when it is
@@ -50,24 +74,37 @@ Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long 
                        const CheckedEntry& checked, const PackToolOptions& options, std::FILE* err) {
     if (!options.force && os::PathExists(path.c_str())) {
         std::fprintf(err, "vantrel-pack: %s exists; not replaced (--force replaces it)\n",
-                     Utf8(path).c_str());
+                     ShownText(path).c_str());
         return Extracted::kNotWritten;
     }
     // The pack, by whatever name or link, is no file to extract over.
     if (os::SameFile(path.c_str(), options.operand.c_str())) {
-        std::fprintf(err, "vantrel-pack: %s is the pack %s itself; not replaced\n", Utf8(path).c_str(),
-                     Utf8(options.operand).c_str());
+        std::fprintf(err, "vantrel-pack: %s is the pack %s itself; not replaced\n", ShownText(path).c_str(),
+                     ShownText(options.operand).c_str());
         return Extracted::kNotWritten;
     }
     bool unreadable = false;
+    PngExtraction made = PngExtraction::kWritten;
+    std::string problem;
     const ReplaceOutcome outcome = ReplaceFileContent(
-        Str(path.c_str()), [&](os::FileHandle file) { return WriteBitmap(file, pack, at, checked, unreadable); },
+        Str(path.c_str()),
+        [&](os::FileHandle file) {
+            return options.png ? WritePng(file, pack, at, checked, unreadable, made, problem)
+                               : WriteBitmap(file, pack, at, checked, unreadable);
+        },
         options.force ? ExistingFile::kReplaceName : ExistingFile::kKeep, Durability::kFileSystemSyncLater);
-    if (outcome == ReplaceOutcome::kReplaced)
+    if (outcome == ReplaceOutcome::kReplaced) {
+        if (!problem.empty())
+            std::fprintf(err, "vantrel-pack: warning: %s: %s\n", ShownText(path).c_str(), problem.c_str());
         return Extracted::kWritten;
+    }
     if (unreadable)
         return Extracted::kPackUnreadable;
-    ReportWriteFailure(outcome, path, os::LastFailureText(), err);
+    if (made == PngExtraction::kNoPngForm) {
+        std::fprintf(err, "vantrel-pack: %s not written: %s\n", ShownText(path).c_str(), problem.c_str());
+        return Extracted::kNotWritten;
+    }
+    ReportWriteFailure(outcome, path, problem.empty() ? os::LastFailureText() : problem, err);
     return Extracted::kNotWritten;
 }
 
@@ -86,14 +123,15 @@ int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolO
                        std::FILE* err) {
     if (!os::CreateDirectories(options.directory.c_str())) {
         std::fprintf(err, "vantrel-pack: cannot create directory %s: %s\n",
-                     Utf8(options.directory).c_str(), os::LastFailureText().c_str());
+                     ShownText(options.directory).c_str(), os::LastFailureText().c_str());
         return 1;
     }
 
     EntryNames names;
     std::size_t written = 0;
     for (const CheckedEntry& checked : pack.entries) {
-        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) + L".bmp";
+        const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) +
+                                  (options.png ? L".png" : L".bmp");
         const unsigned long long at =
             static_cast<unsigned long long>(pack.header.dataOffset) + checked.entry.offset;
         const Extracted extracted = ExtractEntry(path, file, at, checked, options, err);
@@ -101,25 +139,25 @@ int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolO
             // Every later entry would fail alike: said once, and what is
             // written stays.
             std::fprintf(err, "vantrel-pack: cannot read %s further: %s\n",
-                         Utf8(options.operand).c_str(), file.FailureText().c_str());
+                         ShownText(options.operand).c_str(), file.FailureText().c_str());
             break;
         }
         if (extracted == Extracted::kNotWritten)
             continue;
         ++written;
         if (!options.quiet)
-            std::fprintf(err, "%s\n", Utf8(path).c_str());
+            std::fprintf(err, "%s\n", ShownText(path).c_str());
     }
     // Once for every file written: what a flush of each would have made sure
     // of, holds when the command returns.
     const bool synced = os::SyncFileSystemOf(options.directory.c_str());
     if (!synced)
         std::fprintf(err, "vantrel-pack: cannot write the files of %s to disk: %s\n",
-                     Utf8(options.directory).c_str(), os::LastFailureText().c_str());
+                     ShownText(options.directory).c_str(), os::LastFailureText().c_str());
     // The resolution flag has no place in a bitmap: say how to pack again.
     if (!options.quiet || written < pack.entries.size())
         std::fprintf(err, "vantrel-pack: %zu of %zu files written to %s (%s)\n", written,
-                     pack.entries.size(), Utf8(options.directory).c_str(),
+                     pack.entries.size(), ShownText(options.directory).c_str(),
                      pack.header.hiRes != 0 ? "a high-resolution pack: pack them again with --hi-res"
                                             : "a low-resolution pack");
     return synced && written == pack.entries.size() ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "cli/left_out_reason.h"
 
+#include <cstring>
+
 #include "bitmap/known_file_start.h"
 
 namespace {
@@ -22,10 +24,32 @@ const char* KindText(os::FileKind kind) {
     return nullptr;
 }
 
-std::string NotABitmap(const BitmapFindings& found) {
-    if (const KnownFileStart* known = FindKnownFileStart(found.firstBytes, found.firstByteCount))
-        return std::string("not a BMP file (it is ") + known->guess + ")";
+// Whether the file starts with the `count` bytes of `start`.
+bool StartsWith(const BitmapFindings& found, const char* start, std::size_t count) {
+    return found.firstByteCount >= count && std::memcmp(found.firstBytes, start, count) == 0;
+}
+
+constexpr char kPngStart[] = "\x89PNG";
+constexpr char kBitmapStart[] = "BM";
+
+std::string NotABitmap(const BitmapFindings& found, os::ImageFiles taken) {
+    if (const KnownFileStart* known = FindKnownFileStart(found.firstBytes, found.firstByteCount)) {
+        const std::string reason = std::string("not a BMP file (it is ") + known->guess + ")";
+        if (!StartsWith(found, kPngStart, 4))
+            return reason;
+        return reason + (taken == os::ImageFiles::kBmpAndPng ? ": name it .png to pack it"
+                                                             : ": name it .png to pack it without --classic-headers");
+    }
     return "not a BMP file (it starts with " + HexBytes(found.firstBytes, found.firstByteCount) + ")";
+}
+
+// libpng's words, and for a file of another known kind what it is.
+std::string NotAValidPng(const BitmapFindings& found) {
+    const std::string reason = "not a valid PNG: " + found.libraryMessage;
+    const KnownFileStart* known = FindKnownFileStart(found.firstBytes, found.firstByteCount);
+    if (!known || StartsWith(found, kPngStart, 4))
+        return reason;
+    return reason + " (it is " + known->guess + (StartsWith(found, kBitmapStart, 2) ? ": name it .bmp)" : ")");
 }
 
 const char* CompressionKind(std::uint32_t compression) {
@@ -39,7 +63,7 @@ const char* CompressionKind(std::uint32_t compression) {
 
 }  // namespace
 
-std::string LeftOutReason(const BitmapFindings& found) {
+std::string LeftOutReason(const BitmapFindings& found, os::ImageFiles taken) {
     const std::string headerSize = std::to_string(found.headerSize);
     switch (found.refusal) {
     case BitmapRefusal::kCannotOpen: {
@@ -47,7 +71,7 @@ std::string LeftOutReason(const BitmapFindings& found) {
         return "cannot open: " + (kind ? std::string(kind) : found.systemReason);
     }
     case BitmapRefusal::kEmpty: return "not a BMP file (it is empty)";
-    case BitmapRefusal::kNotBitmap: return NotABitmap(found);
+    case BitmapRefusal::kNotBitmap: return NotABitmap(found, taken);
     case BitmapRefusal::kShortHeader: return CutShort("the header", found);
     case BitmapRefusal::kLaterHeaderNotTaken:
         return "the " + headerSize + "-byte header is taken only without --classic-headers";
@@ -69,6 +93,7 @@ std::string LeftOutReason(const BitmapFindings& found) {
     case BitmapRefusal::kPixelsTooLarge:
         return "the pixel data is too large (" + std::to_string(found.pixelBytes) + " bytes)";
     case BitmapRefusal::kShortPixels: return CutShort("the pixel data", found);
+    case BitmapRefusal::kInvalidPng: return NotAValidPng(found);
     case BitmapRefusal::kNoMemory:
     case BitmapRefusal::kNone: break;
     }

@@ -32,14 +32,15 @@ void PrintHeader(const CheckedPack& pack, unsigned long long fileSize, std::FILE
 }
 
 void PrintEntries(const CheckedPack& pack, std::FILE* out) {
-    std::fprintf(out, "%11s %10s %10s %6s %6s %4s %7s %7s %-15s %10s\n", "id", "size", "offset",
-                 "width", "height", "bits", "palette", "colours", "compression", "inflated");
+    std::fprintf(out, "%5s %11s %10s %10s %6s %6s %4s %7s %7s %-15s %10s\n", "entry", "id", "size",
+                 "offset", "width", "height", "bits", "palette", "colours", "compression", "inflated");
+    std::size_t position = 0;
     for (const CheckedEntry& checked : pack.entries) {
         const ResourceEntry& e = checked.entry;
         char inflated[24] = "-";
         if (checked.inflated)
             std::snprintf(inflated, sizeof inflated, "%llu", checked.inflatedBytes);
-        std::fprintf(out, "%11d %10u %10u %6d %6d %4u %7u %7u %u %-13s %10s\n",
+        std::fprintf(out, "%5zu %11d %10u %10u %6d %6d %4u %7u %7u %u %-13s %10s\n", ++position,
                      static_cast<int>(e.id), static_cast<unsigned>(e.size),
                      static_cast<unsigned>(e.offset), static_cast<int>(e.width),
                      static_cast<int>(e.height), e.bitCount, static_cast<unsigned>(e.paletteBytes),
@@ -57,7 +58,7 @@ void WarnAboutRepeatedIds(const std::string& name, const CheckedPack& pack, std:
     for (const RepeatedId& repeated : FindRepeatedIds(ids)) {
         std::string places;
         for (const std::size_t place : repeated.places)
-            places += (places.empty() ? "" : ", ") + std::to_string(place);
+            places += (places.empty() ? "" : ", ") + std::to_string(place + 1);  // as --list counts
         std::fprintf(err, "vantrel-pack: warning: %s: element %d is in %zu entries: %s\n", name.c_str(),
                      static_cast<int>(repeated.id), repeated.places.size(), places.c_str());
     }

@@ -114,11 +114,21 @@ FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& s
 // ends, or -1 on a failure (LastFailureText() says why).
 long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count);
 
+// Which image files a directory's listing takes: BMP files alone, as the
+// Windows program does, or PNG files too.
+enum class ImageFiles { kBmp, kBmpAndPng };
+
+// Whether `name` ends in ".bmp", or with kBmpAndPng in ".png" too, letter
+// case ignored; and whether it ends in ".png", the files read as PNG images.
+bool HasImageExtension(const std::wstring& name, ImageFiles files);
+bool HasPngExtension(const std::wstring& name);
+
 // Bare names of the non-directory entries of `directory` that match "*.bmp"
-// (letter case ignored), FIFOs, devices and links that lead nowhere
-// included. Natively sorted as NTFS lists a directory, so that a
-// pack built from a directory is reproducible and matches the Windows
-// program's; on Windows in enumeration order.
-std::vector<std::wstring> ListBitmapNames(const wchar_t* directory);
+// (and with kBmpAndPng "*.png"; letter case ignored), FIFOs, devices and
+// links that lead nowhere included, all in one order. Natively sorted as
+// NTFS lists a directory, so that a pack built from a directory is
+// reproducible and matches the Windows program's; on Windows in
+// enumeration order.
+std::vector<std::wstring> ListBitmapNames(const wchar_t* directory, ImageFiles files = ImageFiles::kBmp);
 
 }  // namespace os

@@ -15,6 +15,8 @@
 #include "base/str_list.h"
 #include "base/worker_pool.h"
 #include "bitmap/bitmap_reader.h"
+#include "bitmap/png_reader.h"
+#include "os/files.h"
 #include "os/memory.h"
 #include "os/processors.h"
 #include "pack/block_compression.h"
@@ -41,30 +43,52 @@ void LogLeftOut(const Str& path) {
     LogInfo(kExcludedLine);
 }
 
-// A file taken whose compression found no memory.
-void ReportLeftOutForMemory(const Str& path, ConversionListener* listener) {
+// A file taken that was given up once its block was handed on: for want of
+// memory, or, as `findings` tell, for damage found in its pixels.
+void ReportLeftOutLater(const Str& path, const BitmapFindings* findings, ConversionListener* listener) {
     LogLeftOut(path);
     BitmapFindings noMemory;
     noMemory.refusal = BitmapRefusal::kNoMemory;
-    Tell(listener, {path, Outcome::kLeftOutForMemory, kBitmapLoaded, 0, noMemory});
+    const bool damaged = findings && findings->refusal != BitmapRefusal::kNone;
+    Tell(listener, {path, Outcome::kLeftOutLater, kBitmapLoaded, 0, damaged ? *findings : noMemory});
 }
+
+// A PNG image whose header was read with the files, its pixels decoded where
+// its block is compressed; and why it was given up there, if it was.
+struct PixelsToDecode {
+    PngReading png;
+    BitmapFindings failure;
+};
 
 // Loads the file at `path` into `block` (palette, then pixels: the block that
 // the pack compresses, `size` bytes) and turns it into `entry` (all but its
-// size and offset). `entry` stays untouched unless the image is read.
-ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers,
+// size and offset). `entry` stays untouched unless the image is read. A PNG
+// image's pixels are left in `decode`, to be decoded into the block later.
+ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers, os::ImageFiles files,
                        ConversionListener* listener, BitmapBlock& block, ResourceEntry& entry,
-                       std::uint32_t& size) {
+                       std::uint32_t& size, std::unique_ptr<PixelsToDecode>& decode) {
     BitmapDesc desc;
     BitmapFindings findings;
-    const int readResult = ReadBitmapInto(path, block, desc, headers, &findings);
+    int readResult = kBitmapBadPixels;
+    decode.reset();
+    if (files == os::ImageFiles::kBmpAndPng && os::HasPngExtension(name.c_str())) {
+        decode.reset(new (std::nothrow) PixelsToDecode);
+        if (decode)
+            readResult = decode->png.Begin(path, block, desc, findings);
+        else
+            findings.refusal = BitmapRefusal::kNoMemory;
+    } else {
+        readResult = ReadBitmapInto(path, block, desc, headers, &findings);
+    }
     if (readResult != kBitmapLoaded) {
+        decode.reset();
         LogLeftOut(path);
         Tell(listener, {path, Outcome::kLeftOut, readResult, 0, findings});
         return ImageOutcome::kLeftOut;
     }
     std::int32_t id = 0;
     if (!ParseElementId(name, id)) {
+        decode.reset();
         LogInfo(L"Incorrect filename of bitmap!");
         Tell(listener, {path, Outcome::kBadName, readResult, 0, findings});
         return ImageOutcome::kBadName;
@@ -141,15 +165,18 @@ public:
     }
 
     // Compresses the first `size` bytes of the reading block into `block`
-    // for `slot`; `compressedSize` and `stored` are set once it is done (only
-    // want of memory leaves `stored` false). The three stay untouched by the
-    // caller until WaitFor(slot) or Finish. Throws std::bad_alloc, with
-    // nothing handed over, when the task cannot be made.
+    // for `slot`, the pixels of `decode` decoded into it first where given;
+    // `compressedSize` and `stored` are set once it is done (only want of
+    // memory, or damage that `decode` then tells of, leaves `stored` false).
+    // They and `decode` stay untouched by the caller until WaitFor(slot) or
+    // Finish. Throws std::bad_alloc, with nothing handed over, when the task
+    // cannot be made.
     void Compress(std::uint32_t slot, std::uint32_t size, DataBlock& block,
-                  std::uint32_t& compressedSize, bool& stored) {
+                  std::uint32_t& compressedSize, bool& stored, PixelsToDecode* decode) {
         BitmapBlock* const bytes = reading;
-        auto task = [this, bytes, size, slot, &block, &compressedSize, &stored](std::size_t worker) {
-            stored = deflaters[worker].Compress(bytes->Data(), size, block, compressedSize);
+        auto task = [this, bytes, size, slot, &block, &compressedSize, &stored, decode](std::size_t worker) {
+            stored = (!decode || decode->png.DecodePixels(decode->failure)) &&
+                     deflaters[worker].Compress(bytes->Data(), size, block, compressedSize);
             blocks->GiveBack(bytes);
             done[slot].store(true, std::memory_order_release);
         };
@@ -227,6 +254,7 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
         count = 0;
         const std::unique_ptr<bool[]> stored = std::make_unique<bool[]>(nameCount);
         const std::unique_ptr<int[]> nameOfSlot = std::make_unique<int[]>(nameCount);
+        std::vector<std::unique_ptr<PixelsToDecode>> decodes(static_cast<std::size_t>(nameCount));
         std::uint32_t taken = 0;
         {
             // Declared in this scope so that, whatever happens, the workers
@@ -239,13 +267,15 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
                 ResourceEntry& entry = entries[taken];
                 const Str path = directory + kSeparatorText + names.GetAt(i);
                 std::uint32_t size = 0;
-                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, conversionListener,
-                                  compressor.ReadingBlock(), entry, size)) {
+                std::unique_ptr<PixelsToDecode>& decode = decodes[taken];
+                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, imageFiles, conversionListener,
+                                  compressor.ReadingBlock(), entry, size, decode)) {
                 case ImageOutcome::kRead:
                     try {
-                        compressor.Compress(taken, size, blocks[taken], entry.size, stored[taken]);
+                        compressor.Compress(taken, size, blocks[taken], entry.size, stored[taken], decode.get());
                     } catch (const std::bad_alloc&) {
-                        ReportLeftOutForMemory(path, conversionListener);
+                        ReportLeftOutLater(path, nullptr, conversionListener);
+                        decode.reset();
                         entry = ResourceEntry();
                         anyLeftOut = true;
                         break;
@@ -269,14 +299,14 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
             compressor.Finish();
         }
         // Chain the offsets in slot order; an image that could not be
-        // compressed for want of memory gives up its slot to the ones behind
-        // it. Its lines come here, in slot order, so that they do not depend
-        // on the number of jobs.
+        // compressed for want of memory, or whose pixels turned out damaged,
+        // gives up its slot to the ones behind it. Its lines come here, in
+        // slot order, so that they do not depend on the number of jobs.
         std::uint32_t offset = 0;
         for (std::uint32_t slot = 0; slot < taken; ++slot) {
             if (!stored[slot]) {
-                ReportLeftOutForMemory(directory + kSeparatorText + names.GetAt(nameOfSlot[slot]),
-                                       conversionListener);
+                ReportLeftOutLater(directory + kSeparatorText + names.GetAt(nameOfSlot[slot]),
+                                   decodes[slot] ? &decodes[slot]->failure : nullptr, conversionListener);
                 anyLeftOut = true;
                 continue;
             }

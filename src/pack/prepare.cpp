@@ -65,8 +65,8 @@ bool ResourceBuilder::PrepareFromDirectory(const Str& directory) {
     return Convert(directory, names);
 }
 
-void ResourceBuilder::AppendBitmapNames(const Str& directory, StrList& names) {
-    for (const std::wstring& name : os::ListBitmapNames(directory))
+void ResourceBuilder::AppendBitmapNames(const Str& directory, StrList& names) const {
+    for (const std::wstring& name : os::ListBitmapNames(directory, imageFiles))
         names.Append(Str(name.c_str(), static_cast<int>(name.size())));
 }
 

@@ -147,7 +147,7 @@ PackWriteOutcome ResourceBuilder::WritePackWithOutcome() {
 // was left out after the table was sized) leaves the steps to themselves, in
 // their order: the pack and the lines are theirs either way.
 ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directory, const wchar_t* path,
-                                                              const std::function<void()>& whenPrepared) {
+                                                              const std::function<bool()>& whenPrepared) {
     PackRun run;
     if (directory.IsEmpty())
         return run;
@@ -168,10 +168,8 @@ ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directo
                 run.prepared = Convert(directory, names, &stream);
                 converted = true;
                 streamed = stream.Holds(count);
-                if (!run.prepared || !streamed)
+                if (!run.prepared || !streamed || (whenPrepared && !whenPrepared()))
                     return false;
-                if (whenPrepared)
-                    whenPrepared();
                 run.outputSet = SetOutputFile(path);
                 LogBuilding(header.hiRes);
                 Busy();
@@ -192,10 +190,8 @@ ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directo
     }
     if (!converted)
         run.prepared = Convert(directory, names);
-    if (!run.prepared)
+    if (!run.prepared || (whenPrepared && !whenPrepared()))
         return run;
-    if (whenPrepared)
-        whenPrepared();
     run.outputSet = SetOutputFile(path);
     if (run.outputSet)
         run.write = WritePackWithOutcome();

@@ -9,6 +9,7 @@
 
 #include "base/str.h"
 #include "bitmap/bitmap_reader.h"
+#include "os/files.h"
 #include "os/types.h"
 #include "os/ui.h"
 #include "pack/pack_format.h"
@@ -18,10 +19,11 @@ class StrList;
 
 // One file as the conversion met it. Every file that a conversion reads is
 // told in list order, once it is read (a file left out right after the two
-// lines that say so); a file taken for which memory then runs short is told
-// once more, when that is known, as kLeftOutForMemory after its two lines.
+// lines that say so); a file taken that is then given up, for want of memory
+// or for damage that decoding its pixels found, is told once more, when that
+// is known, as kLeftOutLater after its two lines, the findings saying why.
 struct ImageEvent {
-    enum class Outcome { kTaken, kLeftOut, kBadName, kLeftOutForMemory };
+    enum class Outcome { kTaken, kLeftOut, kBadName, kLeftOutLater };
 
     const Str& path;
     Outcome outcome;
@@ -78,6 +80,9 @@ public:
     // The bitmap header kinds that preparation takes; the classic two unless
     // a caller asks for more.
     void SetBitmapHeaders(BitmapHeaders headers) { bitmapHeaders = headers; }
+    // The files that preparation takes from a directory, BMP files unless a
+    // caller asks for PNG files too; each is read as its name's ending says.
+    void SetImageFiles(os::ImageFiles files) { imageFiles = files; }
     // With a path, uses it (it must hold a path separator); with none, asks
     // in the save dialog. Forces ".res" and reports the path.
     bool SetOutputFile(const wchar_t* path = nullptr);
@@ -114,9 +119,10 @@ public:
     // same lines, results and pack, but the blocks go to the file while the
     // last images are still compressed. `whenPrepared`, if given, runs once
     // the preparation succeeded, before the output file is set, so that its
-    // lines come where they would come between the steps.
+    // lines come where they would come between the steps; false from it
+    // stops the run there: no output file set, nothing written.
     PackRun PrepareAndWritePack(const Str& directory, const wchar_t* path,
-                                const std::function<void()>& whenPrepared = {});
+                                const std::function<bool()>& whenPrepared = {});
 
     // Run on the calling thread while a preparation or a write runs: as it
     // starts, between files or blocks, and every few hundredths of a second
@@ -140,11 +146,13 @@ public:
     const DataBlock& GetBlock(std::uint32_t slot) const { return blocks[slot]; }
     std::uint16_t GetHiRes() const { return header.hiRes; }
 
+    // The directory's "*.bmp" files (and "*.png" ones where taken), in the
+    // order its listing gives: what PrepareFromDirectory converts.
+    void AppendBitmapNames(const Str& directory, StrList& names) const;
+
 private:
     bool ChooseSaveFile(wchar_t* path);
     bool ChooseOpenFiles(wchar_t* directory, StrList& names);
-    // The directory's "*.bmp" files, in the order its listing gives.
-    static void AppendBitmapNames(const Str& directory, StrList& names);
     // With a stream, the blocks are written to it once the last file is read.
     bool Convert(const Str& directory, const StrList& names, PackStream* stream = nullptr);
     void Busy() const {
@@ -159,6 +167,7 @@ private:
     Str outputPath;
     std::unique_ptr<DataBlock[]> blocks;
     BitmapHeaders bitmapHeaders = BitmapHeaders::kClassic;
+    os::ImageFiles imageFiles = os::ImageFiles::kBmp;
     os::SaveDialogFunction saveDialog = &os::ShowSaveDialog;
     os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
     int jobs = 0;

@@ -6,22 +6,12 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "bitmap/libpng_messages.h"
 #include "os/files.h"
 
-// libpng reports a failure by a long jump back to the setjmp of the call
-// that led to it, so every call into it goes through a function whose frame
-// holds nothing that a jump over it would fail to destroy.
 namespace {
 
-constexpr std::size_t kMessageBytes = 160;
-
-// libpng's error pointer is the buffer that keeps its message.
-void Fail(png_structp png, png_const_charp message) {
-    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kMessageBytes, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void IgnoreWarning(png_structp, png_const_charp) {}
+using libpng_messages::kMessageBytes;
 
 void WriteData(png_structp png, png_bytep bytes, std::size_t count) {
     if (!os::WriteBytes(png_get_io_ptr(png), bytes, count))
@@ -30,16 +20,32 @@ void WriteData(png_structp png, png_bytep bytes, std::size_t count) {
 
 void NoFlush(png_structp) {}
 
-bool StartPicture(png_structp png, png_infop info, os::FileHandle file, std::uint32_t width,
-                  std::uint32_t height) {
+// What a picture is: 8-bit RGB without a palette.
+struct Picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bitDepth = 8;
+    const std::uint8_t* palette = nullptr;
+    int entries = 0;
+};
+
+bool StartPicture(png_structp png, png_infop info, os::FileHandle file, const Picture& picture) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, file, WriteData, NoFlush);
     // The sheet's height grows with the pack; libpng's default cap of a
     // million rows is for reading untrusted pictures.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth,
+                 picture.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (picture.palette) {
+        png_color colours[PNG_MAX_PALETTE_LENGTH];
+        for (int entry = 0; entry < picture.entries; ++entry)
+            colours[entry] = {picture.palette[3 * entry], picture.palette[3 * entry + 1],
+                              picture.palette[3 * entry + 2]};
+        png_set_PLTE(png, info, colours, picture.entries);
+    }
     // A sheet is looked at once and thrown away: the fastest deflate and the
     // one filter that suits flat rows and horizontal gradients made the bench
     // skin's sheet 3.6 times faster than libpng's defaults, 1.2 times larger.
@@ -49,10 +55,10 @@ bool StartPicture(png_structp png, png_infop info, os::FileHandle file, std::uin
     return true;
 }
 
-bool PutRow(png_structp png, const std::uint8_t* rgb) {
+bool PutRow(png_structp png, const std::uint8_t* row) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_write_row(png, rgb);
+    png_write_row(png, row);
     return true;
 }
 
@@ -72,7 +78,8 @@ struct PngRows::Library {
 };
 
 PngRows::PngRows(os::FileHandle file) : library(std::make_unique<Library>()), file(file) {
-    library->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, library->message, Fail, IgnoreWarning);
+    library->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, library->message,
+                                          libpng_messages::KeepAndJump, libpng_messages::Ignore);
     if (library->png)
         library->info = png_create_info_struct(library->png);
 }
@@ -92,14 +99,24 @@ bool Outcome(bool done, const char* message, std::string& failure) {
 }  // namespace
 
 bool PngRows::Begin(std::uint32_t width, std::uint32_t height) {
-    if (!library->png || !library->info)
-        return Outcome(false, "libpng could not start", failure);
-    return Outcome(StartPicture(library->png, library->info, file, width, height), library->message,
-                   failure);
+    return Start(width, height, 8, nullptr, 0);
 }
 
-bool PngRows::WriteRow(const std::uint8_t* rgb) {
-    return Outcome(PutRow(library->png, rgb), library->message, failure);
+bool PngRows::BeginPalette(std::uint32_t width, std::uint32_t height, int bitDepth, const std::uint8_t* palette,
+                           int entries) {
+    return Start(width, height, bitDepth, palette, entries);
+}
+
+bool PngRows::Start(std::uint32_t width, std::uint32_t height, int bitDepth, const std::uint8_t* palette,
+                    int entries) {
+    const Picture picture{width, height, bitDepth, palette, entries};
+    if (!library->png || !library->info)
+        return Outcome(false, "libpng could not start", failure);
+    return Outcome(StartPicture(library->png, library->info, file, picture), library->message, failure);
+}
+
+bool PngRows::WriteRow(const std::uint8_t* row) {
+    return Outcome(PutRow(library->png, row), library->message, failure);
 }
 
 bool PngRows::Finish() {

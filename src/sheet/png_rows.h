@@ -1,5 +1,5 @@
-// Writing an 8-bit RGB PNG picture row by row through libpng, so that only
-// one row is ever held, however tall the picture.
+// Writing a PNG picture row by row through libpng, so that only one row is
+// ever held, however tall the picture: 8-bit RGB, or a palette picture.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,12 @@ public:
 
     // Each false when libpng or a write failed; nothing more is written then.
     bool Begin(std::uint32_t width, std::uint32_t height);
-    bool WriteRow(const std::uint8_t* rgb);  // width × 3 bytes, top row first
+    // A palette picture of 1, 2, 4 or 8 bits a pixel; `palette` holds
+    // `entries` colours (1 to 2^bitDepth) of red, green and blue.
+    bool BeginPalette(std::uint32_t width, std::uint32_t height, int bitDepth, const std::uint8_t* palette,
+                      int entries);
+    // Width × 3 bytes, or the packed indices of a palette picture; top row first.
+    bool WriteRow(const std::uint8_t* row);
     bool Finish();
 
     // Why the last call failed: libpng's message, empty for a failed write
@@ -27,6 +32,8 @@ public:
 
 private:
     struct Library;
+    bool Start(std::uint32_t width, std::uint32_t height, int bitDepth, const std::uint8_t* palette,
+               int entries);
     std::unique_ptr<Library> library;
     os::FileHandle file;
     std::string failure;

@@ -181,6 +181,16 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
              os::kPathSeparator + L"skin.res"},
         {{L"-o", L"x", L"-qx", L"dir"}, L"unknown option -x"},
         {{L"--frobnicate", L"-o", L"x", L"dir"}, L"unknown option --frobnicate"},
+        // A near miss is answered with what was meant; a word far from every
+        // option, or too short to tell, with nothing.
+        {{L"--hires", L"-o", L"x", L"dir"}, L"unknown option --hires; did you mean --hi-res?"},
+        {{L"--lsit", L"a.res"}, L"unknown option --lsit; did you mean --list?"},
+        {{L"--qiuet=1", L"-o", L"x", L"dir"}, L"unknown option --qiuet=1; did you mean --quiet?"},
+        {{L"--clasic-headers", L"-o", L"x", L"dir"},
+         L"unknown option --clasic-headers; did you mean --classic-headers?"},
+        {{L"--extact", L"a.res", L"d"}, L"unknown option --extact; did you mean --extract?"},
+        {{L"--x", L"-o", L"x", L"dir"}, L"unknown option --x"},
+        {{L"--sheet", L"a.res", L"s.png"}, L"unknown option --sheet"},
         {{L"--h", L"-o", L"x", L"dir"}, L"option --h is ambiguous: --help, --hi-res"},
         {{L"--hi-res=1", L"-o", L"x", L"dir"}, L"option --hi-res takes no value"},
         {{L"--fo=yes", L"--extract", L"a.res", L"d"}, L"option --force takes no value"},

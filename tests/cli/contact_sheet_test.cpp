@@ -138,7 +138,7 @@ TEST_F(ContactSheetTest, ADamagedPackIsRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(WriteFileBytes(pack, bytes));
     const ToolRun run = Draw();
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("vantrel-pack: " + Utf8(pack) + ": entry 3: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("vantrel-pack: " + Utf8(pack) + ": entry 4: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("vantrel-pack: " + Utf8(pack) + " is damaged; no sheet written\n"),
               std::string::npos)
         << run.err;

@@ -235,10 +235,10 @@ struct DamagedPack {
 };
 
 const DamagedPack kDamagedPacks[] = {
-    {"Truncated", [](Bytes& p) { p.resize(p.size() - 5); }, "entry 1: block ends at byte"},
+    {"Truncated", [](Bytes& p) { p.resize(p.size() - 5); }, "entry 2: block ends at byte"},
     {"WrongMagic", [](Bytes& p) { p[0] = 'P'; }, "magic is 0x00534550, not 0x00534552"},
     {"ShorterThanItsTable", [](Bytes& p) { p.resize(40); }, "ends inside the table"},
-    {"BrokenStream", [](Bytes& p) { p.back() ^= 0xFF; }, "entry 1: block of"},
+    {"BrokenStream", [](Bytes& p) { p.back() ^= 0xFF; }, "entry 2: block of"},
 };
 
 class ExtractDamaged : public ExtractTest, public testing::WithParamInterface<DamagedPack> {};

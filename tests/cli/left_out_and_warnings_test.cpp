@@ -67,11 +67,14 @@ struct Case {
     std::vector<std::int32_t> ids;      // of the pack written; none when it is not
 };
 
-// "{skin}/" becomes the directory and the separator.
-std::string Expand(std::string text, const std::string& skin) {
-    const std::string placeholder = "{skin}/";
-    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
-        text.replace(at, placeholder.size(), skin + kSeparator);
+// "{skin}/" becomes the directory and the separator, "{skin}" the directory
+// and "{pack}" the pack.
+std::string Expand(std::string text, const std::string& skin, const std::string& pack) {
+    const std::pair<std::string, std::string> placeholders[] = {
+        {"{skin}/", skin + kSeparator}, {"{skin}", skin}, {"{pack}", pack}};
+    for (const auto& [placeholder, value] : placeholders)
+        for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+            text.replace(at, placeholder.size(), value);
     return text;
 }
 
@@ -88,7 +91,7 @@ void RunCases(const std::vector<Case>& cases) {
         arguments.insert(arguments.end(), {L"-o", pack, PathText(skin)});
 
         const ToolRun run = RunTool(arguments);
-        EXPECT_EQ(run.err, Expand(c.err, os::ToUtf8(PathText(skin).c_str())));
+        EXPECT_EQ(run.err, Expand(c.err, os::ToUtf8(PathText(skin).c_str()), os::ToUtf8(pack.c_str())));
         EXPECT_EQ(run.status, c.status);
         std::vector<std::uint8_t> bytes;
         if (c.status != 0) {
@@ -110,61 +113,84 @@ void RunCases(const std::vector<Case>& cases) {
 TEST(LeftOutImages, EachGetsItsReasonEvenWhenQuiet) {
     RunCases({
         {"a PNG image renamed", {{L"12.bmp", Good()}, {L"9.bmp", kPngStart}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image)\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n", 0, {12}},
         {"a JPEG image renamed", {{L"12.bmp", Good()}, {L"9.bmp", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}}}, {L"-q"},
          LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a JPEG image)\n", 0, {12}},
-        {"some other file", {{L"9.bmp", {'<', '?', 'x', 'm', 'l', ' '}}}, {L"--quiet"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it starts with 3C 3F 78 6D)\n", 0, {}},
-        {"an empty file", {{L"9.bmp", {}}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is empty)\n", 0, {}},
-        {"a file header cut short", {{L"9.bmp", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the header is cut short (12 of 18 bytes)\n", 0, {}},
-        {"an information header cut short", {{L"9.bmp", Bmp([](BmpSpec& b) { b.truncateTo = 30; })}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the header is cut short (30 of 54 bytes)\n", 0, {}},
+        {"some other file", {{L"12.bmp", Good()}, {L"9.bmp", {'<', '?', 'x', 'm', 'l', ' '}}}, {L"--quiet"},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it starts with 3C 3F 78 6D)\n", 0, {12}},
+        {"an empty file", {{L"12.bmp", Good()}, {L"9.bmp", {}}}, {L"-q"},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is empty)\n", 0, {12}},
+        {"a file header cut short", {{L"12.bmp", Good()}, {L"9.bmp", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}, {L"-q"},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the header is cut short (12 of 18 bytes)\n", 0, {12}},
+        {"an information header cut short", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.truncateTo = 30; })}}, {L"-q"},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the header is cut short (30 of 54 bytes)\n", 0, {12}},
         {"a 124-byte header with --classic-headers",
          {{L"9.bmp", Bmp([](BmpSpec& b) { b.headerSize = kVersion5HeaderSize; })}},
          {L"-q", L"--classic-headers"},
          LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the 124-byte header is taken only without --classic-headers\n",
          0, {}},
-        {"a later header with JPEG inside", {{L"9.bmp", Bmp([](BmpSpec& b) {
+        {"a later header with JPEG inside", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) {
                                                  b.headerSize = kVersion4HeaderSize;
                                                  b.compression = 4;
                                              })}},
-         {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: compression 4 (JPEG) cannot be packed\n", 0, {}},
-        {"a header of no known size", {{L"9.bmp", Bmp([](BmpSpec& b) { b.headerSize = 64; })}}, {L"-q"},
+         {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: compression 4 (JPEG) cannot be packed\n", 0, {12}},
+        {"a header of no known size", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.headerSize = 64; })}}, {L"-q"},
          LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a 64-byte header is of no kind taken (12 or 40 bytes; "
                             "108 or 124 without --classic-headers)\n",
-         0, {}},
-        {"a palette cut short", {{L"9.bmp", Bmp([](BmpSpec& b) {
+         0, {12}},
+        {"a palette cut short", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) {
                                       b.bitCount = 8;
                                       b.truncateTo = kFileHeaderBytes + kInfoHeaderSize + 100;
                                   })}},
          {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the palette is cut short (100 of 1024 bytes)\n",
-         0, {}},
-        {"pixel data cut short", {{L"9.bmp", Bmp([](BmpSpec& b) { b.truncateTo = 54 + 10; })}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the pixel data is cut short (10 of 24 bytes)\n", 0, {}},
-        {"a negative width", {{L"9.bmp", Bmp([](BmpSpec& b) { b.width = -4; })}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative width (-4) is not taken\n", 0, {}},
-        {"rows stored top down", {{L"9.bmp", Bmp([](BmpSpec& b) { b.height = -2; })}}, {L"-q"},
+         0, {12}},
+        {"pixel data cut short", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.truncateTo = 54 + 10; })}}, {L"-q"},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the pixel data is cut short (10 of 24 bytes)\n", 0, {12}},
+        {"a negative width", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.width = -4; })}}, {L"-q"},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative width (-4) is not taken\n", 0, {12}},
+        {"rows stored top down", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.height = -2; })}}, {L"-q"},
          LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative height (-2, rows stored top down) is not taken\n",
-         0, {}},
-        {"a file size below the pixel offset", {{L"9.bmp", Bmp([](BmpSpec& b) { b.fileSizeField = 20; })}}, {L"-q"},
+         0, {12}},
+        {"a file size below the pixel offset", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.fileSizeField = 20; })}}, {L"-q"},
          LeftOut("9.bmp") +
              "vantrel-pack: {skin}/9.bmp: its file header gives a size (20) below the offset of its pixel data (54)\n",
-         0, {}},
-        {"pixel data beyond what a pack can hold", {{L"9.bmp", Bmp([](BmpSpec& b) {
+         0, {12}},
+        {"pixel data beyond what a pack can hold", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) {
                                                          b.width = 100000;
                                                          b.height = 100000;
                                                          b.pixels = Bytes();
                                                          b.fileSizeField = 0xFFFFFFFF;
                                                      })}},
          {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the pixel data is too large (4294967241 bytes)\n",
-         0, {}},
+         0, {12}},
         {"two left out, in their order", {{L"3.bmp", {}}, {L"4.bmp", Good()}, {L"5.bmp", kPngStart}}, {L"-q"},
          LeftOut("3.bmp") + "vantrel-pack: {skin}/3.bmp: not a BMP file (it is empty)\n" + LeftOut("5.bmp") +
-             "vantrel-pack: {skin}/5.bmp: not a BMP file (it is a PNG image)\n",
+             "vantrel-pack: {skin}/5.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n",
          0, {4}},
         {"nothing wrong, nothing said", {{L"4.bmp", Good()}}, {L"-q"}, "", 0, {4}},
+    });
+}
+
+// With no image to pack, no pack: the reasons and the line that says so, or
+// the one line for a directory without a *.bmp, quiet or not.
+// --classic-headers keeps vantrel.exe's empty pack (16 bytes, no entry).
+TEST(LeftOutImages, NoPackWithoutAnImageToPack) {
+    const std::string png = LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image): ";
+    const std::string hint = png + "name it .png to pack it\n";
+    const std::string classicHint = png + "name it .png to pack it without --classic-headers\n";
+    const std::string notPacked = "vantrel-pack: no image could be packed; {pack} not written\n";
+    const std::string noImage = "vantrel-pack: no *.bmp or *.png file found in {skin}; no pack written\n";
+    const std::string noBitmap = "vantrel-pack: no *.bmp file found in {skin}; no pack written\n";
+    RunCases({
+        {"a PNG image renamed", {{L"9.bmp", kPngStart}}, {L"-q"}, hint + notPacked, 1, {}},
+        {"two left out, not quiet", {{L"5.bmp", {}}, {L"9.bmp", kPngStart}}, {},
+         LeftOut("5.bmp") + "vantrel-pack: {skin}/5.bmp: not a BMP file (it is empty)\n" + hint +
+             "Data prepared with some errors...\n" + notPacked,
+         1, {}},
+        {"--classic-headers", {{L"9.bmp", kPngStart}}, {L"-q", L"--classic-headers"}, classicHint, 0, {}},
+        {"no image file", {{L"notes.txt", Good()}}, {}, noImage, 1, {}},
+        {"no image file, quiet", {}, {L"-q"}, noImage, 1, {}},
+        {"no *.bmp, --classic-headers", {{L"12.png", Good()}}, {L"--classic-headers"}, noBitmap, 1, {}},
     });
 }
 
@@ -179,7 +205,7 @@ TEST(LeftOutImages, TheReasonFollowsTheTwoLines) {
     EXPECT_EQ(run.status, 0);
     const std::string file = dir + kSeparator + "9.bmp";
     const std::string expected = "!!!Error loading file " + file + "\n      ---Excluding from conversion \n" +
-                                 "vantrel-pack: " + file + ": not a BMP file (it is a PNG image)\n" +
+                                 "vantrel-pack: " + file + ": not a BMP file (it is a PNG image): name it .png to pack it\n" +
                                  "Data prepared with some errors...\n";
     EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
@@ -205,6 +231,7 @@ TEST(ConversionWarnings, ComeBeforeTheOutputFile) {
 TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
     TempDirectory scratch;
     std::filesystem::create_symlink(scratch.Child(L"gone"), scratch.Child(L"9.bmp"));
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"12.bmp"), Good()));  // so that a pack is written
     const std::string dir = os::ToUtf8(scratch.Path().wstring().c_str());
     const ToolRun run = RunTool({L"-q", L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
     EXPECT_EQ(run.status, 0);
@@ -219,6 +246,7 @@ TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
 // it differently).
 TEST(LeftOutImages, AFileHeldUnsharedCannotBeOpened) {
     TempDirectory scratch;
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"12.bmp"), Good()));  // so that a pack is written
     const std::wstring held = scratch.Child(L"9.bmp").wstring();
     const os::FileHandle holder = os::CreateForWriting(held.c_str());
     ASSERT_NE(holder, os::kNoFile);
@@ -258,7 +286,7 @@ TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
          "{skin}/12.old.bmp\n",
          0, {12, 12, 12, 13}},
         {"a file left out gives no element", {{L"12.bmp", Good()}, {L"12.old.bmp", kPngStart}}, {L"-q"},
-         LeftOut("12.old.bmp") + "vantrel-pack: {skin}/12.old.bmp: not a BMP file (it is a PNG image)\n", 0, {12}},
+         LeftOut("12.old.bmp") + "vantrel-pack: {skin}/12.old.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n", 0, {12}},
         {"a 108-byte header", {{L"3.bmp", Bmp([](BmpSpec& b) { b.headerSize = kVersion4HeaderSize; })}}, {L"-q"},
          "vantrel-pack: warning: {skin}/3.bmp: " + later108, 0, {3}},
         {"a 124-byte bit-field header with an alpha mask", {{L"4.bmp", WithAlphaMask(0xFF000000)}}, {L"-q"},
@@ -276,7 +304,7 @@ TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
 TEST(StrictConversion, WritesNoPackWhenAnythingIsAmiss) {
     RunCases({
         {"an image left out", {{L"12.bmp", Good()}, {L"9.bmp", kPngStart}}, {L"-q", L"--strict"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image)\n" +
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n" +
              "vantrel-pack: --strict: 1 image left out, 0 warnings; no pack written\n",
          1, {}},
         {"a warning", {{L"12.bmp", Good()}, {L"icon.bmp", Good()}}, {L"--strict", L"-q"},
@@ -306,7 +334,8 @@ TEST(StrictConversion, KeepsTheEarlierPack) {
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"out.res")), earlier);
 }
 
-// --list names an element that is in several entries; the pack is still undamaged.
+// --list names an element that is in several entries, by the positions its
+// first column shows; the pack is still undamaged.
 TEST(ListRepeatedElements, AreNamedWithTheirEntries) {
     TempDirectory scratch;
     const std::filesystem::path skin = scratch.Child(L"skin");
@@ -319,8 +348,10 @@ TEST(ListRepeatedElements, AreNamedWithTheirEntries) {
     const ToolRun run = RunTool({L"--list", pack});
     EXPECT_EQ(run.status, 0);
     const std::string name = os::ToUtf8(pack.c_str());
-    EXPECT_EQ(run.err, "vantrel-pack: warning: " + name + ": element 12 is in 2 entries: 0, 1\n" +
-                           "vantrel-pack: warning: " + name + ": element 13 is in 3 entries: 2, 3, 4\n");
+    EXPECT_EQ(run.err, "vantrel-pack: warning: " + name + ": element 12 is in 2 entries: 1, 2\n" +
+                           "vantrel-pack: warning: " + name + ": element 13 is in 3 entries: 3, 4, 5\n");
+    for (const char* row : {"\n    1          12 ", "\n    2          12 ", "\n    5          13 "})
+        EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
     EXPECT_NE(run.out.find(name + ": all checks passed\n"), std::string::npos) << run.out;
 }
 

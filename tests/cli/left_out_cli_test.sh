@@ -23,12 +23,17 @@ cp skin/12.bmp skin/icon_ok.bmp
 head -c 60 skin/12.bmp >skin/5.bmp                      # cut short
 cp skin/12.bmp clean/12.bmp
 
-left_out_lines='!!!Error loading file skin/5.bmp
+# The lines of the images left out; the PNG named .bmp is told how to name
+# it, which under --classic-headers ($1) means leaving that option off.
+left_out() {
+  echo '!!!Error loading file skin/5.bmp
       ---Excluding from conversion 
 vantrel-pack: skin/5.bmp: the pixel data is cut short (6 of 48 bytes)
 !!!Error loading file skin/9.bmp
-      ---Excluding from conversion 
-vantrel-pack: skin/9.bmp: not a BMP file (it is a PNG image)'
+      ---Excluding from conversion '
+  echo "vantrel-pack: skin/9.bmp: not a BMP file (it is a PNG image): name it .png to pack it$1"
+}
+left_out_lines=$(left_out "")
 warning_lines='vantrel-pack: warning: skin/3.bmp: a 124-byte header: vantrel.exe leaves this file out (--classic-headers gives its pack; vantrel-pack.exe gives this one)
 vantrel-pack: warning: skin/icon_ok.bmp: the name starts with no digit, so the image becomes element 0
 vantrel-pack: warning: element 12 comes from 2 files: skin/12 - Copy.bmp, skin/12.bmp'
@@ -58,7 +63,7 @@ expect 0 "" q.res --strict -q -o q.res clean
 expect 0 "!!!Error loading file skin/3.bmp
       ---Excluding from conversion 
 vantrel-pack: skin/3.bmp: the 124-byte header is taken only without --classic-headers
-$left_out_lines
+$(left_out " without --classic-headers")
 vantrel-pack: warning: skin/icon_ok.bmp: the name starts with no digit, so the image becomes element 0
 vantrel-pack: warning: element 12 comes from 2 files: skin/12 - Copy.bmp, skin/12.bmp" q.res -q --classic-headers -o q.res skin
 

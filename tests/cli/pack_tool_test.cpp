@@ -63,41 +63,29 @@ TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
         << unwritable.err;
 }
 
-// Quiet or not, a refused pack keeps the builder's reason for it.
+#ifndef _WIN32
+// Quiet or not, a refused pack keeps the builder's reason for it. (Sixty-five
+// thousand files take minutes under Wine; the filter is the same.)
 TEST(PackToolConvert, AQuietRunKeepsTheReasonForARefusal) {
     TempDirectory tooMany;
     std::vector<std::uint8_t> bitmap;
     ASSERT_TRUE(WriteTestBitmap(tooMany.Child(L"1.bmp"), 1, 1, 24));
     ASSERT_TRUE(ReadFileBytes(tooMany.Child(L"1.bmp").wstring().c_str(), bitmap));
-    // Sixty-five thousand files take minutes under Wine; the filter is the same.
-#ifndef _WIN32
     for (int id = 2; id <= 65536; ++id)
         ASSERT_TRUE(WriteFileBytes(tooMany.Child(std::to_wstring(id) + L".bmp"), bitmap));
-#endif
-    TempDirectory empty;
-    const struct {
-        const TempDirectory* images;
-        const char* reason;
-    } cases[] = {
-#ifndef _WIN32
-        {&tooMany, "Too many images for one pack! (65535 at most)\n"},
-#endif
-        {&empty, "Internal data structure is empty! There is something wrong...\n"},
-    };
-    for (const auto& c : cases) {
-        for (const bool quiet : {false, true}) {
-            TempDirectory out;
-            std::vector<std::wstring> arguments = {L"-o", out.Child(L"x.res").wstring(),
-                                                   c.images->Path().wstring()};
-            if (quiet)
-                arguments.insert(arguments.begin(), L"-q");
-            const ToolRun run = RunTool(arguments);
-            EXPECT_EQ(run.status, 1) << run.err;
-            EXPECT_NE(run.err.find(c.reason), std::string::npos) << (quiet ? "-q: " : "") << run.err;
-            EXPECT_EQ(run.err.find("Data prepared"), quiet ? std::string::npos : 0u) << run.err;
-        }
+    for (const bool quiet : {false, true}) {
+        TempDirectory out;
+        std::vector<std::wstring> arguments = {L"-o", out.Child(L"x.res").wstring(), tooMany.Path().wstring()};
+        if (quiet)
+            arguments.insert(arguments.begin(), L"-q");
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("Too many images for one pack! (65535 at most)\n"), std::string::npos)
+            << (quiet ? "-q: " : "") << run.err;
+        EXPECT_EQ(run.err.find("Data prepared"), quiet ? std::string::npos : 0u) << run.err;
     }
 }
+#endif
 
 // A directory operand that cannot be listed is named with the reason, and
 // the builder is not started: no "Data prepared" line, no pack.
@@ -132,8 +120,10 @@ TEST(PackToolList, ShowsAGoodPackAndPassesIt) {
     const ToolRun run = ListPack(GoodPack());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("high resolution (VGA), 2 entries, data at 88"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n         12 "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n         40 "), std::string::npos) << run.out;
+    // Each entry's position, counted from 1, before its identifier.
+    EXPECT_NE(run.out.find("\nentry          id       size"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n    1          12 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n    2          40 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("all checks passed"), std::string::npos);
     EXPECT_EQ(run.err, "");
 }
@@ -147,7 +137,7 @@ struct Damage {
 const Damage kDamages[] = {
     {"BadMagic", [](auto& p) { p[1] = 'X'; }, "magic is 0x00535852, not 0x00534552"},
     {"WrongDataOffset", [](auto& p) { PutU32(p, 12, 90); }, "data offset is 90, not 88"},
-    {"TruncatedBlock", [](auto& p) { p.resize(p.size() - 3); }, "entry 1: block ends at byte"},
+    {"TruncatedBlock", [](auto& p) { p.resize(p.size() - 3); }, "entry 2: block ends at byte"},
     {"TrailingGarbage", [](auto& p) { p.insert(p.end(), {1, 2, 3}); }, "file is "},
 };
 

@@ -83,7 +83,7 @@ fi
 mkdir "$scratch/empty"
 expect 1 "a directory without bitmaps" "$tool" -o "$scratch/none.res" "$scratch/empty"
 check "no pack is written for it" test ! -e "$scratch/none.res"
-check "the reason is given" grep -q 'no \*.bmp file found' "$scratch/err"
+check "the reason is given" grep -q 'no \*.bmp or \*.png file found' "$scratch/err"
 expect 1 "an output directory that does not exist" "$tool" -o "$scratch/missing/x.res" "$skin"
 check "it is found before the conversion" \
   test "$(cat "$scratch/err")" = "vantrel-pack: the pack's directory $(shown "$scratch/missing") does not exist; no pack written"

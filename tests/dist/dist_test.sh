@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The Windows zip: two runs give the same bytes, and unpacked into a fresh
-# Wine prefix both programs run from its folder: a batch run, a pack, a list
-# and an extraction, with the packs of the two programs identical.
+# The Windows zip: two runs give the same bytes; unzip gives programs 0755
+# and texts 0644, the texts as Notepad reads them (UTF-8 with a byte-order
+# mark, CRLF) and the manual with ASCII hyphens and no word broken across
+# lines; unpacked into a fresh Wine prefix both programs run from its
+# folder: a batch run, a pack, a list and an extraction, with the packs of
+# the two programs identical.
 # Usage: dist_test.sh <windows build dir>
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -22,6 +25,25 @@ folder=$(basename "$zip" .zip)
 check "the zip holds the two programs, the README and the manual, in one folder" \
   test "$(unzip -Z1 "$zip" | tr '\n' ' ')" = \
   "$folder/vantrel.exe $folder/vantrel-pack.exe $folder/README.txt $folder/vantrel-pack.txt "
+
+unzip -q "$zip" -d "$scratch/unzipped"
+unzipped="$scratch/unzipped/$folder"
+check "unzip gives the programs mode 0755 and the texts 0644" test \
+  "$(cd "$unzipped" && stat -c '%n %a' vantrel.exe vantrel-pack.exe README.txt vantrel-pack.txt | tr '\n' ' ')" = \
+  "vantrel.exe 755 vantrel-pack.exe 755 README.txt 644 vantrel-pack.txt 644 "
+for text in README.txt vantrel-pack.txt; do
+  check "$text starts with the UTF-8 byte-order mark" test "$(head -c 3 "$unzipped/$text" | od -An -tx1)" = " ef bb bf"
+  check "$text is valid UTF-8" iconv -f UTF-8 -t UTF-8 -o /dev/null "$unzipped/$text"
+  check "every line of $text ends in CRLF" test "$(grep -c $'\r$' "$unzipped/$text")" -eq "$(wc -l <"$unzipped/$text")"
+done
+manual="$unzipped/vantrel-pack.txt"
+check "the manual has no Unicode hyphen or minus" test "$(grep -c $'\u2010\|\u2212' "$manual")" -eq 0
+check "no word of the manual is broken at a line's end" test "$(grep -cE '[[:alpha:]]-'$'\r''$' "$manual")" -eq 0
+check "the manual keeps its options" grep -q -- '--contact-sheet PACK SHEET.png' "$manual"
+readme="$unzipped/README.txt"
+for mode in --contact-sheet --strict --extract --list --classic-headers --hi-res --jobs '/s /in' 12.bmp BMP3:; do
+  check "README.txt tells of $mode" grep -q -- "$mode" "$readme"
+done
 
 # A prefix of its own, as on a Windows machine that never saw the project.
 export WINEPREFIX="$scratch/prefix"

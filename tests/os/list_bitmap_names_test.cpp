@@ -42,6 +42,28 @@ TEST(ListBitmapNames, TakesFilesEndingInBmpInAnyCase) {
 #endif
 }
 
+// PNG files, where asked for, in the one order of all the names: a PNG
+// never comes behind the BMP files as a group.
+TEST(ListBitmapNames, TakesPngFilesInTheOneOrderWhereAsked) {
+    const TempDirectory directory{L"vantrel list"};
+    for (const wchar_t* name : {L"b.png", L"A.BMP", L"c.PnG", L"a.png", L"b.bmp", L"x.png.txt", L"png",
+                                L"y.pn"})
+        Touch(directory, name);
+    std::filesystem::create_directory(directory.Child(L"sub.png"));
+    const std::wstring path = directory.Path().wstring();
+    Names both = os::ListBitmapNames(path.c_str(), os::ImageFiles::kBmpAndPng);
+    Names bmpOnly = os::ListBitmapNames(path.c_str(), os::ImageFiles::kBmp);
+#ifdef _WIN32
+    // The file system decides the order.
+    std::sort(both.begin(), both.end());
+    std::sort(bmpOnly.begin(), bmpOnly.end());
+    EXPECT_EQ((Names{L"A.BMP", L"a.png", L"b.bmp", L"b.png", L"c.PnG"}), both);
+#else
+    EXPECT_EQ((Names{L"A.BMP", L"a.png", L"b.bmp", L"b.png", L"c.PnG"}), both);
+#endif
+    EXPECT_EQ((Names{L"A.BMP", L"b.bmp"}), bmpOnly);
+}
+
 TEST(ListBitmapNames, MissingDirectoryGivesNothing) {
     const TempDirectory directory{L"vantrel list"};
     EXPECT_TRUE(os::ListBitmapNames(directory.Child(L"nowhere").wstring().c_str()).empty());

@@ -58,7 +58,10 @@ protected:
 
     Outcome InOne(const std::wstring& path) {
         return Run([&] {
-            return builder.PrepareAndWritePack(Directory().c_str(), path.c_str(), [this] { MarkPrepared(); });
+            return builder.PrepareAndWritePack(Directory().c_str(), path.c_str(), [this] {
+                MarkPrepared();
+                return true;
+            });
         });
     }
 
@@ -142,6 +145,31 @@ TEST_F(PrepareAndWriteTest, ReplacesAnExistingPack) {
     ASSERT_TRUE(one.run.Written());
     ASSERT_TRUE(WriteFileBytes(packPath, Bytes(5000, 0x77)));
     ExpectSame(InSteps(packPath.wstring()), one);
+}
+
+// A caller that declines once the images are read stops the run there: no
+// output file set, no line after the preparation's, the pack there kept,
+// with or without files to stream.
+TEST_F(PrepareAndWriteTest, ACallerThatDeclinesLeavesThePackAsItWas) {
+    const Bytes old(5000, 0x77);
+    for (const bool withImage : {true, false}) {
+        SCOPED_TRACE(withImage ? "an image" : "no image");
+        if (withImage)
+            WriteImage(L"1.bmp", Depth(24, 30, 20));
+        ASSERT_TRUE(WriteFileBytes(packPath, old));
+        log.lines.clear();
+        const ResourceBuilder::PackRun run =
+            builder.PrepareAndWritePack(Directory().c_str(), packPath.wstring().c_str(), [] { return false; });
+        EXPECT_TRUE(run.prepared);
+        EXPECT_FALSE(run.outputSet);
+        EXPECT_FALSE(run.Written());
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back().rfind(L"Data prepared ", 0), 0u);
+        EXPECT_EQ(std::vector<std::wstring>{L"skin.res"}, NamesIn(output.Path()));
+        EXPECT_EQ(old, ReadWholeFile(packPath));
+        std::filesystem::remove_all(images.Path());
+        std::filesystem::create_directories(images.Path());
+    }
 }
 
 // A log whose first line throws, as a list that cannot grow would.

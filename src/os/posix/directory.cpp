@@ -2,8 +2,9 @@
 // here the names are sorted the way NTFS lists a directory (the UTF-16 units
 // of the upper-cased names, compared as numbers), so that a pack built here
 // comes out as the Windows program builds it from the same directory there.
-// Windows' search also matches 8.3 short names (so "a.bmpx" can appear
-// there); only real ".bmp" names match here.
+// Windows' "*.bmp" search also matches 8.3 short names (so "a.bmpx" can
+// appear there); only real ".bmp" (and ".png") names match here. BMP and PNG
+// files share the one order.
 #include <dirent.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -19,20 +20,6 @@
 
 namespace os {
 namespace {
-
-// Letter case folded for ASCII only, the same under every locale.
-wchar_t FoldCase(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-bool HasBitmapExtension(const char* name) {
-    constexpr char kExtension[] = ".bmp";
-    constexpr std::size_t kLength = sizeof kExtension - 1;
-    const std::size_t length = std::strlen(name);
-    return length >= kLength &&
-           std::equal(kExtension, kExtension + kLength, name + length - kLength,
-                      [](char e, char c) { return FoldCase(static_cast<unsigned char>(c)) == e; });
-}
 
 // Upper case by Unicode's simple mapping, the same under every locale the
 // user may have set; ASCII only where the system lacks C.UTF-8.
@@ -97,16 +84,17 @@ bool IsDirectory(const std::string& path, const dirent& entry) {
 
 }  // namespace
 
-std::vector<std::wstring> ListBitmapNames(const wchar_t* directory) {
+std::vector<std::wstring> ListBitmapNames(const wchar_t* directory, ImageFiles files) {
     std::vector<std::wstring> names;
     const std::string directoryPath = ToUtf8(directory);
     DIR* const stream = opendir(directoryPath.c_str());
     if (!stream)
         return names;
     while (const dirent* found = readdir(stream)) {
-        if (HasBitmapExtension(found->d_name) &&
+        std::wstring name = FromUtf8(found->d_name);
+        if (HasImageExtension(name, files) &&
             !IsDirectory(directoryPath + static_cast<char>(kPathSeparator) + found->d_name, *found))
-            names.push_back(FromUtf8(found->d_name));
+            names.push_back(std::move(name));
     }
     closedir(stream);
     SortAsNtfsLists(names);

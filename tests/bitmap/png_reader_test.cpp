@@ -1,0 +1,188 @@
+// The PNG reader against pictures that libpng writes from known samples:
+// every colour type and depth, interlaced or not, odd sizes, becomes the
+// block of the stated classic bitmap; damage is told in libpng's words,
+// before the pixels or while they are decoded.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitmap/png_reader.h"
+#include "support/bmp_writer.h"
+#include "support/png_writer.h"
+#include "support/temp_directory.h"
+#include "support/wide_path.h"
+
+namespace {
+
+struct Kind {
+    int colourType;
+    int bitDepth;
+    std::uint16_t bitCount;  // of the bitmap it becomes
+};
+
+const Kind kKinds[] = {
+    {PNG_COLOR_TYPE_GRAY, 1, 1},       {PNG_COLOR_TYPE_GRAY, 2, 4},      {PNG_COLOR_TYPE_GRAY, 4, 4},
+    {PNG_COLOR_TYPE_GRAY, 8, 8},       {PNG_COLOR_TYPE_GRAY, 16, 8},     {PNG_COLOR_TYPE_RGB, 8, 24},
+    {PNG_COLOR_TYPE_RGB, 16, 24},      {PNG_COLOR_TYPE_PALETTE, 1, 1},   {PNG_COLOR_TYPE_PALETTE, 2, 4},
+    {PNG_COLOR_TYPE_PALETTE, 4, 4},    {PNG_COLOR_TYPE_PALETTE, 8, 8},   {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 8},
+    {PNG_COLOR_TYPE_GRAY_ALPHA, 16, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 8, 24}, {PNG_COLOR_TYPE_RGB_ALPHA, 16, 24},
+};
+
+std::uint8_t Eight(std::uint16_t sample, int depth) {
+    const unsigned top = (1u << depth) - 1;
+    return static_cast<std::uint8_t>((sample * 255u + top / 2) / top);
+}
+
+// The block the rules give: the palette (the PNG's, or the greys of the
+// depth), then the rows bottom-up, padded to four bytes with zeros.
+std::vector<std::uint8_t> ExpectedBlock(const PngPicture& picture, std::uint16_t bitCount) {
+    std::vector<std::uint8_t> block;
+    if (picture.colourType == PNG_COLOR_TYPE_PALETTE) {
+        for (std::size_t i = 0; i < picture.palette.size(); i += 3)
+            block.insert(block.end(), {picture.palette[i + 2], picture.palette[i + 1], picture.palette[i], 0});
+    } else if (bitCount <= 8) {
+        const int depth = picture.bitDepth == 16 ? 8 : picture.bitDepth;
+        for (unsigned grey = 0; grey < (1u << depth); ++grey) {
+            const std::uint8_t value = Eight(static_cast<std::uint16_t>(grey), depth);
+            block.insert(block.end(), {value, value, value, 0});
+        }
+    }
+    const std::size_t stride = (std::size_t{picture.width} * bitCount + 31) / 32 * 4;
+    const int channels = picture.Channels();
+    for (std::uint32_t y = picture.height; y-- > 0;) {
+        std::vector<std::uint8_t> row(stride, 0);
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            const std::uint16_t* sample = &picture.samples[(std::size_t{y} * picture.width + x) * channels];
+            if (bitCount == 24) {
+                for (int c = 0; c < 3; ++c)
+                    row[3 * x + c] = Eight(sample[2 - c], picture.bitDepth);
+                continue;
+            }
+            const unsigned value = picture.bitDepth == 16 ? Eight(sample[0], 16) : sample[0];
+            const std::size_t bit = std::size_t{x} * bitCount;
+            row[bit / 8] |= static_cast<std::uint8_t>(value << (8 - bitCount - bit % 8));
+        }
+        block.insert(block.end(), row.begin(), row.end());
+    }
+    return block;
+}
+
+struct Size {
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+class PngReaderKinds : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(PngReaderKinds, GiveTheStatedBitmapAtEverySize) {
+    const Kind kind = GetParam();
+    const TempDirectory directory;
+    // The block is reused from picture to picture, larger ones first, as
+    // the conversion reuses it: nothing of an earlier one may show.
+    BitmapBlock block;
+    unsigned seed = 1;
+    for (const Size size : {Size{33, 33}, Size{2001, 2}, Size{1, 1}, Size{7, 5}, Size{2, 3}, Size{17, 9}})
+        for (const bool interlaced : {false, true}) {
+            const PngPicture picture =
+                RandomPngPicture(size.width, size.height, kind.colourType, kind.bitDepth, interlaced, seed++);
+            const auto path = directory.Child(L"picture.png");
+            ASSERT_TRUE(WriteFileBytes(path, EncodePng(picture)));
+            BitmapDesc desc;
+            BitmapFindings findings;
+            ASSERT_EQ(kBitmapLoaded, ReadPngInto(PathText(path).c_str(), block, desc, findings))
+                << findings.libraryMessage;
+            const std::vector<std::uint8_t> expected = ExpectedBlock(picture, kind.bitCount);
+            const std::string which = std::to_string(size.width) + " x " + std::to_string(size.height) +
+                                      (interlaced ? ", interlaced" : "");
+            EXPECT_EQ(kind.bitCount, desc.bitCount) << which;
+            EXPECT_EQ(static_cast<std::int32_t>(size.width), desc.width) << which;
+            EXPECT_EQ(static_cast<std::int32_t>(size.height), desc.height) << which;
+            EXPECT_EQ(0u, desc.compression) << which;
+            EXPECT_EQ(desc.paletteBytes / 4, desc.coloursUsed) << which;
+            ASSERT_EQ(expected.size(), std::size_t{desc.paletteBytes} + desc.pixelBytes) << which;
+            EXPECT_EQ(0, std::memcmp(expected.data(), block.Data(), expected.size())) << which;
+            EXPECT_EQ(kind.bitDepth == 16, findings.precisionReduced) << which;
+            EXPECT_EQ((kind.colourType & PNG_COLOR_MASK_ALPHA) != 0,
+                      findings.pngTransparency == PngTransparency::kAlphaChannel) << which;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryColourTypeAndDepth, PngReaderKinds, ::testing::ValuesIn(kKinds));
+
+TEST(PngReader, ATransparentColourIsNotedAndDropped) {
+    for (const int colourType : {PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_GRAY}) {
+        PngPicture picture = RandomPngPicture(5, 4, colourType, 8, false, 7, 3);
+        picture.transparency = {0, 128};
+        const TempDirectory directory;
+        const auto path = directory.Child(L"t.png");
+        ASSERT_TRUE(WriteFileBytes(path, EncodePng(picture)));
+        BitmapBlock block;
+        BitmapDesc desc;
+        BitmapFindings findings;
+        ASSERT_EQ(kBitmapLoaded, ReadPngInto(PathText(path).c_str(), block, desc, findings));
+        EXPECT_EQ(PngTransparency::kTransparentColours, findings.pngTransparency) << colourType;
+        const std::vector<std::uint8_t> expected = ExpectedBlock(picture, desc.bitCount);
+        EXPECT_EQ(0, std::memcmp(expected.data(), block.Data(), expected.size())) << colourType;
+    }
+}
+
+// A byte changed at `at` (counted from the end when negative), or the file
+// cut to `cut` bytes; and whether the damage shows before the pixels.
+struct Damage {
+    const char* what;
+    long at;
+    std::size_t cut;
+    bool beforePixels;
+    const char* words;  // part of libpng's message
+};
+
+TEST(PngReader, DamageIsToldInLibpngsWordsWhereItIsFound) {
+    const PngPicture picture = RandomPngPicture(40, 40, PNG_COLOR_TYPE_RGB, 8, false, 3);
+    const std::vector<std::uint8_t> good = EncodePng(picture);
+    const Damage cases[] = {
+        {"the signature", 1, 0, true, "Not a PNG file"},
+        {"the header's checksum", 29, 0, true, "IHDR: CRC error"},
+        {"the pixel data's checksum", -16, 0, false, "IDAT: CRC error"},
+        {"cut inside the pixels", 0, 200, false, "cut short"},
+        {"cut before the header ends", 0, 20, true, "cut short"},
+    };
+    const TempDirectory directory;
+    for (const Damage& damage : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        if (damage.cut)
+            bytes.resize(damage.cut);
+        else
+            bytes[damage.at < 0 ? bytes.size() + damage.at : damage.at] ^= 0x55;
+        const auto path = directory.Child(L"d.png");
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+        BitmapBlock block;
+        BitmapDesc desc;
+        BitmapFindings findings;
+        PngReading reading;
+        const int begun = reading.Begin(PathText(path).c_str(), block, desc, findings);
+        if (damage.beforePixels) {
+            EXPECT_EQ(kBitmapBadHeader, begun) << damage.what;
+        } else {
+            ASSERT_EQ(kBitmapLoaded, begun) << damage.what;
+            EXPECT_FALSE(reading.DecodePixels(findings)) << damage.what;
+        }
+        EXPECT_EQ(BitmapRefusal::kInvalidPng, findings.refusal) << damage.what;
+        EXPECT_NE(std::string::npos, findings.libraryMessage.find(damage.words))
+            << damage.what << ": " << findings.libraryMessage;
+    }
+}
+
+TEST(PngReader, AFileThatCannotBeOpenedIsToldSo) {
+    const TempDirectory directory;
+    BitmapBlock block;
+    BitmapDesc desc;
+    BitmapFindings findings;
+    EXPECT_EQ(kBitmapCannotOpen, ReadPngInto(PathText(directory.Child(L"none.png")).c_str(), block, desc, findings));
+    EXPECT_EQ(BitmapRefusal::kCannotOpen, findings.refusal);
+}
+
+}  // namespace
