@@ -45,11 +45,13 @@ private:
     // Reads one byte of a command that sets no pixel; true when it moved the
     // pen to another row.
     bool Read(std::uint8_t byte);
+    // The next bytes of the absolute run being read, as far as the piece goes.
     template <class Put>
     std::size_t TakeAbsolute(const std::uint8_t* bytes, std::size_t count, Put& put);
-    // `count` pixels from `value`: its byte, or its two nibbles in turn.
+    // The runs that follow, each whole in the piece: a count, then the byte
+    // or the pair of nibbles its pixels repeat.
     template <class Put>
-    void Run(std::uint8_t value, int count, Put& put);
+    std::size_t TakeRuns(const std::uint8_t* bytes, std::size_t count, Put& put);
 
     int bitsPerPixel;
     int width;
@@ -75,8 +77,12 @@ std::size_t RunLengthReader::Take(const std::uint8_t* bytes, std::size_t count, 
     while (at < count && !Ended()) {
         if (expect == Expect::kAbsolute) {
             at += TakeAbsolute(bytes + at, count - at, put);
+        } else if (expect == Expect::kCount && at + 1 < count && bytes[at] > 0) {
+            at += TakeRuns(bytes + at, count - at, put);
         } else if (expect == Expect::kValue && runPixels > 0) {
-            Run(bytes[at++], runPixels, put);
+            // A run cut between two pieces, whole again.
+            const std::uint8_t run[2] = {runPixels, bytes[at++]};
+            TakeRuns(run, 2, put);
             expect = Expect::kCount;
         } else if (Read(bytes[at++]) && Filled()) {
             break;
@@ -88,12 +94,19 @@ std::size_t RunLengthReader::Take(const std::uint8_t* bytes, std::size_t count, 
 template <class Put>
 std::size_t RunLengthReader::TakeAbsolute(const std::uint8_t* bytes, std::size_t count, Put& put) {
     const std::size_t taken = std::min<std::size_t>(count, static_cast<std::size_t>(absoluteBytes));
-    const int pixelsPerByte = 8 / bitsPerPixel;
-    for (std::size_t i = 0; i < taken && absoluteLeft > 0; ++i) {
-        const int pixels = std::min(pixelsPerByte, absoluteLeft);
-        Run(bytes[i], pixels, put);
-        absoluteLeft -= pixels;
-    }
+    // The piece starts on a whole byte of the run, so with its first pixel.
+    const int pixels = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(absoluteLeft), taken * static_cast<std::size_t>(8 / bitsPerPixel)));
+    const int left = x;
+    const int row = y;
+    const int drawn = std::min(pixels, width - left);
+    if (row < height && bitsPerPixel == 8)
+        for (int n = 0; n < drawn; ++n) put(left + n, row, bytes[n]);
+    else if (row < height)
+        for (int n = 0; n < drawn; ++n)
+            put(left + n, row, static_cast<std::uint8_t>(n & 1 ? bytes[n / 2] & 0x0F : bytes[n / 2] >> 4));
+    x = left + drawn;
+    absoluteLeft -= pixels;
     absoluteBytes -= static_cast<int>(taken);
     if (absoluteBytes == 0)
         expect = Expect::kCount;
@@ -101,11 +114,23 @@ std::size_t RunLengthReader::TakeAbsolute(const std::uint8_t* bytes, std::size_t
 }
 
 template <class Put>
-void RunLengthReader::Run(std::uint8_t value, int count, Put& put) {
-    const std::uint8_t pixels[2] = {bitsPerPixel == 8 ? value : static_cast<std::uint8_t>(value >> 4),
-                                    bitsPerPixel == 8 ? value : static_cast<std::uint8_t>(value & 0x0F)};
-    const int drawn = std::min(count, width - x);
-    if (y < height)
-        for (int n = 0; n < drawn; ++n) put(x + n, y, pixels[n % 2]);
-    x += drawn;
+std::size_t RunLengthReader::TakeRuns(const std::uint8_t* bytes, std::size_t count, Put& put) {
+    // The pen and the image in locals, which the sink's stores cannot alias.
+    const int edge = width;
+    const int row = y;
+    const bool inside = row < height;
+    const bool nibbles = bitsPerPixel == 4;
+    int pen = x;
+    std::size_t at = 0;
+    for (; at + 1 < count && bytes[at] > 0; at += 2) {
+        const std::uint8_t value = bytes[at + 1];
+        const std::uint8_t pixels[2] = {nibbles ? static_cast<std::uint8_t>(value >> 4) : value,
+                                        nibbles ? static_cast<std::uint8_t>(value & 0x0F) : value};
+        const int drawn = std::min<int>(bytes[at], edge - pen);
+        if (inside)
+            for (int n = 0; n < drawn; ++n) put(pen + n, row, pixels[n & 1]);
+        pen += drawn;
+    }
+    x = pen;
+    return at;
 }
