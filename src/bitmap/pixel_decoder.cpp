@@ -155,6 +155,12 @@ std::string DrawRunLength(const BitmapFields& fields, const std::uint8_t* block,
         const std::uint8_t* index = indices.data() + static_cast<std::size_t>(stored) * image.width;
         for (int x = 0; x < image.width; ++x, rgb += 3) palette.Put(index[x], rgb);
     }
+    return RunLengthProblem(outcome);
+}
+
+}  // namespace
+
+std::string RunLengthProblem(RunLengthOutcome outcome) {
     switch (outcome) {
     case RunLengthOutcome::kComplete: return {};
     case RunLengthOutcome::kEndsEarly: return "its run-length stream ends early";
@@ -162,8 +168,6 @@ std::string DrawRunLength(const BitmapFields& fields, const std::uint8_t* block,
     }
     return {};
 }
-
-}  // namespace
 
 bool IsDrawableKind(const BitmapFields& fields) {
     switch (fields.compression) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_fields.h"
+#include "bitmap/run_length_stream.h"
 
 // No side of an element beyond this is drawn: a sheet's cell is held in
 // memory, and a pack can claim any size for a block of a few bytes.
@@ -46,6 +47,10 @@ bool IsDrawableKind(const BitmapFields& fields);
 // first colour).
 std::string DecodePixels(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
                          RgbImage& image);
+
+// What a run-length stream's outcome kept from being drawn, in DecodePixels'
+// words; empty when nothing did.
+std::string RunLengthProblem(RunLengthOutcome outcome);
 
 // One stored row of an uncompressed or bit-field image (of any width, a kind
 // IsDrawableKind takes) as DecodePixels draws it: `block` starts with the

@@ -1,94 +1,69 @@
 #include "bitmap/run_length_stream.h"
 
-namespace {
+RunLengthReader::RunLengthReader(int bitsPerPixel, int width, int height)
+    : bitsPerPixel(bitsPerPixel), width(width), height(height) {}
 
-// The pen of the stream: where the next pixel lands; pixels right of the
-// image (the pen stays at its edge) or above its last row are dropped.
-class IndexCanvas {
-public:
-    IndexCanvas(int width, int height, std::vector<std::uint8_t>& indices)
-        : width(width), height(height), indices(indices) {
-        indices.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    }
-
-    void Put(std::uint8_t index) {
-        if (x >= width)
-            return;
-        if (y < height)
-            indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = index;
-        ++x;
-    }
-    void EndLine() {
-        x = 0;
-        ++y;
-    }
-    // False when the move leaves the image.
-    bool Move(int right, int up) {
+bool RunLengthReader::Read(std::uint8_t byte) {
+    switch (expect) {
+    case Expect::kCount:
+        runPixels = byte;
+        expect = Expect::kValue;
+        return false;
+    case Expect::kValue:
+        // A run of no pixels is an escape.
+        expect = Expect::kCount;
+        if (byte == 0) {
+            x = 0;
+            ++y;
+            return true;
+        }
+        if (byte == 1) {
+            expect = Expect::kNothing;
+        } else if (byte == 2) {
+            expect = Expect::kDeltaRight;
+        } else {
+            const int pixelsPerByte = 8 / bitsPerPixel;
+            const int bytes = (byte + pixelsPerByte - 1) / pixelsPerByte;
+            absoluteLeft = byte;
+            absoluteBytes = bytes + bytes % 2;
+            expect = Expect::kAbsolute;
+        }
+        return false;
+    case Expect::kDeltaRight:
+        right = byte;
+        expect = Expect::kDeltaUp;
+        return false;
+    case Expect::kDeltaUp:
         x += right;
-        y += up;
-        return x <= width && y < height;
+        y += byte;
+        leftImage = x > width || y >= height;
+        expect = leftImage ? Expect::kNothing : Expect::kCount;
+        return byte > 0;
+    case Expect::kAbsolute:
+    case Expect::kNothing:
+        break;
     }
-    bool Filled() const { return y >= height; }
-
-private:
-    const int width;
-    const int height;
-    std::vector<std::uint8_t>& indices;
-    int x = 0;
-    int y = 0;
-};
-
-// The `n`-th pixel of a pair of RLE4 nibbles or of an RLE8 byte run.
-std::uint8_t NibbleOrByte(std::uint8_t value, int bitsPerPixel, int n) {
-    if (bitsPerPixel == 8)
-        return value;
-    return n % 2 == 0 ? value >> 4 : value & 0x0F;
+    return false;
 }
 
-}  // namespace
+RunLengthOutcome RunLengthReader::Outcome() const {
+    if (leftImage)
+        return RunLengthOutcome::kLeavesImage;
+    if (Ended())
+        return RunLengthOutcome::kComplete;
+    if (expect == Expect::kAbsolute && absoluteLeft > 0)
+        return RunLengthOutcome::kEndsEarly;
+    return Filled() ? RunLengthOutcome::kComplete : RunLengthOutcome::kEndsEarly;
+}
 
 RunLengthOutcome ExpandRunLength(const std::uint8_t* stream, std::size_t size, int bitsPerPixel,
                                  int width, int height, std::vector<std::uint8_t>& indices) {
-    IndexCanvas canvas(width, height, indices);
-    const int pixelsPerByte = 8 / bitsPerPixel;
-    std::size_t at = 0;
-    const auto endsEarly = [&canvas] {
-        return canvas.Filled() ? RunLengthOutcome::kComplete : RunLengthOutcome::kEndsEarly;
+    indices.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    std::uint8_t* const canvas = indices.data();
+    const auto put = [canvas, width](int x, int y, std::uint8_t index) {
+        canvas[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = index;
     };
-    while (at + 2 <= size) {
-        const int count = stream[at];
-        const std::uint8_t value = stream[at + 1];
-        at += 2;
-        if (count > 0) {
-            for (int n = 0; n < count; ++n) canvas.Put(NibbleOrByte(value, bitsPerPixel, n));
-            continue;
-        }
-        switch (value) {
-        case 0:
-            canvas.EndLine();
-            break;
-        case 1:
-            return RunLengthOutcome::kComplete;
-        case 2:
-            if (at + 2 > size)
-                return endsEarly();
-            if (!canvas.Move(stream[at], stream[at + 1]))
-                return RunLengthOutcome::kLeavesImage;
-            at += 2;
-            break;
-        default: {
-            // An absolute run of `value` pixels, padded to a whole 16-bit word.
-            const std::size_t bytes = (value + pixelsPerByte - 1) / pixelsPerByte;
-            for (int n = 0; n < value; ++n) {
-                const std::size_t byte = at + n / pixelsPerByte;
-                if (byte >= size)
-                    return RunLengthOutcome::kEndsEarly;
-                canvas.Put(NibbleOrByte(stream[byte], bitsPerPixel, n));
-            }
-            at += bytes + bytes % 2;
-            break;
-        }
-        }
-    }
-    return endsEarly();
+    RunLengthReader reader(bitsPerPixel, width, height);
+    for (std::size_t at = 0; at < size && !reader.Ended();) at += reader.Take(stream + at, size - at, put);
+    return reader.Outcome();
 }

@@ -16,13 +16,6 @@ BitmapFields OneRow(BitmapFields fields) {
     return fields;
 }
 
-// The `n`-th pixel of a pair of RLE4 nibbles or of an RLE8 byte.
-std::uint8_t NibbleOrByte(std::uint8_t value, int bitsPerPixel, int n) {
-    if (bitsPerPixel == 8)
-        return value;
-    return n % 2 == 0 ? value >> 4 : value & 0x0F;
-}
-
 }  // namespace
 
 bool LargerThanDrawn(const BitmapFields& fields) {
@@ -61,6 +54,7 @@ void CellDecoder::PaletteComplete() {
         std::memcpy(colours, row.Row(0), sizeof colours);
         // Pixels the stream never sets take the first colour.
         for (std::size_t at = 0; at < image.rgb.size(); at += 3) std::memcpy(&image.rgb[at], colours[0], 3);
+        runLength.emplace(fields.compression == kCompressionRle8 ? 8 : 4, image.width, image.height);
         phase = Phase::kRunLength;
         return;
     }
@@ -89,70 +83,12 @@ void CellDecoder::TakeRow(const std::uint8_t* bytes, std::size_t count, std::siz
         phase = Phase::kDone;
 }
 
-// The pen of the stream: pixels right of the image (the pen stays at its
-// edge) or above its last row are dropped.
-void CellDecoder::Put(std::uint8_t index) {
-    if (x >= image.width)
-        return;
-    if (y < image.height)
+void CellDecoder::TakeRunLength(const std::uint8_t* bytes, std::size_t count, std::size_t& used) {
+    used += runLength->Take(bytes + used, count - used, [this](int x, int y, std::uint8_t index) {
         std::memcpy(ImageRow(y) + 3 * x, colours[index], 3);
-    ++x;
-}
-
-void CellDecoder::EndLine() {
-    x = 0;
-    ++y;
-}
-
-void CellDecoder::TakeRunLength(std::uint8_t byte) {
-    const int bits = fields.compression == kCompressionRle8 ? 8 : 4;
-    switch (command) {
-    case Command::kCount:
-        count = byte;
-        command = Command::kValue;
-        return;
-    case Command::kValue:
-        command = Command::kCount;
-        if (count > 0) {
-            for (int n = 0; n < count; ++n) Put(NibbleOrByte(byte, bits, n));
-        } else if (byte == 0) {
-            EndLine();
-        } else if (byte == 1) {
-            runLengthEnded = true;
-        } else if (byte == 2) {
-            command = Command::kDeltaRight;
-        } else {
-            // An absolute run of `byte` pixels, padded to a whole 16-bit word.
-            const int pixelsPerByte = 8 / bits;
-            const int bytes = (byte + pixelsPerByte - 1) / pixelsPerByte;
-            absoluteLeft = byte;
-            absoluteBytes = bytes + bytes % 2;
-            absoluteDone = 0;
-            command = Command::kAbsolute;
-        }
-        break;
-    case Command::kDeltaRight:
-        right = byte;
-        command = Command::kDeltaUp;
-        return;
-    case Command::kDeltaUp:
-        command = Command::kCount;
-        x += right;
-        y += byte;
-        if (x > image.width || y >= image.height) {
-            problem = "a delta of its run-length stream leaves the image";
-            runLengthEnded = true;
-        }
-        break;
-    case Command::kAbsolute:
-        for (int n = 0; n < 8 / bits && absoluteLeft > 0; ++n, --absoluteLeft)
-            Put(NibbleOrByte(byte, bits, absoluteDone++));
-        if (--absoluteBytes == 0)
-            command = Command::kCount;
-        return;
-    }
+    });
     // Once every row is passed nothing more can land in the image.
-    if (runLengthEnded || y >= image.height)
+    if (runLength->Ended() || runLength->Filled())
         phase = Phase::kDone;
 }
 
@@ -170,9 +106,7 @@ bool CellDecoder::Take(const std::uint8_t* bytes, std::size_t count) {
             break;
         }
         case Phase::kRows: TakeRow(bytes, count, used); break;
-        case Phase::kRunLength:
-            while (used < count && phase == Phase::kRunLength) TakeRunLength(bytes[used++]);
-            break;
+        case Phase::kRunLength: TakeRunLength(bytes, count, used); break;
         case Phase::kDone: break;
         }
     }
@@ -184,11 +118,8 @@ std::string CellDecoder::Finish() {
         return "its block is shorter than its palette";
     if (!problem.empty() || image.width == 0)
         return problem;
-    if (IsRunLength(fields.compression)) {
-        if (runLengthEnded || y >= image.height)
-            return {};
-        return "its run-length stream ends early";
-    }
+    if (runLength)
+        return RunLengthProblem(runLength->Outcome());
     if (rowsDrawn < image.height) {
         char text[160];
         std::snprintf(text, sizeof text, "its pixel rows end after %d of %d", rowsDrawn, image.height);

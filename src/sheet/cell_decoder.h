@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bitmap/bitmap_fields.h"
 #include "bitmap/pixel_decoder.h"
+#include "bitmap/run_length_stream.h"
 
 // True for an element with a side beyond kLargestDrawnSide: it gets no cell
 // and its block is not read.
@@ -35,13 +37,10 @@ public:
 
 private:
     enum class Phase { kPalette, kRows, kRunLength, kDone };
-    enum class Command { kCount, kValue, kDeltaRight, kDeltaUp, kAbsolute };
 
     void PaletteComplete();
     void TakeRow(const std::uint8_t* bytes, std::size_t count, std::size_t& used);
-    void TakeRunLength(std::uint8_t byte);
-    void Put(std::uint8_t index);
-    void EndLine();
+    void TakeRunLength(const std::uint8_t* bytes, std::size_t count, std::size_t& used);
     std::uint8_t* ImageRow(int stored);
 
     BitmapFields fields;
@@ -55,16 +54,8 @@ private:
     std::size_t stride = 0;
     RgbImage row;
     int rowsDrawn = 0;
-    // A run-length stream: the colour of each index, the pen, and the
-    // command being read.
+    // A run-length stream: the colour of each index, and its reader once the
+    // palette is in.
     std::uint8_t colours[256][3] = {};
-    int x = 0;
-    int y = 0;
-    Command command = Command::kCount;
-    std::uint8_t count = 0;
-    std::uint8_t right = 0;
-    int absoluteLeft = 0;  // pixels of the absolute run still to come
-    int absoluteBytes = 0; // its bytes still to come, padding included
-    int absoluteDone = 0;  // pixels of it already put
-    bool runLengthEnded = false;  // an end-of-bitmap mark, or a delta out of the image
+    std::optional<RunLengthReader> runLength;
 };

@@ -1,7 +1,9 @@
 // Run-length streams expanded into palette indices, escape by escape, as
-// stated pixels (the stream's first row first).
+// stated pixels (the stream's first row first); the reader fed in pieces of
+// any size draws the same, and stops where a caller may stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bitmap/run_length_stream.h"
@@ -34,6 +36,30 @@ TEST_P(RunLength, Expands) {
     EXPECT_EQ(indices, c.indices);
 }
 
+// The reader fed `piece` bytes at a time, on to the end of the stream as
+// ExpandRunLength reads it.
+RunLengthOutcome ReadInPieces(const StreamCase& c, std::size_t piece, Bytes& indices) {
+    indices.assign(static_cast<std::size_t>(c.width) * c.height, 0);
+    const auto put = [&](int x, int y, std::uint8_t index) {
+        EXPECT_TRUE(x >= 0 && x < c.width && y >= 0 && y < c.height) << x << ", " << y;
+        indices.at(static_cast<std::size_t>(y) * c.width + x) = index;
+    };
+    RunLengthReader reader(c.bits, c.width, c.height);
+    for (std::size_t at = 0; at < c.stream.size() && !reader.Ended();)
+        at += reader.Take(c.stream.data() + at, std::min(piece, c.stream.size() - at), put);
+    return reader.Outcome();
+}
+
+TEST_P(RunLength, ReadsTheSameInPiecesOfAnySize) {
+    const StreamCase& c = GetParam();
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, c.stream.size()}) {
+        SCOPED_TRACE(piece);
+        Bytes indices;
+        EXPECT_EQ(ReadInPieces(c, piece, indices), c.outcome);
+        EXPECT_EQ(indices, c.indices);
+    }
+}
+
 constexpr auto kComplete = RunLengthOutcome::kComplete;
 constexpr auto kEndsEarly = RunLengthOutcome::kEndsEarly;
 constexpr auto kLeaves = RunLengthOutcome::kLeavesImage;
@@ -60,8 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"EndsInsideAnAbsoluteRun", 8, 4, 1, {0, 4, 1, 2}, {1, 2, 0, 0}, kEndsEarly},
         StreamCase{"EndsInsideADelta", 8, 2, 2, {1, 1, 0, 2, 1}, {1, 0, 0, 0}, kEndsEarly},
         StreamCase{"EmptyStream", 4, 1, 1, {}, {0}, kEndsEarly},
+        StreamCase{"EndsInsideAnAbsoluteRunAfterTheLastRow", 8, 1, 1, {1, 1, 0, 0, 0, 3, 1}, {1}, kEndsEarly},
+        StreamCase{"EndsInsideADeltaAfterTheLastRow", 8, 1, 1, {1, 1, 0, 0, 0, 2, 1}, {1}, kComplete},
+        StreamCase{"EndsInsideThePaddingAfterTheLastRow", 8, 1, 1, {1, 1, 0, 0, 0, 3, 1, 2, 3}, {1}, kComplete},
         StreamCase{"DeltaAboveTheImage", 8, 2, 2, {1, 1, 0, 2, 0, 2, 1, 5, 0, 1}, {1, 0, 0, 0}, kLeaves},
         StreamCase{"DeltaRightOfTheImage", 8, 2, 2, {1, 1, 0, 2, 2, 0, 1, 5, 0, 1}, {1, 0, 0, 0}, kLeaves}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+// Two rows of one pixel, then a delta beyond the image.
+TEST(RunLengthReader, StopsTakingWhereTheImageIsFilledOrTheStreamEnds) {
+    const Bytes stream = {1, 4, 0, 0, 1, 5, 0, 0, 0, 2, 9, 9, 1, 6};
+    Bytes indices(2);
+    const auto put = [&indices](int, int y, std::uint8_t index) { indices.at(y) = index; };
+    RunLengthReader reader(8, 1, 2);
+    EXPECT_EQ(reader.Take(stream.data(), stream.size(), put), 8u);
+    EXPECT_TRUE(reader.Filled());
+    EXPECT_FALSE(reader.Ended());
+    EXPECT_EQ(reader.Outcome(), kComplete);
+    // Fed on, the delta leaves the image, and nothing after it is taken.
+    EXPECT_EQ(reader.Take(stream.data() + 8, stream.size() - 8, put), 4u);
+    EXPECT_TRUE(reader.Ended());
+    EXPECT_EQ(reader.Outcome(), kLeaves);
+    EXPECT_EQ(reader.Take(stream.data(), stream.size(), put), 0u);
+    EXPECT_EQ(indices, (Bytes{4, 5}));
+}
 
 }  // namespace
