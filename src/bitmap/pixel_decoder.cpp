@@ -139,7 +139,7 @@ std::string DrawRows(const BitmapFields& fields, const std::uint8_t* block, std:
     if (fields.bitCount > 8 && format.channels.AnyEmpty())
         return "a channel mask is zero";
     if (rows < image.height)
-        return Format("its pixel rows end after %lld of %lld", rows, image.height);
+        return RowsEndProblem(rows, image.height);
     return {};
 }
 
@@ -159,6 +159,12 @@ std::string DrawRunLength(const BitmapFields& fields, const std::uint8_t* block,
 }
 
 }  // namespace
+
+const char kShortPaletteProblem[] = "its block is shorter than its palette";
+
+std::string RowsEndProblem(long long rows, long long height) {
+    return Format("its pixel rows end after %lld of %lld", rows, height);
+}
 
 std::string RunLengthProblem(RunLengthOutcome outcome) {
     switch (outcome) {
@@ -207,7 +213,7 @@ std::string DecodePixels(const BitmapFields& fields, const std::uint8_t* block, 
         return Format("%lld-bit pixels with compression %lld cannot be drawn", fields.bitCount,
                       fields.compression);
     if (size < fields.paletteBytes)
-        return "its block is shorter than its palette";
+        return kShortPaletteProblem;
     if (IsRunLength(fields.compression))
         return DrawRunLength(fields, block, size, image);
     return DrawRows(fields, block, size, image);

@@ -48,8 +48,12 @@ bool IsDrawableKind(const BitmapFields& fields);
 std::string DecodePixels(const BitmapFields& fields, const std::uint8_t* block, std::size_t size,
                          RgbImage& image);
 
-// What a run-length stream's outcome kept from being drawn, in DecodePixels'
-// words; empty when nothing did.
+// What kept a block from being drawn whole, in DecodePixels' words, for
+// those that draw it a piece at a time: a block shorter than its palette,
+// `rows` of `height` stored rows, a run-length stream's outcome (empty when
+// it kept nothing).
+extern const char kShortPaletteProblem[];
+std::string RowsEndProblem(long long rows, long long height);
 std::string RunLengthProblem(RunLengthOutcome outcome);
 
 // One stored row of an uncompressed or bit-field image (of any width, a kind

@@ -10,10 +10,6 @@
 
 namespace {
 
-std::string RowsEndEarly(std::size_t rows, std::size_t height) {
-    return "its pixel rows end after " + std::to_string(rows) + " of " + std::to_string(height);
-}
-
 // The rows as stored, bottom-up unless the height is negative; those the
 // block does not hold are null.
 class StoredRows {
@@ -26,7 +22,11 @@ public:
           held(std::min(height, (size - fields.paletteBytes) / stride)) {}
 
     std::size_t Height() const { return height; }
-    std::size_t Held() const { return held; }
+    // What the rows the block does not hold keep from the picture; empty
+    // when it holds them all.
+    std::string Missing() const {
+        return held < height ? RowsEndProblem(static_cast<long long>(held), static_cast<long long>(height)) : "";
+    }
     // The row `y` from the top.
     const std::uint8_t* Row(std::size_t y) const {
         const std::size_t stored = fields.height < 0 ? y : height - 1 - y;
@@ -87,7 +87,7 @@ PngExtraction WritePalettePicture(PngRows& png, const BitmapFields& fields, cons
         if (!png.WriteRow(row ? row : missing.data()))
             return Failed(png, problem);
     }
-    return Finished(png, problem, rows.Held() < rows.Height() ? RowsEndEarly(rows.Held(), rows.Height()) : "");
+    return Finished(png, problem, rows.Missing());
 }
 
 PngExtraction WriteColourRows(PngRows& png, const BitmapFields& fields, const std::uint8_t* block,
@@ -103,7 +103,7 @@ PngExtraction WriteColourRows(PngRows& png, const BitmapFields& fields, const st
         if (!png.WriteRow(rgb.data()))
             return Failed(png, problem);
     }
-    return Finished(png, problem, rows.Held() < rows.Height() ? RowsEndEarly(rows.Held(), rows.Height()) : "");
+    return Finished(png, problem, rows.Missing());
 }
 
 // A run-length stream is decoded whole, as the sheet decodes it, within the
@@ -139,7 +139,7 @@ PngExtraction WriteExtractedPng(os::FileHandle file, const BitmapFields& fields,
         return PngExtraction::kNoPngForm;
     }
     if (size < fields.paletteBytes) {
-        problem = "its block is shorter than its palette";
+        problem = kShortPaletteProblem;
         return PngExtraction::kNoPngForm;
     }
     PngRows png(file);

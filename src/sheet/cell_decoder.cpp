@@ -1,7 +1,6 @@
 #include "sheet/cell_decoder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "bitmap/bitmap_layout.h"
@@ -115,15 +114,12 @@ bool CellDecoder::Take(const std::uint8_t* bytes, std::size_t count) {
 
 std::string CellDecoder::Finish() {
     if (phase == Phase::kPalette)
-        return "its block is shorter than its palette";
+        return kShortPaletteProblem;
     if (!problem.empty() || image.width == 0)
         return problem;
     if (runLength)
         return RunLengthProblem(runLength->Outcome());
-    if (rowsDrawn < image.height) {
-        char text[160];
-        std::snprintf(text, sizeof text, "its pixel rows end after %d of %d", rowsDrawn, image.height);
-        return text;
-    }
+    if (rowsDrawn < image.height)
+        return RowsEndProblem(rowsDrawn, image.height);
     return {};
 }
