@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
                 uncompressed / kMiB, largest / kMiB, compressed / kMiB,
                 samePacks ? ", identical for both job counts" : " (PACKS DIFFER between job counts!)",
                 sameStreams ? "" : " (sizes differ from compress2 alone!)");
-    std::printf("time: median of the rounds in turns (fastest-slowest round), each on as many processors as "
-                "jobs: vantrel-pack, zlib level 9 alone; their ratio: the median of the rounds' ratios and its "
-                "95 %% interval (its width against the median), met if the median is within the target\n");
+    std::printf("time: median of the rounds in turns (fastest-slowest), each on as many processors as jobs:\n"
+                "vantrel-pack, zlib level 9 alone, the median of the rounds' ratios with its 95 %% interval\n"
+                "and that interval's width; target: ratio within the target, the interval under its margin\n");
     for (int k = 0; k < 2; ++k) {
         const auto [toolLow, toolHigh] = std::minmax_element(tool[k].seconds.begin(), tool[k].seconds.end());
         const auto [aloneLow, aloneHigh] = std::minmax_element(alone[k].begin(), alone[k].end());

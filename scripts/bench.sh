@@ -165,6 +165,7 @@ for skin in "${skins[@]}"; do
     "$([ "$skin" = skin ] && echo rendered || echo noisy)" "${skin_shape[$skin]}" "${largest[$skin]}" \
     "$(stat -c %s "first-$skin.res")"
 done
+echo "processors $(first_processors "$processors" | sed 's/,/, /g'); a run on n jobs takes the first n"
 echo "time: median of the rounds in turns (fastest-slowest), each program on as many processors"
 echo "as jobs; Wine's start is the same program given an empty directory (its median);"
 echo "ratio: the median of the rounds' net time (less the median start) against native,"
