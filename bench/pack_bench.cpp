@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,7 +17,9 @@
 #include <vector>
 
 #include "bench/bench_skin.h"
+#include "bench/first_processors.h"
 #include "bench/peak_memory.h"
+#include "bench/rounds.h"
 #include "bitmap/bitmap_reader.h"
 #include "os/files.h"
 #include "os/processors.h"
@@ -28,14 +29,6 @@
 
 namespace {
 
-// Each figure is the median of this many rounds (BENCH_ROUNDS, for a quick
-// check of the bench, sets another): the host's other guests make single
-// runs vary by a tenth and more.
-int Rounds() {
-    const char* const rounds = std::getenv("BENCH_ROUNDS");
-    const int n = rounds ? std::atoi(rounds) : 0;
-    return n > 0 ? n : 8;
-}
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr std::uint64_t kSlack = 32 * 1024 * 1024;
 
@@ -55,12 +48,6 @@ struct ToolFigures {
     std::uint64_t peakBytes = 0;  // highest of the rounds
     Bytes pack;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // One more round of the tool on `jobs` jobs into `figures`.
 void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem::path& pack,
@@ -158,17 +145,25 @@ int main(int argc, char** argv) {
     const std::vector<Block> blocks = LoadBlocks(skin);
 
     // Tool and zlib alone in turns, so that whatever else the machine does
-    // weighs on both.
+    // weighs on both, each round on as many processors as jobs; the host's
+    // other guests make single runs vary by a tenth and more, so the rounds
+    // go on until the median of the rounds' ratios is known to within the
+    // target's margin.
     const int jobCounts[] = {1, processors};
-    const int rounds = Rounds();
+    const double targets[2] = {1.03, 1.10};
+    const RoundLimits limits = RoundLimitsFromEnvironment();
     ToolFigures tool[2];
-    std::vector<double> alone[2];
+    std::vector<double> alone[2], ratios[2];
     std::vector<uLongf> sizes;
     for (int k = 0; k < 2; ++k) {
         const std::filesystem::path pack = root.Child(L"jobs" + std::to_wstring(k) + L".res");
-        for (int round = 0; round < rounds; ++round) {
+        const FirstProcessors onJobs(jobCounts[k]);
+        for (int round = 0; round < limits.least ||
+                            (round < limits.most && !MedianWithInterval(ratios[k]).Within(targets[k] - 1));
+             ++round) {
             RunTool(jobCounts[k], skin, pack, tool[k]);
             alone[k].push_back(CompressAlone(blocks, jobCounts[k], sizes));
+            ratios[k].push_back(tool[k].seconds.back() / alone[k].back());
         }
     }
     if (!tool[0].written || !tool[1].written) {
@@ -193,18 +188,20 @@ int main(int argc, char** argv) {
                 uncompressed / kMiB, largest / kMiB, compressed / kMiB,
                 samePacks ? ", identical for both job counts" : " (PACKS DIFFER between job counts!)",
                 sameStreams ? "" : " (sizes differ from compress2 alone!)");
-    std::printf("time, median of %d rounds in turns (fastest-slowest round): vantrel-pack, zlib level 9 "
-                "alone, ratio of the medians, target\n",
-                rounds);
-    const double targets[2] = {1.03, 1.10};
+    std::printf("time: median of the rounds in turns (fastest-slowest), each on as many processors as jobs:\n"
+                "vantrel-pack, zlib level 9 alone, the median of the rounds' ratios with its 95 %% interval\n"
+                "and that interval's width; target: ratio within the target, the interval under its margin\n");
     for (int k = 0; k < 2; ++k) {
         const auto [toolLow, toolHigh] = std::minmax_element(tool[k].seconds.begin(), tool[k].seconds.end());
         const auto [aloneLow, aloneHigh] = std::minmax_element(alone[k].begin(), alone[k].end());
-        const double ratio = Median(tool[k].seconds) / Median(alone[k]);
-        std::printf("  %2d job%s%-10s %8.3f s (%.3f-%.3f)   %8.3f s (%.3f-%.3f) on %2d thread%s  %5.3f  <= %.2f %s\n",
-                    jobCounts[k], jobCounts[k] == 1 ? " " : "s", k == 0 ? "" : " (default)",
-                    Median(tool[k].seconds), *toolLow, *toolHigh, Median(alone[k]), *aloneLow, *aloneHigh,
-                    jobCounts[k], jobCounts[k] == 1 ? " " : "s", ratio, targets[k], Verdict(ratio <= targets[k]));
+        const MedianInterval ratio = MedianWithInterval(ratios[k]);
+        std::printf("  %2d job%s%-10s %2zu rounds %8.3f s (%.3f-%.3f)   %8.3f s (%.3f-%.3f) on %2d thread%s  "
+                    "%5.3f (%.3f-%.3f, %4.1f %%%s)  <= %.2f %s\n",
+                    jobCounts[k], jobCounts[k] == 1 ? " " : "s", k == 0 ? "" : " (default)", ratios[k].size(),
+                    MedianWithInterval(tool[k].seconds).median, *toolLow, *toolHigh,
+                    MedianWithInterval(alone[k]).median, *aloneLow, *aloneHigh, jobCounts[k],
+                    jobCounts[k] == 1 ? " " : "s", ratio.median, ratio.low, ratio.high, 100 * ratio.Spread(),
+                    ratio.Within(targets[k] - 1) ? "" : ", WIDE", targets[k], Verdict(ratio.median <= targets[k]));
     }
     std::printf("peak resident memory: pack + 2 x jobs x largest image + 32 MiB\n");
     for (int k = 0; k < 2; ++k) {

@@ -5,8 +5,10 @@
 # then the Windows programs under Wine against the native vantrel-pack on the
 # same skins, at 1, 4 and every job, each on that many processors, net of
 # Wine's start, with the peak memory of every run; every time the median of
-# rounds measured in turns; last, the contact sheet of the rendered pack
-# beside --list of it.
+# rounds measured in turns, as many as it takes to know each ratio to within
+# its target's margin (up to a cap); each run on the first processors of
+# those the bench may use (`taskset -c 11-14 make bench` keeps it on four);
+# last, the contact sheet of the rendered pack beside --list of it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
@@ -46,6 +48,13 @@ skins=(skin noisy)
 cd "$work"
 
 processors=$(nproc)  # the processors this process may use, as the programs count them
+# Their numbers, in order (all of the machine's, or those taskset gave the
+# bench); a run on n processors takes the first n of them.
+usable=$(awk '/^Cpus_allowed_list/ {
+  n = split($2, ranges, ",")
+  for (i = 1; i <= n; i++) { m = split(ranges[i], r, "-"); for (c = r[1]; c <= r[m]; c++) print c }
+}' /proc/self/status)
+first_processors() { head -n "$1" <<<"$usable" | paste -sd, -; }
 job_counts=(1)
 [ "$processors" -gt 4 ] && job_counts+=(4)
 [ "$processors" -gt 1 ] && job_counts+=("$processors")
@@ -56,7 +65,7 @@ measure() {
   local cpus=$1 status=$2
   local -n times=$3 peaks=$4
   shift 4
-  taskset -c "0-$((cpus - 1))" "$build/bench/measure_run" figures timeout 600 "$@" </dev/null >/dev/null 2>&1
+  taskset -c "$(first_processors "$cpus")" "$build/bench/measure_run" figures timeout 600 "$@" </dev/null >/dev/null 2>&1
   local seconds peak exit_status
   read -r seconds peak exit_status < figures
   if [ "$exit_status" != "$status" ]; then
@@ -66,10 +75,46 @@ measure() {
   times+=("$seconds")
   peaks+=("$peak")
 }
-# Every figure is the median of this many rounds: the host's other guests
-# make single runs vary by a tenth and more. BENCH_ROUNDS=2 checks the
-# bench itself quickly; its figures are no measurement.
+# Every figure is the median of the rounds: the host's other guests make
+# single runs vary by a tenth and more. At least $rounds rounds, then more
+# until the median of each ratio judged is known to within the margin it is
+# judged by, or $most_rounds rounds were run. BENCH_ROUNDS=2 checks the bench
+# itself quickly (two rounds and no more, unless BENCH_MAX_ROUNDS says); its
+# figures are no measurement.
 rounds=${BENCH_ROUNDS:-8}
+most_rounds=${BENCH_MAX_ROUNDS:-${BENCH_ROUNDS:-24}}
+margin=0.05  # of the targets here, <= 1.05 x native
+# The median of the values on standard input and the interval that holds the
+# true median with 95 % confidence, whatever the noise's distribution: the
+# k-th smallest and k-th largest value, k the largest for which
+# 1 - 2 P(Binomial(n, 1/2) < k) >= 0.95, since each round falls below the
+# median with probability one half. Prints "median low high spread", the
+# spread the interval's width against the median; with fewer than 6 values
+# there is no such interval: all of them, and a spread of 1 (never narrow).
+median_interval() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    n = NR; median = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    term = 0.5 ^ n; below = term; k = 0
+    while (2 * below <= 0.05 && k < n) { k++; term *= (n - k + 1) / k; below += term }
+    if (k == 0) print median, v[1], v[n], 1
+    else print median, v[k], v[n + 1 - k], (v[n + 1 - k] - v[k]) / median
+  }'
+}
+# Each round's ratio of a Windows program's run net of its start (the
+# median start) to the native run of that round, from the arrays named $1
+# (times), $2 (starts) and $3 (native times).
+net_ratios() {
+  local -n t=$1 st=$2 n=$3
+  paste <(printf '%s\n' "${t[@]}") <(printf '%s\n' "${n[@]}") |
+    awk -v start="$(median "${st[@]}")" '{ print ($1 - start) / $2 }'
+}
+narrow() { awk -v s="$1" -v m="$margin" 'BEGIN { exit !(s < m) }'; }
+settled() {
+  local exe pack_exe
+  read -r _ _ _ exe < <(net_ratios exe_t exe_start_t native_t | median_interval)
+  read -r _ _ _ pack_exe < <(net_ratios pexe_t pexe_start_t native_t | median_interval)
+  narrow "$exe" && narrow "$pack_exe"
+}
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 least() { printf '%s\n' "$@" | sort -g | head -n 1; }
 most() { printf '%s\n' "$@" | sort -g | tail -n 1; }
@@ -80,17 +125,21 @@ same_pack() {
 # Net of Wine's start: the same program in the same Wine, given an empty
 # directory, fails at once having started and looked.
 # One program's figures: median seconds, fastest and slowest round, median
-# start, highest peak and highest start peak, as a line for the report.
+# start, highest peak and highest start peak, the median net ratio to native
+# with its interval and spread, as a line for the report.
 figures() {
   local -n t=$1 m=$2 st=$3 sm=$4
-  echo "$(median "${t[@]}") $(least "${t[@]}") $(most "${t[@]}") $(median "${st[@]}") $(most "${m[@]}") $(most "${sm[@]}")"
+  echo "$(median "${t[@]}") $(least "${t[@]}") $(most "${t[@]}") $(median "${st[@]}") $(most "${m[@]}") $(most "${sm[@]}")" \
+    "$(net_ratios "$1" "$3" native_t | median_interval)"
 }
 results=()
 for skin in "${skins[@]}"; do
   for jobs in "${job_counts[@]}"; do
     native_t=() native_m=() exe_t=() exe_m=() exe_start_t=() exe_start_m=()
     pexe_t=() pexe_m=() pexe_start_t=() pexe_start_m=()
-    for _ in $(seq "$rounds"); do
+    done_rounds=0
+    while [ "$done_rounds" -lt "$rounds" ] || { [ "$done_rounds" -lt "$most_rounds" ] && ! settled; }; do
+      done_rounds=$((done_rounds + 1))
       rm -f native.res exe.res pack-exe.res
       measure "$jobs" 0 native_t native_m \
         "$build/vantrel-pack" --quiet --hi-res --jobs "$jobs" -o native.res "$skin"
@@ -107,7 +156,7 @@ for skin in "${skins[@]}"; do
         wine "$windows/vantrel-pack.exe" --quiet -o 'D:\bench\none.res' 'D:\bench\empty'
       same_pack "first-$skin.res" pack-exe.res
     done
-    results+=("$skin $jobs $(stat -c %s "first-$skin.res") ${largest[$skin]} $(median "${native_t[@]}") $(least "${native_t[@]}") $(most "${native_t[@]}") $(most "${native_m[@]}") $(figures exe_t exe_m exe_start_t exe_start_m) $(figures pexe_t pexe_m pexe_start_t pexe_start_m)")
+    results+=("$skin $jobs $done_rounds $(stat -c %s "first-$skin.res") ${largest[$skin]} $(median "${native_t[@]}") $(least "${native_t[@]}") $(most "${native_t[@]}") $(most "${native_m[@]}") $(figures exe_t exe_m exe_start_t exe_start_m) $(figures pexe_t pexe_m pexe_start_t pexe_start_m)")
   done
 done
 
@@ -116,25 +165,30 @@ for skin in "${skins[@]}"; do
     "$([ "$skin" = skin ] && echo rendered || echo noisy)" "${skin_shape[$skin]}" "${largest[$skin]}" \
     "$(stat -c %s "first-$skin.res")"
 done
-echo "time: median of $rounds rounds in turns (fastest-slowest), each program on as many processors"
+echo "processors $(first_processors "$processors" | sed 's/,/, /g'); a run on n jobs takes the first n"
+echo "time: median of the rounds in turns (fastest-slowest), each program on as many processors"
 echo "as jobs; Wine's start is the same program given an empty directory (its median);"
-echo "target: net (median less the start's) <= 1.05 x native"
+echo "ratio: the median of the rounds' net time (less the median start) against native,"
+echo "its 95 % interval and that interval's width; target: ratio <= 1.05, the interval under 5 %"
 echo "memory: highest peak resident size; target: pack + 2 x jobs x largest block + 32 MiB,"
 echo "for a Windows program net of its start's peak (Wine's own memory)"
-printf '%s\n' "${results[@]}" | awk '
+printf '%s\n' "${results[@]}" | awk -v margin="$margin" '
   function verdict(ok) { return ok ? "met" : "MISSED" }
-  function row(name, seconds, low, high, start, peak, start_peak, native, budget,   net, ratio, mem) {
-    net = seconds - start; ratio = net / native; mem = (peak - start_peak) / 1024
-    printf "  %-16s %6.3f s (%6.3f-%6.3f), start %5.3f s, net %6.3f s  ratio %5.3f %-6s  peak %6.1f MiB, net %6.1f MiB %s\n",
-      name, seconds, low, high, start, net, ratio, verdict(ratio <= 1.05), peak / 1024, mem, verdict(mem <= budget)
+  # One Windows program, from field f on: median, fastest, slowest, start,
+  # peak, start peak, ratio, its interval and spread.
+  function row(name, f, budget,   mem) {
+    mem = ($(f + 4) - $(f + 5)) / 1024
+    printf "  %-16s %6.3f s (%6.3f-%6.3f), start %5.3f s  ratio %5.3f (%5.3f-%5.3f, %4.1f %%%s) %-6s  peak %6.1f MiB, net %6.1f MiB %s\n",
+      name, $f, $(f + 1), $(f + 2), $(f + 3), $(f + 6), $(f + 7), $(f + 8), 100 * $(f + 9),
+      $(f + 9) < margin ? "" : ", WIDE", verdict($(f + 6) <= 1 + margin), $(f + 4) / 1024, mem, verdict(mem <= budget)
   }
   {
-    skin = $1 == "skin" ? "rendered" : "noisy"; jobs = $2; pack = $3; largest = $4
+    skin = $1 == "skin" ? "rendered" : "noisy"; jobs = $2; pack = $4; largest = $5
     budget = (pack + 2 * jobs * largest) / 1048576 + 32
-    printf "%s skin, %2d job%s, budget %.1f MiB\n", skin, jobs, jobs == 1 ? "" : "s", budget
-    printf "  %-16s %6.3f s (%6.3f-%6.3f)%39s peak %6.1f MiB %s\n", "vantrel-pack", $5, $6, $7, "", $8 / 1024, verdict($8 / 1024 <= budget)
-    row("vantrel.exe /s", $9, $10, $11, $12, $13, $14, $5, budget)
-    row("vantrel-pack.exe", $15, $16, $17, $18, $19, $20, $5, budget)
+    printf "%s skin, %2d job%s, %d rounds, budget %.1f MiB\n", skin, jobs, jobs == 1 ? "" : "s", $3, budget
+    printf "  %-16s %6.3f s (%6.3f-%6.3f)%56s peak %6.1f MiB %s\n", "vantrel-pack", $6, $7, $8, "", $9 / 1024, verdict($9 / 1024 <= budget)
+    row("vantrel.exe /s", 10, budget)
+    row("vantrel-pack.exe", 20, budget)
   }'
 
 # The contact sheet of the rendered pack beside --list of it: wall time (the
