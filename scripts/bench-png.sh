@@ -3,11 +3,16 @@
 # files (what --extract --png writes from the BMP skin's pack: palette
 # images as palette PNGs, the others as 24-bit colour) packed by vantrel-pack
 # in turns, on the default job count and on one job; the PNG skin must pack
-# within 1.15 x the time of the BMP skin. Medians of the rounds.
-# Usage: bench-png.sh <vantrel-pack> <measure_run> <BMP skin> <scratch dir> <rounds>
+# within 1.15 x the time of the BMP skin. The ratio is the median of the
+# rounds' own ratios; at least <rounds> rounds, then more until its 95 %
+# interval is narrower than the 15 % margin, or <most rounds> were run.
+# Usage: bench-png.sh <vantrel-pack> <measure_run> <BMP skin> <scratch dir> <rounds> <most rounds>
 set -euo pipefail
-[ $# -eq 5 ] || { echo "usage: bench-png.sh <vantrel-pack> <measure_run> <BMP skin> <scratch dir> <rounds>" >&2; exit 2; }
-tool=$1 measure_run=$2 bmp_skin=$3 work=$4 rounds=$5
+usage="usage: bench-png.sh <vantrel-pack> <measure_run> <BMP skin> <scratch dir> <rounds> <most rounds>"
+[ $# -eq 6 ] || { echo "$usage" >&2; exit 2; }
+tool=$1 measure_run=$2 bmp_skin=$3 work=$4 rounds=$5 most_rounds=$6
+margin=0.15
+source "$(dirname "$0")/bench-stats.sh"
 
 mkdir -p "$work"
 "$tool" --quiet --hi-res -o "$work/bmp.res" "$bmp_skin"
@@ -24,19 +29,26 @@ run() {
   [ "$status" = 0 ] || { echo "bench-png: $* ended with status $status" >&2; exit 1; }
   seconds+=("$time")
 }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Each round's PNG time against its BMP time.
+ratios() { paste <(printf '%s\n' "${png_t[@]}") <(printf '%s\n' "${bmp_t[@]}") | awk '{ print $1 / $2 }'; }
+settled() {
+  local spread
+  read -r _ _ _ spread < <(ratios | median_interval)
+  narrower "$spread" "$margin"
+}
 
-echo "PNG skin against the BMP skin (vantrel-pack; $(ls "$work/png-skin" | wc -l) images; median of $rounds rounds)"
+echo "PNG skin against the BMP skin (vantrel-pack; $(ls "$work/png-skin" | wc -l) images; rounds in turns)"
 for jobs in default 1; do
   options=(--quiet --hi-res)
   [ "$jobs" = default ] || options+=(--jobs "$jobs")
   bmp_t=() png_t=()
-  for _ in $(seq "$rounds"); do
+  while [ "${#bmp_t[@]}" -lt "$rounds" ] || { [ "${#bmp_t[@]}" -lt "$most_rounds" ] && ! settled; }; do
     run bmp_t "$tool" "${options[@]}" -o "$work/bmp-run.res" "$bmp_skin"
     run png_t "$tool" "${options[@]}" -o "$work/png-run.res" "$work/png-skin"
   done
-  awk -v jobs="$jobs" -v bmp="$(median "${bmp_t[@]}")" -v png="$(median "${png_t[@]}")" 'BEGIN {
-    ratio = png / bmp
-    printf "  %-7s jobs: BMP %6.3f s, PNG %6.3f s, ratio %5.3f (target <= 1.15) %s\n",
-      jobs, bmp, png, ratio, ratio <= 1.15 ? "met" : "MISSED" }'
+  read -r ratio low high spread < <(ratios | median_interval)
+  awk -v jobs="$jobs" -v n="${#bmp_t[@]}" -v bmp="$(median "${bmp_t[@]}")" -v png="$(median "${png_t[@]}")" \
+      -v ratio="$ratio" -v low="$low" -v high="$high" -v spread="$spread" -v margin="$margin" 'BEGIN {
+    printf "  %-7s jobs, %2d rounds: BMP %6.3f s, PNG %6.3f s, ratio %5.3f (95 %%: %5.3f-%5.3f, %.1f %%%s) (target <= 1.15) %s\n",
+      jobs, n, bmp, png, ratio, low, high, 100 * spread, spread < margin ? "" : ", WIDE", ratio <= 1.15 ? "met" : "MISSED" }'
 done

@@ -27,6 +27,7 @@ echo
 echo
 echo "The Windows programs under Wine against vantrel-pack"
 source "$root/scripts/wine-env.sh"
+source "$root/scripts/bench-stats.sh"
 # On the scratch drive, so that anything the programs write to the root of
 # their current drive stays there.
 work="$VANTREL_DRIVE_D/bench"
@@ -84,22 +85,6 @@ measure() {
 rounds=${BENCH_ROUNDS:-8}
 most_rounds=${BENCH_MAX_ROUNDS:-${BENCH_ROUNDS:-24}}
 margin=0.05  # of the targets here, <= 1.05 x native
-# The median of the values on standard input and the interval that holds the
-# true median with 95 % confidence, whatever the noise's distribution: the
-# k-th smallest and k-th largest value, k the largest for which
-# 1 - 2 P(Binomial(n, 1/2) < k) >= 0.95, since each round falls below the
-# median with probability one half. Prints "median low high spread", the
-# spread the interval's width against the median; with fewer than 6 values
-# there is no such interval: all of them, and a spread of 1 (never narrow).
-median_interval() {
-  sort -g | awk '{ v[NR] = $1 } END {
-    n = NR; median = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-    term = 0.5 ^ n; below = term; k = 0
-    while (2 * below <= 0.05 && k < n) { k++; term *= (n - k + 1) / k; below += term }
-    if (k == 0) print median, v[1], v[n], 1
-    else print median, v[k], v[n + 1 - k], (v[n + 1 - k] - v[k]) / median
-  }'
-}
 # Each round's ratio of a Windows program's run net of its start (the
 # median start) to the native run of that round, from the arrays named $1
 # (times), $2 (starts) and $3 (native times).
@@ -108,16 +93,12 @@ net_ratios() {
   paste <(printf '%s\n' "${t[@]}") <(printf '%s\n' "${n[@]}") |
     awk -v start="$(median "${st[@]}")" '{ print ($1 - start) / $2 }'
 }
-narrow() { awk -v s="$1" -v m="$margin" 'BEGIN { exit !(s < m) }'; }
 settled() {
   local exe pack_exe
   read -r _ _ _ exe < <(net_ratios exe_t exe_start_t native_t | median_interval)
   read -r _ _ _ pack_exe < <(net_ratios pexe_t pexe_start_t native_t | median_interval)
-  narrow "$exe" && narrow "$pack_exe"
+  narrower "$exe" "$margin" && narrower "$pack_exe" "$margin"
 }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-least() { printf '%s\n' "$@" | sort -g | head -n 1; }
-most() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 same_pack() {
   cmp -s "$1" "$2" || { echo "bench: $2 differs from $1" >&2; exit 1; }
 }
@@ -208,4 +189,4 @@ printf 'vantrel-pack --contact-sheet: %s (%s)\n' \
 
 # The same rendered skin as PNG files against its BMP files.
 echo
-"$root/scripts/bench-png.sh" "$build/vantrel-pack" "$build/bench/measure_run" "$work/skin" "$work/png" "$rounds"
+"$root/scripts/bench-png.sh" "$build/vantrel-pack" "$build/bench/measure_run" "$work/skin" "$work/png" "$rounds" "$most_rounds"
