@@ -41,6 +41,7 @@ void PackStream::Begin(std::uint32_t imageCount) {
     begun = true;
     expected = imageCount;
     position = kHeaderBytes + std::uint64_t{kEntryBytes} * imageCount;
+    handedToDisk = position;
 }
 
 void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
@@ -52,6 +53,12 @@ void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
     }
     ++added;
     position += size;
+    // A few requests for a large pack, not one for each of many small blocks.
+    constexpr std::uint64_t kWriteBackBytes = 8u << 20;
+    if (position - handedToDisk >= kWriteBackBytes) {
+        os::StartWritingToDisk(file, handedToDisk, position - handedToDisk);
+        handedToDisk = position;
+    }
 }
 
 bool PackStream::Holds(std::uint32_t imageCount) const {

@@ -30,7 +30,9 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
 // header and the table, in slot order; the header and the table come last,
 // at the start of the file. An image counted at Begin that is left out after
 // all would move the data area (Spoil), and a failed write loses the pack:
-// either way the pack must then be written anew.
+// either way the pack must then be written anew. The blocks go on to the
+// disk while the later ones compress, so that the flush at the end waits
+// for little more than the last of them.
 class PackStream {
 public:
     explicit PackStream(os::FileHandle file) : file(file) {}
@@ -54,4 +56,5 @@ private:
     std::uint32_t expected = 0;  // images counted at Begin
     std::uint32_t added = 0;
     std::uint64_t position = 0;  // where the next block goes
+    std::uint64_t handedToDisk = 0;  // the blocks before it are on their way to the disk
 };
