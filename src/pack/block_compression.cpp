@@ -11,6 +11,21 @@ constexpr int kCompressionLevel = 9;
 constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 8;
 
+// Every piece of a stream's memory on cache lines of its own: the workers'
+// streams are written all the time, and where two of them shared a line (as
+// the blocks of one heap do, side by side) each write would take the line
+// from the other processor.
+constexpr std::size_t kCacheLine = 64;
+
+voidpf AllocateApart(voidpf, uInt items, uInt size) {
+    const std::size_t bytes = (std::size_t{items} * size + kCacheLine - 1) / kCacheLine * kCacheLine;
+    return ::operator new(bytes, std::align_val_t{kCacheLine}, std::nothrow);
+}
+
+void FreeApart(voidpf, voidpf address) {
+    ::operator delete(address, std::align_val_t{kCacheLine});
+}
+
 }  // namespace
 
 BlockDeflater::~BlockDeflater() {
@@ -21,9 +36,12 @@ BlockDeflater::~BlockDeflater() {
 // The stream is made on first use, so that a deflater costs nothing until
 // then; one that could not be made is tried again with the next image.
 bool BlockDeflater::Start() {
-    if (!started)
+    if (!started) {
+        stream.zalloc = AllocateApart;
+        stream.zfree = FreeApart;
         started = deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, kWindowBits, kMemoryLevel,
                                Z_DEFAULT_STRATEGY) == Z_OK;
+    }
     return started;
 }
 

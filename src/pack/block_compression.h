@@ -14,7 +14,7 @@
 // each image, which gives the bytes of compress2 at level 9, and an output
 // buffer of zlib's worst-case size kept from image to image. Each belongs to
 // one worker at a time and is ended by its owner, never at a thread's exit.
-class BlockDeflater {
+class alignas(64) BlockDeflater {
 public:
     BlockDeflater() = default;
     BlockDeflater(const BlockDeflater&) = delete;
