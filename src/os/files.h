@@ -37,12 +37,6 @@ bool WriteBytes(FileHandle file, const void* bytes, std::size_t count);
 // writes left off; false on any failure or short write.
 bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count);
 
-// Asks the system to begin writing `length` bytes at `offset` to the disk
-// and returns at once: a large file written piece by piece then has little
-// left for its FlushToDisk to wait for. Nothing where the system has no
-// such request.
-void StartWritingToDisk(FileHandle file, std::uint64_t offset, std::uint64_t length);
-
 // Makes what was written through `file` reach the disk; false when the
 // system reports that it could not.
 bool FlushToDisk(FileHandle file);

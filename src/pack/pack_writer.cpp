@@ -56,7 +56,7 @@ void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
     // A few requests for a large pack, not one for each of many small blocks.
     constexpr std::uint64_t kWriteBackBytes = 8u << 20;
     if (position - handedToDisk >= kWriteBackBytes) {
-        os::StartWritingToDisk(file, handedToDisk, position - handedToDisk);
+        writeBehind.Written(handedToDisk, position - handedToDisk);
         handedToDisk = position;
     }
 }

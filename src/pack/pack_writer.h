@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "os/types.h"
+#include "os/write_behind.h"
 #include "pack/pack_format.h"
 
 // The header's count field is 16 bits wide, so a larger pack could not be
@@ -32,10 +33,11 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
 // all would move the data area (Spoil), and a failed write loses the pack:
 // either way the pack must then be written anew. The blocks go on to the
 // disk while the later ones compress, so that the flush at the end waits
-// for little more than the last of them.
+// for little more than the last of them; the stream ends before its file is
+// closed.
 class PackStream {
 public:
-    explicit PackStream(os::FileHandle file) : file(file) {}
+    explicit PackStream(os::FileHandle file) : file(file), writeBehind(file) {}
 
     void Begin(std::uint32_t imageCount);
     // The next slot's block: the first `size` bytes of `data`.
@@ -51,6 +53,7 @@ public:
 
 private:
     os::FileHandle file;
+    os::WriteBehind writeBehind;
     bool begun = false;
     bool spoilt = false;
     std::uint32_t expected = 0;  // images counted at Begin

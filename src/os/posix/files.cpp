@@ -81,16 +81,6 @@ bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
     return true;
 }
 
-void StartWritingToDisk(FileHandle file, std::uint64_t offset, std::uint64_t length) {
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Only a request: FlushToDisk still checks that the data arrived.
-    sync_file_range(ToDescriptor(file), static_cast<off_t>(offset), static_cast<off_t>(length),
-                    SYNC_FILE_RANGE_WRITE);
-#else
-    (void)file, (void)offset, (void)length;
-#endif
-}
-
 bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count) {
     const auto* next = static_cast<const char*>(bytes);
     while (count > 0) {

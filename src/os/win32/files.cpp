@@ -90,8 +90,6 @@ bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std:
 
 // Windows writes a file's cache back on its own soon enough; its only
 // request to the disk (FlushFileBuffers) waits for the whole file.
-void StartWritingToDisk(FileHandle, std::uint64_t, std::uint64_t) {}
-
 // MOVEFILE_WRITE_THROUGH waits for the move alone: a rename on one volume
 // leaves the file's data to the cache, so they are flushed before.
 bool FlushToDisk(FileHandle file) {
