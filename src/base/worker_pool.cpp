@@ -57,6 +57,15 @@ void WorkerPool::Submit(Task task) {
     taskQueued.notify_one();
 }
 
+void WorkerPool::NoMoreTasks(std::function<void(std::size_t worker)> act) {
+    {
+        const std::lock_guard<os::Lock> lock(mutex);
+        closed = true;
+        lastAct = std::move(act);
+    }
+    taskQueued.notify_all();
+}
+
 void WorkerPool::Wait() {
     std::unique_lock<os::Lock> lock(mutex);
     WaitForRoomOrIdle(lock, [this] { return queue.empty() && running == 0; });
@@ -109,9 +118,15 @@ void WorkerPool::Run(Task& task, std::size_t worker) {
 void WorkerPool::Work(std::size_t worker) {
     std::unique_lock<os::Lock> lock(mutex);
     for (;;) {
-        taskQueued.wait(lock, [this] { return ending || !queue.empty(); });
-        if (queue.empty())
-            return;  // ending, and nothing is left to do
+        taskQueued.wait(lock, [this] { return ending || closed || !queue.empty(); });
+        if (queue.empty()) {
+            // Nothing is left to do, nor will be.
+            const std::function<void(std::size_t)> act = lastAct;
+            lock.unlock();
+            if (act)
+                act(worker);
+            return;
+        }
         Task task = std::move(queue.front());
         queue.pop_front();
         ++running;

@@ -51,6 +51,14 @@ public:
     // be set by a task before the task returns.
     void WaitUntil(const std::function<bool()>& ready);
 
+    // No task is submitted after this call: each worker ends as soon as the
+    // queue holds nothing for it, instead of waiting for the pool's end, and
+    // runs `lastAct` with its number on its thread as it ends (where its
+    // per-worker state can go while others still work). Under Wine a
+    // thread's end takes the loader's lock, so the ends are spread over the
+    // last tasks instead of following them one by one.
+    void NoMoreTasks(std::function<void(std::size_t worker)> lastAct);
+
     // Run on the submitting thread every few hundredths of a second while
     // Submit or Wait waits (a window keeps repainting there); none by default.
     void SetWhileWaiting(std::function<void()> callback) { whileWaiting = std::move(callback); }
@@ -74,6 +82,8 @@ private:
     std::size_t running = 0;
     std::size_t untilWaiters = 0;  // threads in WaitUntil
     bool ending = false;
+    bool closed = false;  // no task is to come
+    std::function<void(std::size_t worker)> lastAct;
     std::exception_ptr failure;
     std::vector<std::thread> threads;
     std::function<void()> whileWaiting;

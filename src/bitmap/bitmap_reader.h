@@ -76,6 +76,11 @@ public:
     bool Reserve(std::size_t size);
     std::uint8_t* Data() const { return bytes.get(); }
     std::size_t Capacity() const { return capacity; }
+    // Gives the memory back; the next Reserve grows it anew.
+    void Release() {
+        bytes.reset();
+        capacity = 0;
+    }
 
 private:
     ByteBlock bytes;

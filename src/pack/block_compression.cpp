@@ -29,8 +29,15 @@ void FreeApart(voidpf, voidpf address) {
 }  // namespace
 
 BlockDeflater::~BlockDeflater() {
+    End();
+}
+
+void BlockDeflater::End() {
     if (started)
         deflateEnd(&stream);
+    started = false;
+    output.reset();
+    outputCapacity = 0;
 }
 
 // The stream is made on first use, so that a deflater costs nothing until

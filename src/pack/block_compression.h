@@ -28,6 +28,10 @@ public:
     bool Compress(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
                   std::uint32_t& compressedSize);
 
+    // Ends the stream and gives back the output buffer, by the thread that
+    // compressed last; a later Compress starts anew.
+    void End();
+
 private:
     bool Start();
     bool ReserveOutput(std::size_t size);

@@ -177,6 +177,10 @@ public:
         auto task = [this, bytes, size, slot, &block, &compressedSize, &stored, decode](std::size_t worker) {
             stored = (!decode || decode->png.DecodePixels(decode->failure)) &&
                      deflaters[worker].Compress(bytes->Data(), size, block, compressedSize);
+            // Once no image is left to read, the memory goes back here, on
+            // the workers, while the last images compress.
+            if (readingOver.load(std::memory_order_acquire))
+                bytes->Release();
             blocks->GiveBack(bytes);
             done[slot].store(true, std::memory_order_release);
         };
@@ -187,6 +191,15 @@ public:
         }
         pool->Submit(std::move(task));
         reading = nullptr;
+    }
+
+    // Every image has been handed over: the memory that only the reading
+    // needed, and each worker's deflater once its last image is done, are
+    // given back by the workers.
+    void ReadingOver() {
+        readingOver.store(true, std::memory_order_release);
+        if (pool)
+            pool->NoMoreTasks([this](std::size_t worker) { deflaters[worker].End(); });
     }
 
     // Waits for `slot`'s compression.
@@ -206,6 +219,7 @@ private:
     std::unique_ptr<BlockPool> blocks;
     std::unique_ptr<BlockDeflater[]> deflaters;
     BitmapBlock* reading = nullptr;
+    std::atomic<bool> readingOver{false};
     // Last, so that it goes first: its end waits for the tasks, which use
     // everything above. The deflaters are ended afterwards by this thread,
     // never at a worker thread's exit.
@@ -294,6 +308,7 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
                 }
                 Busy();
             }
+            compressor.ReadingOver();
             if (stream && !badName)
                 StreamBlocks(compressor, taken, entries.get(), blocks.get(), stored.get(), *stream);
             compressor.Finish();

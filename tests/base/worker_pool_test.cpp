@@ -1,16 +1,19 @@
 // The pool behind the conversion: every task runs once, Wait means done, the
-// queue holds back the submitter, a task's exception reaches Wait, and a
-// system that gives fewer threads than asked leaves a working pool.
+// queue holds back the submitter, a task's exception reaches Wait, workers
+// told that no task is to come end by themselves, and a system that gives
+// fewer threads than asked leaves a working pool.
 #include "base/worker_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -78,6 +81,50 @@ private:
     int waiting = 0;
     bool open = false;
 };
+
+// Told that no task is to come, the workers end without waiting for the
+// pool's end: each once, after the tasks it took (the queued ones too), each
+// running the last act with its own number on its own thread.
+TEST(WorkerPool, WorkersEndOnceNoTaskIsToCome) {
+    constexpr std::size_t kWorkers = 4;
+    WorkerPool pool(kWorkers, 8);
+    ASSERT_EQ(kWorkers, pool.ThreadCount());
+    Gate gate;
+    std::mutex mutex;
+    std::vector<int> tasksOf(kWorkers, 0);
+    std::vector<std::thread::id> threadOf(kWorkers);
+    for (int i = 0; i < 12; ++i)
+        pool.Submit([&](std::size_t worker) {
+            gate.Pass();
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++tasksOf[worker];
+            threadOf[worker] = std::this_thread::get_id();
+        });
+    gate.WaitForWaiting(static_cast<int>(kWorkers));
+    std::condition_variable changed;
+    std::vector<int> endings(kWorkers, 0), tasksAtEnd(kWorkers, -1);
+    std::vector<bool> onItsThread(kWorkers, false);
+    pool.NoMoreTasks([&](std::size_t worker) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++endings[worker];
+        tasksAtEnd[worker] = tasksOf[worker];
+        onItsThread[worker] = threadOf[worker] == std::this_thread::get_id();
+        changed.notify_all();
+    });
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(std::vector<int>(kWorkers, 0), endings) << "no worker ends while tasks wait for it";
+    }
+    gate.Open();
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] {
+        return std::count(endings.begin(), endings.end(), 0) == 0;
+    })) << "the workers end before the pool does";
+    EXPECT_EQ(std::vector<int>(kWorkers, 1), endings);
+    EXPECT_EQ(tasksOf, tasksAtEnd) << "no task runs on a worker after its end";
+    EXPECT_EQ(12, std::accumulate(tasksOf.begin(), tasksOf.end(), 0));
+    EXPECT_EQ(std::vector<bool>(kWorkers, true), onItsThread);
+}
 
 TEST(WorkerPool, SubmitWaitsWhileTheQueueIsFull) {
     constexpr int kWorkers = 2;
