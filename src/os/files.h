@@ -21,9 +21,9 @@ FileHandle OpenForAppend(const wchar_t* path);
 // kNoFile when it cannot be created.
 FileHandle CreateForWriting(const wchar_t* path);
 
-// Creates `path` for writing only when nothing carries the name yet, not
-// even a link (which is never followed), shared with nothing but its own
-// removal while it is open.
+// Creates `path` for writing (and reading back what was written) only when
+// nothing carries the name yet, not even a link (which is never followed),
+// shared with nothing but its own removal while it is open.
 // Natively the new file takes the permission bits of `permissionsOf` when
 // that names a regular file (not a link), else those of any new file; on
 // Windows it takes the access its directory passes on. kNoFile when it
@@ -36,6 +36,10 @@ bool WriteBytes(FileHandle file, const void* bytes, std::size_t count);
 // Writes all bytes at `offset` from the file's start, wherever earlier
 // writes left off; false on any failure or short write.
 bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count);
+
+// Cuts the file to `length` bytes (or extends it with zeros); false on a
+// failure.
+bool SetFileLength(FileHandle file, std::uint64_t length);
 
 // Makes what was written through `file` reach the disk; false when the
 // system reports that it could not.

@@ -10,4 +10,10 @@ namespace os {
 // other messages. Meaningful only right after a call that reported failure.
 std::string LastFailureText();
 
+// The last failure itself, kept while later calls fail or succeed, and made
+// the last one again, so that LastFailureText() words it after all.
+using Failure = unsigned long;
+Failure LastFailure();
+void RestoreFailure(Failure failure);
+
 }  // namespace os

@@ -227,18 +227,18 @@ private:
 };
 
 // Once the last file is read the table's size is known: the blocks go to the
-// stream in slot order as they are done, while the later ones compress. It
-// stops at the first image left out for want of memory.
+// stream in slot order as they are done, while the later ones compress, and
+// each block's memory goes as soon as the pack's file holds it. An image left
+// out for want of memory (or damage) after all is left out of the stream too.
 void StreamBlocks(BlockCompressor& compressor, std::uint32_t taken, const ResourceEntry* entries,
-                  const DataBlock* blocks, const bool* stored, PackStream& stream) {
+                  DataBlock* blocks, const bool* stored, PackStream& stream) {
     stream.Begin(taken);
     for (std::uint32_t slot = 0; slot < taken; ++slot) {
         compressor.WaitFor(slot);
-        if (!stored[slot]) {
-            stream.Spoil();
-            return;
-        }
+        if (!stored[slot])
+            continue;
         stream.Add(blocks[slot].data.get(), entries[slot].size);
+        blocks[slot] = DataBlock();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "pack/pack_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "os/files.h"
@@ -38,20 +39,26 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
 }
 
 void PackStream::Begin(std::uint32_t imageCount) {
-    begun = true;
-    expected = imageCount;
-    position = kHeaderBytes + std::uint64_t{kEntryBytes} * imageCount;
+    counted = imageCount;
+    blocksAt = kHeaderBytes + std::uint64_t{kEntryBytes} * imageCount;
+    position = blocksAt;
     handedToDisk = position;
 }
 
+bool PackStream::Fail() {
+    if (!failed)
+        failure = os::LastFailure();
+    failed = true;
+    return false;
+}
+
 void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
-    if (!begun || spoilt)
+    if (failed)
         return;
-    if (added == expected || !os::WriteBytesAt(file, position, data, size)) {
-        spoilt = true;
+    if (!os::WriteBytesAt(file, position, data, size)) {
+        Fail();
         return;
     }
-    ++added;
     position += size;
     // A few requests for a large pack, not one for each of many small blocks.
     constexpr std::uint64_t kWriteBackBytes = 8u << 20;
@@ -61,12 +68,27 @@ void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
     }
 }
 
-bool PackStream::Holds(std::uint32_t imageCount) const {
-    return begun && !spoilt && added == expected && imageCount == expected;
+// Front to back, so that no byte is overwritten before it has moved.
+bool PackStream::MoveBlocksUp(std::uint64_t by) {
+    std::uint8_t piece[64 * 1024];
+    for (std::uint64_t from = blocksAt; from < position;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof piece, position - from));
+        const long long got = os::ReadBytesAt(file, from, piece, want);
+        if (got != static_cast<long long>(want) || !os::WriteBytesAt(file, from - by, piece, want))
+            return false;
+        from += want;
+    }
+    return os::SetFileLength(file, position - by);
 }
 
 bool PackStream::Finish(const ResourceHeader& header, const ResourceEntry* entries,
                         std::uint32_t imageCount) {
+    if (failed) {
+        os::RestoreFailure(failure);
+        return false;
+    }
+    if (imageCount < counted && !MoveBlocksUp(std::uint64_t{kEntryBytes} * (counted - imageCount)))
+        return Fail();
     // Records gathered into pages of the table, so that a large table takes
     // a few writes, not one per entry (each costs a system call, and under
     // Wine a round trip more).

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "os/reasons.h"
 #include "os/types.h"
 #include "os/write_behind.h"
 #include "pack/pack_format.h"
@@ -30,34 +31,35 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
 // number of images is known (Begin), each block goes behind the room for the
 // header and the table, in slot order; the header and the table come last,
 // at the start of the file. An image counted at Begin that is left out after
-// all would move the data area (Spoil), and a failed write loses the pack:
-// either way the pack must then be written anew. The blocks go on to the
-// disk while the later ones compress, so that the flush at the end waits
-// for little more than the last of them; the stream ends before its file is
+// all is not added, and the blocks behind it move up by its table entry at
+// Finish, which reads them back from the file. The blocks go on to the disk
+// while the later ones compress, so that the flush at the end waits for
+// little more than the last of them; the stream ends before its file is
 // closed.
 class PackStream {
 public:
     explicit PackStream(os::FileHandle file) : file(file), writeBehind(file) {}
 
     void Begin(std::uint32_t imageCount);
-    // The next slot's block: the first `size` bytes of `data`.
+    // The next block that the pack keeps: the first `size` bytes of `data`.
     void Add(const std::uint8_t* data, std::uint32_t size);
-    void Spoil() { spoilt = true; }
 
-    // Whether the blocks written are exactly those of a pack of `imageCount`
-    // images, each where that pack has it.
-    bool Holds(std::uint32_t imageCount) const;
     // Writes the header and the entries of slots 0 to imageCount - 1 at the
-    // start; only for a stream that Holds(imageCount). False when a write failed.
+    // start, once the blocks are where a pack of `imageCount` images has
+    // them. False when a write failed, here or in Add, with that failure
+    // the last one (os::LastFailureText() words it).
     bool Finish(const ResourceHeader& header, const ResourceEntry* entries, std::uint32_t imageCount);
 
 private:
+    bool Fail();
+    bool MoveBlocksUp(std::uint64_t by);
+
     os::FileHandle file;
     os::WriteBehind writeBehind;
-    bool begun = false;
-    bool spoilt = false;
-    std::uint32_t expected = 0;  // images counted at Begin
-    std::uint32_t added = 0;
+    std::uint32_t counted = 0;   // images counted at Begin
+    std::uint64_t blocksAt = 0;  // where the first block went
     std::uint64_t position = 0;  // where the next block goes
     std::uint64_t handedToDisk = 0;  // the blocks before it are on their way to the disk
+    bool failed = false;
+    os::Failure failure = 0;     // why, kept for Finish
 };

@@ -142,10 +142,10 @@ PackWriteOutcome ResourceBuilder::WritePackWithOutcome() {
 }
 
 // The pack's file is made first and the conversion runs while it is open, so
-// that the blocks reach it while the last images compress. Whatever keeps the
-// stream from being the pack (no file could be made, a write failed, an image
-// was left out after the table was sized) leaves the steps to themselves, in
-// their order: the pack and the lines are theirs either way.
+// that the blocks reach it while the last images compress; what the file
+// holds is not kept in memory besides. Only where no file could be made do
+// the steps run by themselves, in their order: the lines are theirs either
+// way.
 ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directory, const wchar_t* path,
                                                               const std::function<bool()>& whenPrepared) {
     PackRun run;
@@ -157,18 +157,16 @@ ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directo
     // Without a file to convert, with too many, or with an output path that
     // would be refused, the pack is not written after the preparation either.
     Str target;
-    bool converted = false;
     if (names.GetSize() > 0 && FitsInOnePack(static_cast<std::uint32_t>(names.GetSize())) &&
         GivenOutputPath(path, target)) {
-        bool streamed = false;
+        bool converted = false;
         std::exception_ptr thrown;  // rethrown once the temporary file is gone
         const ReplaceOutcome outcome = ReplaceFileContent(target, [&](os::FileHandle file) {
             try {
                 PackStream stream(file);
                 run.prepared = Convert(directory, names, &stream);
                 converted = true;
-                streamed = stream.Holds(count);
-                if (!run.prepared || !streamed || (whenPrepared && !whenPrepared()))
+                if (!run.prepared || (whenPrepared && !whenPrepared()))
                     return false;
                 run.outputSet = SetOutputFile(path);
                 LogBuilding(header.hiRes);
@@ -182,14 +180,16 @@ ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directo
         });
         if (thrown)
             std::rethrow_exception(thrown);
-        if (converted && (streamed || !run.prepared)) {
+        if (converted) {
+            // The blocks are in the pack, or lost with it: a table without
+            // them must not be written again.
+            ReleaseData();
             if (run.outputSet)
                 run.write = ReportWrite(outcome);
             return run;
         }
     }
-    if (!converted)
-        run.prepared = Convert(directory, names);
+    run.prepared = Convert(directory, names);
     if (!run.prepared || (whenPrepared && !whenPrepared()))
         return run;
     run.outputSet = SetOutputFile(path);

@@ -117,7 +117,8 @@ public:
     // PrepareFromDirectory, SetOutputFile with `path` and WritePackWithOutcome
     // in one, for callers that write the pack right after preparing it: the
     // same lines, results and pack, but the blocks go to the file while the
-    // last images are still compressed. `whenPrepared`, if given, runs once
+    // last images are still compressed, and once the file was made the
+    // builder keeps no table afterwards. `whenPrepared`, if given, runs once
     // the preparation succeeded, before the output file is set, so that its
     // lines come where they would come between the steps; false from it
     // stops the run there: no output file set, nothing written.
@@ -153,7 +154,8 @@ public:
 private:
     bool ChooseSaveFile(wchar_t* path);
     bool ChooseOpenFiles(wchar_t* directory, StrList& names);
-    // With a stream, the blocks are written to it once the last file is read.
+    // With a stream, the blocks are written to it once the last file is read,
+    // each let go once written.
     bool Convert(const Str& directory, const StrList& names, PackStream* stream = nullptr);
     void Busy() const {
         if (whileBusy)

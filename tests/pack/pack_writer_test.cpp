@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "os/files.h"
+#include "os/reasons.h"
 #include "os/types.h"
 #include "pack/pack_writer.h"
 #include "support/bmp_writer.h"
@@ -99,77 +102,75 @@ TEST(PackWriter, EmptyTableGivesTheSixteenHeaderBytesOnly) {
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"empty.res")), expected);
 }
 
-// The stream of a pack: blocks first, behind the room for the table, then
-// the header and the table; `added` of the pack's blocks go out, the last
-// `extra` times more (an image the table was not sized for).
+// The stream of a pack: blocks first, behind the room for a table sized for
+// `begunWith` images, then the header and the table of the pack's own.
 struct StreamedPack {
-    bool holds = false;
     bool finished = false;
+    std::string failure;  // what the last failure says once Finish failed
     std::vector<std::uint8_t> bytes;
 };
 
-StreamedPack Stream(const HandMadePack& pack, std::uint32_t begunWith, std::uint32_t added,
-                    bool spoil = false) {
+StreamedPack Stream(const HandMadePack& pack, std::uint32_t begunWith) {
     TempDirectory scratch;
     const Str path = ToStr(scratch.Child(L"streamed.res"));
-    const os::FileHandle file = os::CreateForWriting(path);
+    bool nameTaken = false;
+    // Made as the pack's temporary file is: the stream reads back what it moves.
+    const os::FileHandle file = os::CreateNewFile(path, L"", nameTaken);
     EXPECT_NE(file, os::kNoFile);
     StreamedPack streamed;
-    PackStream stream(file);
-    stream.Begin(begunWith);
-    for (std::uint32_t k = 0; k < added; ++k)
-        stream.Add(pack.blocks[k % pack.count].data.get(), pack.entries[k % pack.count].size);
-    if (spoil)
-        stream.Spoil();
-    streamed.holds = stream.Holds(pack.count);
-    if (streamed.holds)
+    {
+        PackStream stream(file);
+        stream.Begin(begunWith);
+        for (std::uint32_t k = 0; k < pack.count; ++k)
+            stream.Add(pack.blocks[k].data.get(), pack.entries[k].size);
+        errno = ENOENT;  // whatever the conversion does meanwhile
         streamed.finished = stream.Finish(pack.header, pack.entries.get(), pack.count);
+        if (!streamed.finished)
+            streamed.failure = os::LastFailureText();
+    }
     os::CloseFile(file);
     streamed.bytes = ReadWholeFile(scratch.Child(L"streamed.res"));
     return streamed;
 }
 
+// Streamed with a table sized for as many images, or for more of which some
+// were left out after all, the pack is byte for byte the sequential pass's.
 TEST(PackStream, GivesTheBytesOfTheSequentialPass) {
-    for (const std::vector<std::uint32_t>& sizes :
-         {std::vector<std::uint32_t>{100, 50, 70}, {0, 30}, {}, {1, 1, 1, 1, 200000},
-          std::vector<std::uint32_t>(300, 3)}) {  // a table of several pages
+    const struct {
+        std::vector<std::uint32_t> sizes;
+        std::uint32_t leftOut;
+    } cases[] = {
+        {{100, 50, 70}, 0},
+        {{0, 30}, 0},
+        {{}, 0},
+        {{1, 1, 1, 1, 200000}, 0},
+        {std::vector<std::uint32_t>(300, 3), 0},  // a table of several pages
+        {{100, 50, 70}, 1},
+        {{200000, 1, 70000}, 2},  // blocks moved in several pieces
+        {std::vector<std::uint32_t>(300, 3), 40},
+        {{}, 3},  // every image counted was left out
+    };
+    for (const auto& c : cases) {
         TempDirectory scratch;
-        const HandMadePack pack(sizes);
+        const HandMadePack pack(c.sizes);
         ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
-        const StreamedPack streamed = Stream(pack, pack.count, pack.count);
-        EXPECT_TRUE(streamed.holds) << sizes.size() << " images";
-        EXPECT_TRUE(streamed.finished) << sizes.size() << " images";
-        EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), streamed.bytes) << sizes.size() << " images";
+        const StreamedPack streamed = Stream(pack, pack.count + c.leftOut);
+        EXPECT_TRUE(streamed.finished) << c.sizes.size() << " images, " << c.leftOut << " left out";
+        EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), streamed.bytes)
+            << c.sizes.size() << " images, " << c.leftOut << " left out";
     }
 }
 
-// Whatever makes the streamed blocks stand elsewhere than in the pack of the
-// final table, the stream does not hold that pack.
-TEST(PackStream, HoldsNoPackThatItsBlocksDoNotFit) {
-    const HandMadePack pack({100, 50, 70});
-    const struct {
-        const char* what;
-        std::uint32_t begunWith;
-        std::uint32_t added;
-        bool spoil;
-    } cases[] = {
-        {"an image left out after the table was sized", 4, 3, false},
-        {"a block missing", 3, 2, false},
-        {"a block more than the table", 3, 4, false},
-        {"spoilt", 3, 3, true},
-        {"sized for fewer", 2, 2, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_FALSE(Stream(pack, c.begunWith, c.added, c.spoil).holds) << c.what;
-    EXPECT_TRUE(Stream(pack, 3, 3).holds);
-}
-
 #ifndef _WIN32
-TEST(PackStream, AWriteThatFailsSpoilsTheStream) {
+// A block that could not be written fails the pack at Finish, which tells
+// why, whatever failed or succeeded in between.
+TEST(PackStream, AWriteThatFailsIsToldAtFinish) {
     const HandMadePack pack({100, 50, 70});
     const FileSizeLimit limit(124 + 120);
     ASSERT_TRUE(limit.Applied());
-    EXPECT_FALSE(Stream(pack, 3, 3).holds);
+    const StreamedPack streamed = Stream(pack, 3);
+    EXPECT_FALSE(streamed.finished);
+    EXPECT_EQ(std::strerror(EFBIG), streamed.failure);
 }
 
 TEST(PackWriter, ReportsAWriteThatFailsInTheDataArea) {

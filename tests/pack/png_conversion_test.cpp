@@ -58,31 +58,44 @@ protected:
 TEST_F(PngConversionTest, DamageInThePixelsIsToldInListOrderForEveryJobCount) {
     WriteSkin();
     builder.SetImageFiles(os::ImageFiles::kBmpAndPng);
-    // What one job gives, prepared alone and streamed to the pack.
+    // What one job gives, prepared alone (then written) and streamed to the
+    // pack, whose bytes are those of the steps.
     Events oneJob[2];
     Lines oneJobLines[2];
     for (const int jobs : {1, 2, 5, 0}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
+        Bytes stepsPack;
         for (const bool streamed : {false, true}) {
             Events events;
             builder.SetConversionListener(&events);
             builder.SetJobs(jobs);
             log.lines.clear();
             const std::wstring pack = PathOf(L"out.res");
-            if (streamed)
+            Lines lines;
+            if (streamed) {
                 ASSERT_TRUE(builder.PrepareAndWritePack(Directory().c_str(), pack.c_str()).Written());
-            else
+                lines = log.lines;
+            } else {
                 ASSERT_TRUE(builder.PrepareFromDirectory(Directory().c_str()));
+                lines = log.lines;
+                EXPECT_EQ(11u, builder.GetCount());
+                ExpectPackInvariants(builder);
+                ASSERT_TRUE(builder.SetOutputFile(pack.c_str()));
+                ASSERT_TRUE(builder.WritePack());
+            }
             builder.SetConversionListener(nullptr);
+            const Bytes written = ReadWholeFile(images.Child(L"out.res"));
             std::filesystem::remove(images.Child(L"out.res"));
-            EXPECT_EQ(11u, builder.GetCount());
-            ExpectPackInvariants(builder);
+            if (streamed)
+                EXPECT_EQ(stepsPack, written) << "the streamed pack";
+            else
+                stepsPack = written;
             if (jobs == 1) {
                 oneJob[streamed] = events;
-                oneJobLines[streamed] = log.lines;
+                oneJobLines[streamed] = lines;
             }
             EXPECT_TRUE(oneJob[streamed].met == events.met);
-            EXPECT_EQ(oneJobLines[streamed], log.lines);
+            EXPECT_EQ(oneJobLines[streamed], lines);
         }
     }
     // Every file taken at first; the damaged two given up behind the last

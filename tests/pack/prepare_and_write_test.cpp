@@ -2,6 +2,8 @@
 // three steps give one after another: the same results, lines and pack, in
 // every situation the steps meet, under want of memory too, where an image
 // is left out after the blocks began to go to the file.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -9,7 +11,11 @@
 #include <vector>
 
 #include "convert_fixture.h"
+#include "os/reasons.h"
 #include "support/directory_listing.h"
+#ifndef _WIN32
+#include "support/file_size_limit.h"
+#endif
 #include "support/nothrow_allocation_probe.h"
 
 namespace {
@@ -240,5 +246,47 @@ TEST_F(PrepareAndWriteTest, AnImageLeftOutForWantOfMemoryGivesThePackOfTheSteps)
         }
     }
 }
+
+#ifndef _WIN32
+// A pack too large for the file system is failed as the steps fail it: the
+// same lines, the pack there kept, nothing beside it, and the reason of the
+// write that failed told afterwards, although the conversion went on past it.
+TEST_F(PrepareAndWriteTest, AWriteThatFailsGivesWhatTheStepsGive) {
+    for (int k = 0; k < 6; ++k)
+        WriteImage(std::to_wstring(k + 1) + L".bmp", Depth(24, 200, 100));
+    const Bytes old(20, 0x77);
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
+        builder.SetJobs(jobs);
+        ResourceBuilder::PackRun runs[2];
+        std::string reasons[2];
+        Lines lines[2];
+        for (const bool inOne : {false, true}) {
+            ASSERT_TRUE(WriteFileBytes(packPath, old));
+            log.lines.clear();
+            {
+                const FileSizeLimit limit(4096);  // the table fits, the blocks do not
+                ASSERT_TRUE(limit.Applied());
+                if (inOne) {
+                    runs[inOne] = builder.PrepareAndWritePack(Directory().c_str(), packPath.wstring().c_str());
+                } else {
+                    runs[inOne].prepared = builder.PrepareFromDirectory(Directory().c_str());
+                    runs[inOne].outputSet = builder.SetOutputFile(packPath.wstring().c_str());
+                    runs[inOne].write = builder.WritePackWithOutcome();
+                }
+                reasons[inOne] = os::LastFailureText();
+            }
+            lines[inOne] = log.lines;
+            EXPECT_EQ(old, ReadWholeFile(packPath)) << (inOne ? "in one" : "in steps");
+            EXPECT_EQ((std::vector<std::wstring>{L"skin.res"}), NamesIn(output.Path()));
+        }
+        EXPECT_EQ(PackWriteOutcome::kFailed, runs[true].write);
+        EXPECT_EQ(runs[false].write, runs[true].write);
+        EXPECT_EQ(std::strerror(EFBIG), reasons[true]);
+        EXPECT_EQ(reasons[false], reasons[true]);
+        EXPECT_EQ(lines[false], lines[true]);
+    }
+}
+#endif
 
 }  // namespace

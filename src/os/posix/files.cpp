@@ -52,7 +52,7 @@ FileHandle CreateNewFile(const wchar_t* path, const wchar_t* permissionsOf, bool
     struct stat model;
     const bool keepBits = lstat(ToUtf8(permissionsOf).c_str(), &model) == 0 && S_ISREG(model.st_mode);
     const int descriptor = open(ToUtf8(path).c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                 keepBits ? 0600 : 0666);
     nameTaken = descriptor < 0 && errno == EEXIST;
     if (descriptor < 0)
@@ -79,6 +79,14 @@ bool WriteBytes(FileHandle file, const void* bytes, std::size_t count) {
         count -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+bool SetFileLength(FileHandle file, std::uint64_t length) {
+    int result;
+    do
+        result = ftruncate(ToDescriptor(file), static_cast<off_t>(length));
+    while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std::size_t count) {

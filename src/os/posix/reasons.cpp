@@ -17,6 +17,14 @@ std::string LastFailureText() {
     return std::strerror(errno);
 }
 
+Failure LastFailure() {
+    return static_cast<Failure>(errno);
+}
+
+void RestoreFailure(Failure failure) {
+    errno = static_cast<int>(failure);
+}
+
 bool CanListDirectory(const wchar_t* directory, std::string& reason) {
     const std::string path = ToUtf8(directory);
     DIR* const stream = opendir(path.c_str());

@@ -31,7 +31,7 @@ std::string ProcessPathOf(int descriptor) {
 // `model` when given (as CreateNewFile gives them); -1 where that cannot be.
 int OpenUnnamed(const std::string& directory, const struct stat* model) {
 #ifdef O_TMPFILE
-    const int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, model ? 0600 : 0666);
+    const int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, model ? 0600 : 0666);
     if (descriptor < 0)
         return -1;
     // /proc, once found, stays for the run.

@@ -44,7 +44,7 @@ FileHandle CreateForWriting(const wchar_t* path) {
 // Opened for deletion too, which lets the handle carry the delete
 // disposition (temporary_file.cpp), and shared for deletion alone.
 FileHandle CreateNewFile(const wchar_t* path, const wchar_t*, bool& nameTaken) {
-    const HANDLE file = CreateFileW(path, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    const HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     nameTaken = file == INVALID_HANDLE_VALUE &&
@@ -90,6 +90,12 @@ bool WriteBytesAt(FileHandle file, std::uint64_t offset, const void* bytes, std:
 
 // Windows writes a file's cache back on its own soon enough; its only
 // request to the disk (FlushFileBuffers) waits for the whole file.
+bool SetFileLength(FileHandle file, std::uint64_t length) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    return SetFileInformationByHandle(static_cast<HANDLE>(file), FileEndOfFileInfo, &end, sizeof end) != FALSE;
+}
+
 // MOVEFILE_WRITE_THROUGH waits for the move alone: a rename on one volume
 // leaves the file's data to the cache, so they are flushed before.
 bool FlushToDisk(FileHandle file) {

@@ -29,6 +29,14 @@ std::string LastFailureText() {
     return ErrorText(GetLastError());
 }
 
+Failure LastFailure() {
+    return GetLastError();
+}
+
+void RestoreFailure(Failure failure) {
+    SetLastError(static_cast<DWORD>(failure));
+}
+
 bool CanListDirectory(const wchar_t* directory, std::string& reason) {
     const DWORD attributes = GetFileAttributesW(directory);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
