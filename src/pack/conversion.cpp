@@ -221,8 +221,8 @@ private:
     BitmapBlock* reading = nullptr;
     std::atomic<bool> readingOver{false};
     // Last, so that it goes first: its end waits for the tasks, which use
-    // everything above. The deflaters are ended afterwards by this thread,
-    // never at a worker thread's exit.
+    // everything above. The deflaters are ended by their workers as the
+    // queue runs dry, or afterwards by this thread, never by a thread's exit.
     std::unique_ptr<WorkerPool> pool;
 };
 
