@@ -15,15 +15,13 @@ constexpr int kMemoryLevel = 8;
 // streams are written all the time, and where two of them shared a line (as
 // the blocks of one heap do, side by side) each write would take the line
 // from the other processor.
-constexpr std::size_t kCacheLine = 64;
-
 voidpf AllocateApart(voidpf, uInt items, uInt size) {
-    const std::size_t bytes = (std::size_t{items} * size + kCacheLine - 1) / kCacheLine * kCacheLine;
-    return ::operator new(bytes, std::align_val_t{kCacheLine}, std::nothrow);
+    const std::size_t bytes = (std::size_t{items} * size + kCacheLineBytes - 1) / kCacheLineBytes * kCacheLineBytes;
+    return ::operator new(bytes, std::align_val_t{kCacheLineBytes}, std::nothrow);
 }
 
 void FreeApart(voidpf, voidpf address) {
-    ::operator delete(address, std::align_val_t{kCacheLine});
+    ::operator delete(address, std::align_val_t{kCacheLineBytes});
 }
 
 }  // namespace

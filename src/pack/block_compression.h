@@ -10,11 +10,15 @@
 
 #include "pack/pack_format.h"
 
+// Workers' deflaters and their streams' memory lie on lines of this size of
+// their own, so that no two workers write one line.
+constexpr std::size_t kCacheLineBytes = 64;
+
 // One worker's compressor: a level-9 zlib stream set up once and reset for
 // each image, which gives the bytes of compress2 at level 9, and an output
 // buffer of zlib's worst-case size kept from image to image. Each belongs to
 // one worker at a time and is ended by its owner, never at a thread's exit.
-class alignas(64) BlockDeflater {
+class alignas(kCacheLineBytes) BlockDeflater {
 public:
     BlockDeflater() = default;
     BlockDeflater(const BlockDeflater&) = delete;

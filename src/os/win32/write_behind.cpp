@@ -11,14 +11,13 @@
 namespace os {
 
 struct WriteBehind::Flusher {
-    HANDLE file = nullptr;
     PTP_WORK work = nullptr;
     std::atomic<bool> requested{false};
 
     static void CALLBACK Flush(PTP_CALLBACK_INSTANCE, void* context, PTP_WORK) {
-        auto* const flusher = static_cast<Flusher*>(context);
-        if (flusher->requested.exchange(false))
-            FlushFileBuffers(flusher->file);  // only ahead of time: FlushToDisk still checks
+        const auto* const behind = static_cast<const WriteBehind*>(context);
+        if (behind->flusher->requested.exchange(false))
+            FlushFileBuffers(static_cast<HANDLE>(behind->file));  // only ahead of time: FlushToDisk still checks
     }
 };
 
@@ -34,8 +33,7 @@ WriteBehind::~WriteBehind() {
 void WriteBehind::Written(std::uint64_t, std::uint64_t) {
     if (!flusher) {
         flusher = std::make_unique<Flusher>();
-        flusher->file = static_cast<HANDLE>(file);
-        flusher->work = CreateThreadpoolWork(&Flusher::Flush, flusher.get(), nullptr);
+        flusher->work = CreateThreadpoolWork(&Flusher::Flush, this, nullptr);
     }
     if (flusher->work && !flusher->requested.exchange(true))
         SubmitThreadpoolWork(flusher->work);
