@@ -16,7 +16,7 @@
 #include "os/types.h"
 #include "pack/block_inflater.h"
 #include "sheet/cell_decoder.h"
-#include "sheet/png_rows.h"
+#include "bitmap/png_writer.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_pages.h"
 #include "sheet/sheet_painter.h"
@@ -42,7 +42,7 @@ public:
         : bytes(bytes), pack(pack), elements(elements), packName(packName), err(err) {}
 
     bool Write(os::FileHandle file, const SheetLayout& layout) {
-        PngRows png(file);
+        PngWriter png(file);
         std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(layout.width));
         int y = 0;
         const auto putBackground = [&](int until) {
@@ -115,7 +115,7 @@ private:
         return decoder.Finish();
     }
 
-    bool Failed(const PngRows& png) {
+    bool Failed(const PngWriter& png) {
         pngFailure = png.Failure();
         return false;
     }

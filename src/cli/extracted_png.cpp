@@ -6,7 +6,7 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
 #include "bitmap/pixel_decoder.h"
-#include "sheet/png_rows.h"
+#include "bitmap/png_writer.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ bool IsPaletteKind(const BitmapFields& fields) {
     return fields.compression == 0 && fields.bitCount <= 8 && IsDrawableKind(fields);
 }
 
-PngExtraction Finished(PngRows& png, std::string& problem, std::string whole) {
+PngExtraction Finished(PngWriter& png, std::string& problem, std::string whole) {
     if (!png.Finish()) {
         problem = png.Failure();
         return PngExtraction::kFailed;
@@ -54,12 +54,12 @@ PngExtraction Finished(PngRows& png, std::string& problem, std::string whole) {
     return PngExtraction::kWritten;
 }
 
-PngExtraction Failed(const PngRows& png, std::string& problem) {
+PngExtraction Failed(const PngWriter& png, std::string& problem) {
     problem = png.Failure();
     return PngExtraction::kFailed;
 }
 
-PngExtraction WritePalettePicture(PngRows& png, const BitmapFields& fields, const std::uint8_t* block,
+PngExtraction WritePalettePicture(PngWriter& png, const BitmapFields& fields, const std::uint8_t* block,
                                   const StoredRows& rows, std::string& problem) {
     const int bits = fields.bitCount;
     const auto width = static_cast<std::size_t>(fields.width);
@@ -90,7 +90,7 @@ PngExtraction WritePalettePicture(PngRows& png, const BitmapFields& fields, cons
     return Finished(png, problem, rows.Missing());
 }
 
-PngExtraction WriteColourRows(PngRows& png, const BitmapFields& fields, const std::uint8_t* block,
+PngExtraction WriteColourRows(PngWriter& png, const BitmapFields& fields, const std::uint8_t* block,
                               const StoredRows& rows, std::string& problem) {
     const auto width = static_cast<std::size_t>(fields.width);
     if (!png.Begin(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(rows.Height())))
@@ -108,7 +108,7 @@ PngExtraction WriteColourRows(PngRows& png, const BitmapFields& fields, const st
 
 // A run-length stream is decoded whole, as the sheet decodes it, within the
 // sides the sheet draws.
-PngExtraction WriteDecodedRunLength(PngRows& png, const BitmapFields& fields, const std::uint8_t* block,
+PngExtraction WriteDecodedRunLength(PngWriter& png, const BitmapFields& fields, const std::uint8_t* block,
                                     std::size_t size, std::string& problem) {
     RgbImage image;
     std::string drawn = DecodePixels(fields, block, size, image);
@@ -142,7 +142,7 @@ PngExtraction WriteExtractedPng(os::FileHandle file, const BitmapFields& fields,
         problem = kShortPaletteProblem;
         return PngExtraction::kNoPngForm;
     }
-    PngRows png(file);
+    PngWriter png(file);
     if (IsRunLength(fields.compression))
         return WriteDecodedRunLength(png, fields, block, size, problem);
     const StoredRows rows(fields, block, size);

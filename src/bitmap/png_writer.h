@@ -8,13 +8,13 @@
 
 #include "os/types.h"
 
-class PngRows {
+class PngWriter {
 public:
     // Writes to `file`, which the caller opens and closes.
-    explicit PngRows(os::FileHandle file);
-    ~PngRows();
-    PngRows(const PngRows&) = delete;
-    PngRows& operator=(const PngRows&) = delete;
+    explicit PngWriter(os::FileHandle file);
+    ~PngWriter();
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
 
     // Each false when libpng or a write failed; nothing more is written then.
     bool Begin(std::uint32_t width, std::uint32_t height);

@@ -1,4 +1,4 @@
-#include "sheet/png_rows.h"
+#include "bitmap/png_writer.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -71,20 +71,20 @@ bool EndPicture(png_structp png, png_infop info) {
 
 }  // namespace
 
-struct PngRows::Library {
+struct PngWriter::Library {
     png_structp png = nullptr;
     png_infop info = nullptr;
     char message[kMessageBytes] = {};
 };
 
-PngRows::PngRows(os::FileHandle file) : library(std::make_unique<Library>()), file(file) {
+PngWriter::PngWriter(os::FileHandle file) : library(std::make_unique<Library>()), file(file) {
     library->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, library->message,
                                           libpng_messages::KeepAndJump, libpng_messages::Ignore);
     if (library->png)
         library->info = png_create_info_struct(library->png);
 }
 
-PngRows::~PngRows() {
+PngWriter::~PngWriter() {
     png_destroy_write_struct(&library->png, &library->info);
 }
 
@@ -98,16 +98,16 @@ bool Outcome(bool done, const char* message, std::string& failure) {
 
 }  // namespace
 
-bool PngRows::Begin(std::uint32_t width, std::uint32_t height) {
+bool PngWriter::Begin(std::uint32_t width, std::uint32_t height) {
     return Start(width, height, 8, nullptr, 0);
 }
 
-bool PngRows::BeginPalette(std::uint32_t width, std::uint32_t height, int bitDepth, const std::uint8_t* palette,
+bool PngWriter::BeginPalette(std::uint32_t width, std::uint32_t height, int bitDepth, const std::uint8_t* palette,
                            int entries) {
     return Start(width, height, bitDepth, palette, entries);
 }
 
-bool PngRows::Start(std::uint32_t width, std::uint32_t height, int bitDepth, const std::uint8_t* palette,
+bool PngWriter::Start(std::uint32_t width, std::uint32_t height, int bitDepth, const std::uint8_t* palette,
                     int entries) {
     const Picture picture{width, height, bitDepth, palette, entries};
     if (!library->png || !library->info)
@@ -115,10 +115,10 @@ bool PngRows::Start(std::uint32_t width, std::uint32_t height, int bitDepth, con
     return Outcome(StartPicture(library->png, library->info, file, picture), library->message, failure);
 }
 
-bool PngRows::WriteRow(const std::uint8_t* row) {
+bool PngWriter::WriteRow(const std::uint8_t* row) {
     return Outcome(PutRow(library->png, row), library->message, failure);
 }
 
-bool PngRows::Finish() {
+bool PngWriter::Finish() {
     return Outcome(EndPicture(library->png, library->info), library->message, failure);
 }
