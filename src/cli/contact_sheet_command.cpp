@@ -14,12 +14,9 @@
 #include "os/reasons.h"
 #include "os/text.h"
 #include "os/types.h"
-#include "pack/block_inflater.h"
-#include "sheet/cell_decoder.h"
-#include "bitmap/png_writer.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_pages.h"
-#include "sheet/sheet_painter.h"
+#include "sheet/sheet_writer.h"
 
 namespace {
 
@@ -32,102 +29,6 @@ std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
     }
     return elements;
 }
-
-// Draws the pack's elements row of cells by row of cells, each block
-// inflated straight into its cell, and hands a page to libpng line by line.
-class SheetWriter {
-public:
-    SheetWriter(PackBytes& bytes, const CheckedPack& pack,
-                const std::vector<SheetElement>& elements, const std::string& packName, std::FILE* err)
-        : bytes(bytes), pack(pack), elements(elements), packName(packName), err(err) {}
-
-    bool Write(os::FileHandle file, const SheetLayout& layout) {
-        PngWriter png(file);
-        std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(layout.width));
-        int y = 0;
-        const auto putBackground = [&](int until) {
-            PaintBackground(line);
-            for (; y < until; ++y)
-                if (!png.WriteRow(line.data()))
-                    return false;
-            return true;
-        };
-        if (!png.Begin(layout.width, layout.height))
-            return Failed(png);
-        for (const SheetRow& row : layout.rows) {
-            if (!putBackground(row.top))
-                return Failed(png);
-            const std::vector<RgbImage> images = DrawRow(row);
-            for (int rowLine = 0; rowLine < row.height; ++rowLine, ++y) {
-                PaintSheetLine(row, elements, images, rowLine, line);
-                if (!png.WriteRow(line.data()))
-                    return Failed(png);
-            }
-        }
-        if (!putBackground(layout.height) || !png.Finish())
-            return Failed(png);
-        return true;
-    }
-
-    bool AllDrawn() const { return allDrawn; }
-    const std::string& PngFailure() const { return pngFailure; }
-
-private:
-    std::vector<RgbImage> DrawRow(const SheetRow& row) {
-        std::vector<RgbImage> images(row.cells.size());
-        for (std::size_t i = 0; i < row.cells.size(); ++i) {
-            const std::size_t index = row.cells[i].element;
-            const char* const label = elements[index].label.c_str();
-            if (LargerThanDrawn(BitmapFieldsOf(pack.entries[index].entry))) {
-                allDrawn = false;
-                std::fprintf(err, "vantrel-pack: %s: element %s: not drawn: larger than %d pixels a side\n",
-                             packName.c_str(), label, kLargestDrawnSide);
-                continue;
-            }
-            const std::string problem = DrawEntry(pack.entries[index], images[i]);
-            if (problem.empty())
-                continue;
-            allDrawn = false;
-            std::fprintf(err, "vantrel-pack: %s: element %s: %s; drawn as far as it goes\n",
-                         packName.c_str(), label, problem.c_str());
-        }
-        return images;
-    }
-
-    std::string DrawEntry(const CheckedEntry& checked, RgbImage& image) {
-        const ResourceEntry& entry = checked.entry;
-        CellDecoder decoder(BitmapFieldsOf(entry), image);
-        if (decoder.Done())
-            return decoder.Finish();
-        const auto sink = [&decoder](const std::uint8_t* inflated, std::size_t count) {
-            return decoder.Take(inflated, count);
-        };
-        unsigned long long inflated = 0;
-        const unsigned long long at = static_cast<unsigned long long>(pack.header.dataOffset) + entry.offset;
-        const InflateOutcome outcome = InflateBlock(bytes, at, entry.size, checked.inflatedBytes, sink, inflated);
-        // The check inflated the same block whole; since then the file can
-        // have failed to read, or changed. A decoder that asked for no more
-        // had what it needed.
-        if (outcome == InflateOutcome::kUnreadable)
-            return "its block could not be read again: " + bytes.FailureText();
-        if (outcome != InflateOutcome::kComplete && outcome != InflateOutcome::kSinkFailed)
-            return "its block no longer inflates as it did when the pack was checked";
-        return decoder.Finish();
-    }
-
-    bool Failed(const PngWriter& png) {
-        pngFailure = png.Failure();
-        return false;
-    }
-
-    PackBytes& bytes;
-    const CheckedPack& pack;
-    const std::vector<SheetElement>& elements;
-    const std::string& packName;
-    std::FILE* const err;
-    bool allDrawn = true;
-    std::string pngFailure;
-};
 
 }  // namespace
 
@@ -142,7 +43,15 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
 
     const std::vector<SheetElement> elements = SheetElements(pack);
     const std::vector<SheetLayout> pages = SplitIntoPages(LayOutSheet(elements));
-    SheetWriter writer(file, pack, elements, packName, err);
+    SheetWriter writer(file, pack, elements, [&](const ElementProblem& problem) {
+        const char* const label = elements[problem.element].label.c_str();
+        if (problem.tooLarge)
+            std::fprintf(err, "vantrel-pack: %s: element %s: not drawn: larger than %d pixels a side\n",
+                         packName.c_str(), label, kLargestDrawnSide);
+        else
+            std::fprintf(err, "vantrel-pack: %s: element %s: %s; drawn as far as it goes\n", packName.c_str(),
+                         label, problem.problem.c_str());
+    });
     // Each page is written whole or not at all, like any output; pages left
     // from an earlier, longer sheet are no concern of this one.
     for (std::size_t i = 0; i < pages.size(); ++i) {
