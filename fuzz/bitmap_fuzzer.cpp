@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"

@@ -1,8 +1,6 @@
-#include "bitmap_layout.h"
+#include "bitmap/bitmap_layout.h"
 
 #include <limits>
-
-#include "bitmap_reader.h"
 
 namespace bitmap_layout {
 

@@ -28,22 +28,6 @@ struct BitmapDesc {
 
 using ByteBlock = std::unique_ptr<std::uint8_t[]>;
 
-// Compression codes the reader acts on. Run-length streams are stored as they
-// are; bit fields have their three channel masks where a palette would be.
-constexpr std::uint32_t kCompressionRle8 = 1;
-constexpr std::uint32_t kCompressionRle4 = 2;
-constexpr std::uint32_t kCompressionBitFields = 3;
-
-inline bool IsRunLength(std::uint32_t compression) {
-    return compression == kCompressionRle8 || compression == kCompressionRle4;
-}
-
-// A bit-field image of 16 or 32 bits: three channel masks where a palette
-// would be. Other depths with compression 3 have neither.
-inline bool HasChannelMasks(std::uint16_t bitCount, std::uint32_t compression) {
-    return compression == kCompressionBitFields && (bitCount == 16 || bitCount == 32);
-}
-
 // Results of ReadBitmapFile.
 enum BitmapResult : int {
     kBitmapLoaded = 1,
@@ -95,15 +79,3 @@ private:
 // the file, or what of a file taken a pack does not keep.
 int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
                    BitmapHeaders headers = BitmapHeaders::kClassic, BitmapFindings* findings = nullptr);
-
-// Palette entries to read (0 to 256): 2, 4, 16 or 256 for 1, 2, 4 or 8 bits,
-// 3 masks for 16 or 32 bits with compression 3, else none; a non-zero
-// `coloursUsed` below that count takes its place.
-int PaletteEntryCount(std::uint16_t bitCount, std::uint32_t compression, std::uint32_t coloursUsed);
-
-// Bytes of one pixel row: 4 * floor((width * bitCount + 31) / 32), so 0 or
-// negative for a negative width. Computed without overflow; a stride beyond
-// the 32-bit range is held at its limit. Signed 32-bit, as the format's
-// fields are, on purpose: bitmap_layout::RowBytes is the 64-bit one that
-// sizes a conversion's blocks.
-std::int32_t RowStride(std::int32_t width, std::uint16_t bitCount);

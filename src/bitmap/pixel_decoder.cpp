@@ -5,7 +5,6 @@
 
 #include "bitmap/bitmap_header_format.h"
 #include "bitmap/bitmap_layout.h"
-#include "bitmap/bitmap_reader.h"
 #include "bitmap/run_length_stream.h"
 
 namespace {

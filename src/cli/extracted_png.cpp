@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "bitmap/bitmap_layout.h"
-#include "bitmap/bitmap_reader.h"
 #include "bitmap/pixel_decoder.h"
 #include "bitmap/png_writer.h"
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "bitmap/bitmap_layout.h"
-#include "bitmap/bitmap_reader.h"
 #include "pack/block_inflater.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "bitmap/bitmap_reader.h"
+#include "bitmap/bitmap_layout.h"
 
 namespace {
 

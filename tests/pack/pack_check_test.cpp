@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bitmap/bitmap_reader.h"
+#include "bitmap/bitmap_layout.h"
 #include "support/hand_built_pack.h"
 
 namespace {

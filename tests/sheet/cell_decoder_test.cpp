@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/bitmap_reader.h"
+#include "bitmap/bitmap_layout.h"
 #include "sheet/cell_decoder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "bitmap/bitmap_reader.h"
+#include "bitmap/bitmap_layout.h"
 
 std::vector<std::uint8_t> BuildPack(std::vector<HandBuiltImage> images, std::uint16_t hiRes) {
     std::vector<std::vector<std::uint8_t>> blocks;
