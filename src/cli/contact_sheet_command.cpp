@@ -11,6 +11,7 @@
 #include "cli/shown_text.h"
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
+#include "os/files.h"
 #include "os/reasons.h"
 #include "os/text.h"
 #include "os/types.h"
@@ -30,11 +31,23 @@ std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
     return elements;
 }
 
+// Replacing the pack by a page of its own sheet would destroy it, however
+// the two names are spelled.
+bool IsThePack(const std::wstring& page, const PackToolOptions& options, std::FILE* err) {
+    if (!os::SameFile(options.operand.c_str(), page.c_str()))
+        return false;
+    std::fprintf(err, "vantrel-pack: %s is the pack %s itself; no sheet written\n", ShownText(page).c_str(),
+                 ShownText(options.operand).c_str());
+    return true;
+}
+
 }  // namespace
 
 int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const std::string packName = ShownText(options.operand);
     const std::string sheetName = ShownText(options.sheet);
+    if (IsThePack(options.sheet, options, err))
+        return 1;
     PackFile file;
     CheckedPack pack;
     if (!OpenUndamagedPack(options.operand, "no sheet written", file, pack, err) ||
@@ -43,6 +56,11 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
 
     const std::vector<SheetElement> elements = SheetElements(pack);
     const std::vector<SheetLayout> pages = SplitIntoPages(LayOutSheet(elements));
+    // The later pages' names are known only now; each is checked before
+    // anything is drawn.
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        if (IsThePack(PageName(options.sheet, static_cast<int>(i) + 1), options, err))
+            return 1;
     SheetWriter writer(file, pack, elements, [&](const ElementProblem& problem) {
         const char* const label = elements[problem.element].label.c_str();
         if (problem.tooLarge)

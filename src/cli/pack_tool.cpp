@@ -10,7 +10,6 @@
 #include "cli/extract_command.h"
 #include "cli/list_command.h"
 #include "cli/shown_text.h"
-#include "os/files.h"
 #include "os/reasons.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
@@ -38,13 +37,6 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
     case PackToolOptions::Action::kExtract:
         return RunExtraction(options, err);
     case PackToolOptions::Action::kContactSheet:
-        // Replacing the pack by its own sheet would destroy it, however the
-        // two names are spelled.
-        if (os::SameFile(options.operand.c_str(), options.sheet.c_str())) {
-            std::fprintf(err, "vantrel-pack: %s is the pack %s itself; no sheet written\n",
-                         ShownText(options.sheet).c_str(), ShownText(options.operand).c_str());
-            return 1;
-        }
         return RunContactSheet(options, err);
     case PackToolOptions::Action::kConvert:
         break;

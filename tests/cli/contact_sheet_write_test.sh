@@ -4,7 +4,7 @@
 # half-way (the file size limit) leaves the sheet that was there and no
 # temporary file. A block that inflates far beyond its element, and an
 # element too large to draw, are drawn under a small memory limit; a sheet
-# taller than a viewer opens becomes pages.
+# taller than a viewer opens becomes pages, none of which may be the pack.
 # Usage: contact_sheet_write_test.sh <vantrel-pack> <sample skin directory>
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -113,6 +113,26 @@ check "  each page a PNG picture of its size" test \
 PNG 2019x8254"
 check "  the page of an earlier sheet left as it was" test "$(cat "$scratch/tall-3.png")" = "old page"
 check "  and no temporary file" no_temporary_in "$scratch"
+
+# A later page that is the pack, as a copy named so or through a link, is
+# refused before anything is drawn: no page is written, the pack stays.
+mkdir "$scratch/later"
+cp "$scratch/tall.res" "$scratch/later/t-2.png"
+ln -s ../tall.res "$scratch/later/u-2.png"
+for how in "named as page 2" "a link at page 2"; do
+  case $how in
+    named*) pack=$scratch/later/t-2.png sheet=$scratch/later/t.png ;;
+    *) pack=$scratch/tall.res sheet=$scratch/later/u.png ;;
+  esac
+  page=${sheet%.png}-2.png
+  "$tool" --contact-sheet "$pack" "$sheet" 2>"$scratch/err"
+  status=$?
+  check "a sheet whose page 2 is the pack, $how, is refused (status $status)" test "$status" -eq 1
+  check "  naming that page" test "$(cat "$scratch/err")" = \
+    "vantrel-pack: $page is the pack $pack itself; no sheet written"
+  check "  the pack kept" cmp -s "$pack" "$scratch/tall.res"
+  check "  and no page written" test ! -e "$sheet"
+done
 
 [ "$failures" -eq 0 ] && echo "contact sheets are written whole or not at all, in pages, within bounds"
 exit $((failures > 0))

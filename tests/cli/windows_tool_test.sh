@@ -212,8 +212,8 @@ killed() {
 
 # Where the outputs go: a drive-relative name is resolved as for an input,
 # a \\?\ directory is created, a read-only file, a FIFO and a device node
-# are left alone, and a sheet spelled otherwise than its pack is still
-# refused.
+# are left alone, and a sheet spelled otherwise than its pack, or whose
+# later page is the pack, is still refused.
 outputs() {
   mkdir "$scratch/here"
   cd "$scratch/here" || return
@@ -267,6 +267,25 @@ outputs() {
   expect 1 "a sheet spelled otherwise than its pack" --contact-sheet "$(windows_path "$scratch/d.res")" \
     "$(windows_path "$scratch/here")\\..\\D.RES"
   check "  is refused and the pack kept" cmp -s "$scratch/d.res" "$scratch/here/rel.res"
+
+  # A sheet of two pages (five 2001 x 4096 elements) whose second page is
+  # the pack, open while the sheet is drawn: refused by name, not left to
+  # the move to fail on.
+  python3 - "$scratch/t-2.png" <<'PYTHON'
+import struct, sys, zlib
+block = zlib.compress(bytes([0, 0, 0, 0, 255, 255, 255, 0]) + bytes(252 * 4096), 9)
+entries = b"".join(struct.pack("<iIIiiHHIII", id_, len(block), (id_ - 1) * len(block), 2001, 4096, 1, 0, 8, 0, 0)
+                   for id_ in range(1, 6))
+with open(sys.argv[1], "wb") as out:
+    out.write(struct.pack("<IHHHHI", 0x00534552, 1, 0, 5, 0, 16 + 36 * 5) + entries + block * 5)
+PYTHON
+  cp "$scratch/t-2.png" "$scratch/t-2.kept"
+  expect 1 "a sheet whose page 2 is its pack" --contact-sheet "$(windows_path "$scratch/t-2.png")" \
+    "$(windows_path "$scratch/t.png")"
+  check "  names the page" grep -qxF \
+    "vantrel-pack: $(windows_path "$scratch/t-2.png") is the pack $(windows_path "$scratch/t-2.png") itself; no sheet written" \
+    <(tr -d '\r' <"$scratch/err")
+  check "  keeps the pack and writes no page" test ! -e "$scratch/t.png" -a "$(cmp "$scratch/t-2.png" "$scratch/t-2.kept" && echo same)" = same
 }
 
 case $section in
