@@ -7,6 +7,6 @@
 using RawStringLoader = int (*)(os::ModuleHandle module, unsigned id, wchar_t* buffer,
                                 int capacity);
 
-// Installs `loader` (os::LoadStringRaw is the default) and returns the one it
-// replaces.
+// Installs `loader` and returns the one it replaces. The default is
+// os::LoadStringRaw on Windows, the compiled-in table natively.
 RawStringLoader SetRawStringLoader(RawStringLoader loader);

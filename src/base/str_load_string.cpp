@@ -7,6 +7,7 @@
 #include "base/load_string.h"
 #include "base/raw_string_loader.h"
 #include "base/str.h"
+#include "base/string_table.h"
 #include "os/text.h"
 
 namespace {
@@ -14,7 +15,37 @@ namespace {
 constexpr int kFirstCapacity = 256;
 constexpr int kCapacityStep = 256;
 
+#ifdef _WIN32
 RawStringLoader rawStringLoader = &os::LoadStringRaw;
+#else
+// A native program has no resources: the texts are compiled in, from the
+// header that the resource script takes them from too.
+struct TableEntry {
+    unsigned id;
+    const wchar_t* text;
+};
+
+#define VANTREL_STRING(id, text) {id, L"" text},
+constexpr TableEntry kStringTable[] = {VANTREL_STRINGS};
+#undef VANTREL_STRING
+
+int LoadCompiledIn(os::ModuleHandle module, unsigned id, wchar_t* buffer, int capacity) {
+    if (module != os::GetOwnModule() || capacity <= 0)
+        return 0;
+    for (const TableEntry& entry : kStringTable) {
+        if (entry.id != id)
+            continue;
+        int count = 0;
+        for (; count < capacity - 1 && entry.text[count]; ++count)
+            buffer[count] = entry.text[count];
+        buffer[count] = L'\0';
+        return count;
+    }
+    return 0;
+}
+
+RawStringLoader rawStringLoader = &LoadCompiledIn;
+#endif
 
 std::wstring ToLowerHex(std::uintptr_t value) {
     std::wstring digits;

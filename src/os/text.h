@@ -1,5 +1,5 @@
-// Text: the program's string table, letter case, the ANSI code page and
-// UTF-8.
+// Text: the program's own module and its string table, letter case, the
+// ANSI code page and UTF-8.
 #pragma once
 
 #include <string>
@@ -11,10 +11,13 @@ namespace os {
 // The executable's own module handle.
 ModuleHandle GetOwnModule();
 
+#ifdef _WIN32
 // Copies string `id` of the string table of `module` into `buffer` of
 // `capacity` characters (zero-terminated, cut to capacity - 1) and returns
-// the number of characters copied; 0 when there is no such text.
+// the number of characters copied; 0 when there is no such text. Natively a
+// program has no resources: its texts are compiled in (base/string_table.h).
 int LoadStringRaw(ModuleHandle module, unsigned id, wchar_t* buffer, int capacity);
+#endif
 
 // Lower-cases a zero-terminated text in place, character for character.
 void LowerCaseInPlace(wchar_t* text);

@@ -1,7 +1,7 @@
 #include "ui/skin_build_dlg.h"
 
 #include "base/str.h"
-#include "os/string_table.h"
+#include "base/string_table.h"
 #include "pack/resource_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/choose_directory.h"

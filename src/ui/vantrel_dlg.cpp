@@ -9,7 +9,7 @@
 
 #include <iterator>
 
-#include "os/string_table.h"
+#include "base/string_table.h"
 
 CVantrelDlg::CVantrelDlg(HWND parent)
     : CDialog(IDD_VANTREL_DIALOG, parent),

@@ -10,7 +10,7 @@
 #include "base/raw_string_loader.h"
 #include "base/str.h"
 #include "error_log_fixture.h"
-#include "os/string_table.h"
+#include "base/string_table.h"
 #include "os/text.h"
 
 namespace {
