@@ -65,10 +65,12 @@ bool WritePng(os::FileHandle file, PackBytes& pack, unsigned long long at, const
     return made == PngExtraction::kWritten;
 }
 
-enum class Extracted { kWritten, kNotWritten, kPackUnreadable };
+enum class Extracted { kWritten, kNotWritten, kPackUnreadable, kDirectoryGone };
 
 // Writes one entry's file; kNotWritten, with the reason on `err`, when it is
-// not written; kPackUnreadable, saying nothing, when the pack failed to read.
+// not written; kPackUnreadable, saying nothing, when the pack failed to read;
+// kDirectoryGone, with the reason, when it could not be written because the
+// directory is no longer there.
 // Each file is flushed only with the sync at the end of the run.
 Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long at,
                        const CheckedEntry& checked, const PackToolOptions& options, std::FILE* err) {
@@ -105,7 +107,7 @@ Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long 
         return Extracted::kNotWritten;
     }
     ReportWriteFailure(outcome, path, problem.empty() ? os::LastFailureText() : problem, err);
-    return Extracted::kNotWritten;
+    return os::IsDirectory(options.directory.c_str()) ? Extracted::kNotWritten : Extracted::kDirectoryGone;
 }
 
 }  // namespace
@@ -129,6 +131,7 @@ int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolO
 
     EntryNames names;
     std::size_t written = 0;
+    bool directoryGone = false;
     for (const CheckedEntry& checked : pack.entries) {
         const std::wstring path = options.directory + os::kPathSeparator + names.Next(checked.entry.id) +
                                   (options.png ? L".png" : L".bmp");
@@ -142,6 +145,14 @@ int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolO
                          ShownText(options.operand).c_str(), file.FailureText().c_str());
             break;
         }
+        if (extracted == Extracted::kDirectoryGone) {
+            // Removed or renamed under the run: every later entry would
+            // fail alike, and nothing written there is ours to sync.
+            std::fprintf(err, "vantrel-pack: the directory %s is gone; nothing more is extracted\n",
+                         ShownText(options.directory).c_str());
+            directoryGone = true;
+            break;
+        }
         if (extracted == Extracted::kNotWritten)
             continue;
         ++written;
@@ -150,7 +161,7 @@ int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolO
     }
     // Once for every file written: what a flush of each would have made sure
     // of, holds when the command returns.
-    const bool synced = os::SyncFileSystemOf(options.directory.c_str());
+    const bool synced = directoryGone || os::SyncFileSystemOf(options.directory.c_str());
     if (!synced)
         std::fprintf(err, "vantrel-pack: cannot write the files of %s to disk: %s\n",
                      ShownText(options.directory).c_str(), os::LastFailureText().c_str());

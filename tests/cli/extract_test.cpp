@@ -379,4 +379,61 @@ TEST_F(ExtractTest, APackThatFailsToReadMidwayStopsWithOneLine) {
     EXPECT_EQ(Read(out / "2.bmp").block, images[1].bytes);
 }
 
+// A pack that removes the directory being extracted into the first time
+// the block at `at` is read, as another program might while the run goes on.
+class PackRemovingDirectory : public PackBytes {
+public:
+    PackRemovingDirectory(const Bytes& bytes, unsigned long long at, fs::path directory)
+        : whole(bytes.data(), bytes.size()), at(at), directory(std::move(directory)) {}
+
+    unsigned long long Size() const override { return whole.Size(); }
+    bool Read(unsigned long long from, std::uint8_t* bytes, std::size_t count) override {
+        if (from == at && fs::exists(directory))
+            fs::remove_all(directory);
+        return whole.Read(from, bytes, count);
+    }
+    std::string FailureText() const override { return whole.FailureText(); }
+
+private:
+    PackBytesInMemory whole;
+    unsigned long long at;
+    fs::path directory;
+};
+
+// Natively alone: Windows removes no directory that holds the open file.
+#ifndef _WIN32
+TEST_F(ExtractTest, ADirectoryThatVanishesMidwayStopsAtTheFirstFileItFails) {
+    std::vector<HandBuiltImage> images;
+    for (int id = 1; id <= 6; ++id) images.push_back(MakeImage(id, 3, 2, 8, id));
+    const Bytes bytes = BuildPack(images);
+    const CheckedPack checked = CheckPack(bytes);
+    ASSERT_TRUE(checked.IsUndamaged());
+    for (const bool png : {false, true}) {
+        SCOPED_TRACE(png ? "--png" : "BMP");
+        PackRemovingDirectory vanishing(bytes, checked.header.dataOffset + checked.entries[1].entry.offset, out);
+        PackToolOptions options;
+        options.operand = pack.wstring();
+        options.directory = out.wstring();
+        options.png = png;
+        const fs::path errPath = scratch.Child(L"err.txt");
+        std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
+        ASSERT_NE(err, nullptr);
+        const int status = ExtractCheckedPack(vanishing, checked, options, err);
+        std::fclose(err);
+        const Bytes bytesSaid = ReadWholeFile(errPath);
+        const std::string said(bytesSaid.begin(), bytesSaid.end());
+
+        EXPECT_EQ(status, 1);
+        const std::string second = (out / (png ? "2.png" : "2.bmp")).string();
+        const std::string lines[] = {
+            (out / (png ? "1.png" : "1.bmp")).string() + "\n",
+            "vantrel-pack: cannot write " + second + ": No such file or directory\n",
+            "vantrel-pack: the directory " + out.string() + " is gone; nothing more is extracted\n",
+            "vantrel-pack: 1 of 6 files written to " + out.string() + " (a low-resolution pack)\n"};
+        EXPECT_EQ(said, lines[0] + lines[1] + lines[2] + lines[3]);
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+#endif
+
 }  // namespace

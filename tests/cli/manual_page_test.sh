@@ -42,6 +42,7 @@ while IFS='|' read -r printed described; do
 done <<'EOF'
 vantrel-pack: cannot read %s further: %s|vantrel-pack: cannot read PACK further: reason
 vantrel-pack: %s is the pack %s itself; not replaced|vantrel-pack: FILE is the pack PACK itself; not replaced
+vantrel-pack: the directory %s is gone; nothing more is extracted|vantrel-pack: the directory DIR is gone; nothing more is extracted
 EOF
 
 [ "$failures" -eq 0 ] && echo "the manual page renders cleanly and lists every option"
