@@ -21,12 +21,6 @@ struct PackToolOptions {
 };
 
 // `arguments` excludes the program's name. False, with `error` saying why,
-// for a usage error.
+// for a usage error (the options and modes it takes: option_table.h).
 bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOptions& options,
                         std::wstring& error);
-
-// What --help prints.
-extern const char* const kToolUsage;
-
-// What --version prints.
-extern const char* const kToolVersion;

@@ -10,6 +10,7 @@
 #include "cli/extract_command.h"
 #include "cli/list_command.h"
 #include "cli/shown_text.h"
+#include "cli/usage_text.h"
 #include "os/reasons.h"
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {

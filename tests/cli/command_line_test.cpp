@@ -201,9 +201,48 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"--extract", L"", L"out"}, L"the pack name given to --extract is empty"},
         {{L"--list", L""}, L"the pack name given to --list is empty"},
         {{L"-o", L"x.res", L""}, L"the directory name given is empty"},
-        {{L"--strict", L"--list", L"a.res"}, L"--list takes no -o, --hi-res, --jobs, --classic-headers or --strict"},
-        {{L"--extract", L"--strict", L"a.res", L"d"},
-         L"--extract takes no -o, --hi-res, --jobs, --classic-headers or --strict"},
+        {{L"-o", L"x.res"}, L"exactly one directory is needed"},
+        {{L"dir"}, L"no output pack given (-o PACK)"},
+        {{L"--list"}, L"--list needs exactly one pack"},
+        {{L"--extract", L"a.res"}, L"--extract needs a pack and a directory"},
+        {{L"--contact-sheet", L"a.res"}, L"--contact-sheet needs a pack and a picture to write"},
+        {{L"--contact-sheet", L"", L"s.png"}, L"the pack name given to --contact-sheet is empty"},
+        {{L"--contact-sheet", L"a.res", L""}, L"the picture name given to --contact-sheet is empty"},
+    };
+    for (const auto& c : cases) {
+        PackToolOptions options;
+        std::wstring error;
+        EXPECT_FALSE(ParseToolArguments(c.arguments, options, error)) << Join(c.arguments);
+        EXPECT_EQ(os::ToUtf8(error.c_str()), os::ToUtf8(c.error.c_str())) << Join(c.arguments);
+    }
+}
+
+// An option that does not go with the mode chosen is refused by its name,
+// the name it was given by: the short or the long one, the long one in full
+// however shortened. The first such option counts.
+TEST(ToolArguments, NamesTheOptionThatDoesNotGoWithTheMode) {
+    const struct {
+        std::vector<std::wstring> arguments;
+        std::wstring error;
+    } cases[] = {
+        {{L"--contact-sheet", L"--strict", L"a.res", L"s.png"}, L"--contact-sheet takes no --strict"},
+        {{L"--contact-sheet", L"-j", L"2", L"a.res", L"s.png"}, L"--contact-sheet takes no -j"},
+        {{L"--contact-sheet", L"--png", L"a.res", L"s.png"}, L"--contact-sheet takes no --png"},
+        {{L"--contact-sheet", L"--fo", L"a.res", L"s.png"}, L"--contact-sheet takes no --force"},
+        {{L"--strict", L"--list", L"a.res"}, L"--list takes no --strict"},
+        {{L"--list", L"--out=x", L"a.res"}, L"--list takes no --output"},
+        {{L"--list", L"-qo", L"x", L"a.res"}, L"--list takes no -o"},
+        {{L"--list", L"--hi-res", L"--jobs=2", L"a.res"}, L"--list takes no --hi-res"},
+        {{L"--extract", L"--strict", L"a.res", L"d"}, L"--extract takes no --strict"},
+        {{L"--extract", L"--classic", L"a.res", L"d"}, L"--extract takes no --classic-headers"},
+        {{L"a.res", L"d", L"--extract", L"--jobs", L"4"}, L"--extract takes no --jobs"},
+        {{L"--force", L"-o", L"x", L"dir"}, L"--force goes only with --extract"},
+        {{L"-o", L"x", L"dir", L"--png"}, L"--png goes only with --extract"},
+        // The first mode given is the one chosen; a later one is refused
+        // with it like any other option.
+        {{L"--list", L"--extract", L"a.res", L"d"}, L"--list takes no --extract"},
+        {{L"--extract", L"--list", L"a.res", L"d"}, L"--extract takes no --list"},
+        {{L"--contact-sheet", L"--ex", L"a.res", L"s.png"}, L"--contact-sheet takes no --extract"},
     };
     for (const auto& c : cases) {
         PackToolOptions options;

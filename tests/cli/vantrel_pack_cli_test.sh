@@ -51,6 +51,9 @@ check "nothing goes to standard output without arguments" test ! -s "$scratch/ou
 expect 2 "no directory" "$tool" -o x.res
 check "a usage error says what is wrong" grep -q 'exactly one directory is needed' "$scratch/err"
 expect 2 "unknown option" "$tool" --frobnicate -o x.res "$skin"
+expect 2 "an option that does not go with the mode" "$tool" --contact-sheet --strict a.res s.png
+check "the refusal names the option given" \
+  grep -qxF "vantrel-pack: --contact-sheet takes no --strict" "$scratch/err"
 
 expect 0 "conversion of the sample skin" "$tool" -o "$scratch/sample.res" "$skin"
 check "the progress lines go to standard error" grep -q '^Conversion successfull!...$' "$scratch/err"
