@@ -12,8 +12,8 @@
 #include <zlib.h>
 
 #include "bitmap/bitmap_layout.h"
+#include "bitmap/extracted_png.h"
 #include "bitmap/png_reader.h"
-#include "cli/extracted_png.h"
 #include "fuzz_require.h"
 #include "os/files.h"
 #include "support/bmp_writer.h"

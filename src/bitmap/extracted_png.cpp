@@ -1,4 +1,4 @@
-#include "cli/extracted_png.h"
+#include "bitmap/extracted_png.h"
 
 #include <algorithm>
 #include <vector>
