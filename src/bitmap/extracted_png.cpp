@@ -141,7 +141,7 @@ PngExtraction WriteExtractedPng(os::FileHandle file, const BitmapFields& fields,
         problem = kShortPaletteProblem;
         return PngExtraction::kNoPngForm;
     }
-    PngWriter png(file);
+    PngWriter png(file, PngPreset::kKept);
     if (IsRunLength(fields.compression))
         return WriteDecodedRunLength(png, fields, block, size, problem);
     const StoredRows rows(fields, block, size);

@@ -20,7 +20,7 @@ void WriteData(png_structp png, png_bytep bytes, std::size_t count) {
 
 void NoFlush(png_structp) {}
 
-// What a picture is: 8-bit RGB without a palette.
+// What a picture is: 8-bit RGB, or a palette picture of `bitDepth` bits.
 struct Picture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -29,7 +29,8 @@ struct Picture {
     int entries = 0;
 };
 
-bool StartPicture(png_structp png, png_infop info, os::FileHandle file, const Picture& picture) {
+bool StartPicture(png_structp png, png_infop info, os::FileHandle file, const Picture& picture,
+                  PngPreset preset) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, file, WriteData, NoFlush);
@@ -46,11 +47,19 @@ bool StartPicture(png_structp png, png_infop info, os::FileHandle file, const Pi
                               picture.palette[3 * entry + 2]};
         png_set_PLTE(png, info, colours, picture.entries);
     }
-    // A sheet is looked at once and thrown away: the fastest deflate and the
-    // one filter that suits flat rows and horizontal gradients made the bench
-    // skin's sheet 3.6 times faster than libpng's defaults, 1.2 times larger.
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    if (preset == PngPreset::kFast) {
+        // A sheet is looked at once and thrown away: the fastest deflate and
+        // the one filter that suits flat rows and horizontal gradients made
+        // the bench skin's sheet 3.6 times faster than libpng's defaults,
+        // 1.2 times larger.
+        png_set_compression_level(png, Z_BEST_SPEED);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    } else {
+        // libpng's own filters: adaptive, row by row, for colour; none for a
+        // palette picture, which the adaptive ones made 8 % larger on the
+        // sample skin.
+        png_set_compression_level(png, Z_BEST_COMPRESSION);
+    }
     png_write_info(png, info);
     return true;
 }
@@ -77,7 +86,8 @@ struct PngWriter::Library {
     char message[kMessageBytes] = {};
 };
 
-PngWriter::PngWriter(os::FileHandle file) : library(std::make_unique<Library>()), file(file) {
+PngWriter::PngWriter(os::FileHandle file, PngPreset preset)
+    : library(std::make_unique<Library>()), file(file), preset(preset) {
     library->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, library->message,
                                           libpng_messages::KeepAndJump, libpng_messages::Ignore);
     if (library->png)
@@ -112,7 +122,7 @@ bool PngWriter::Start(std::uint32_t width, std::uint32_t height, int bitDepth, c
     const Picture picture{width, height, bitDepth, palette, entries};
     if (!library->png || !library->info)
         return Outcome(false, "libpng could not start", failure);
-    return Outcome(StartPicture(library->png, library->info, file, picture), library->message, failure);
+    return Outcome(StartPicture(library->png, library->info, file, picture, preset), library->message, failure);
 }
 
 bool PngWriter::WriteRow(const std::uint8_t* row) {

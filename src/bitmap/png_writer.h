@@ -8,10 +8,16 @@
 
 #include "os/types.h"
 
+// How hard the picture is compressed.
+enum class PngPreset {
+    kFast,  // looked at once and thrown away (a contact sheet)
+    kKept,  // a file that is kept: level 9, the filters libpng chooses
+};
+
 class PngWriter {
 public:
     // Writes to `file`, which the caller opens and closes.
-    explicit PngWriter(os::FileHandle file);
+    PngWriter(os::FileHandle file, PngPreset preset);
     ~PngWriter();
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
@@ -36,5 +42,6 @@ private:
                int entries);
     std::unique_ptr<Library> library;
     os::FileHandle file;
+    PngPreset preset;
     std::string failure;
 };

@@ -8,7 +8,7 @@
 #include "sheet/sheet_painter.h"
 
 bool SheetWriter::Write(os::FileHandle file, const SheetLayout& page) {
-    PngWriter png(file);
+    PngWriter png(file, PngPreset::kFast);
     const auto failed = [&] {
         pngFailure = png.Failure();
         return false;

@@ -4,7 +4,8 @@
 # interlaced and not, odd sizes and one wider than 2000 pixels, damaged ones.
 # Each packed element must be the stated bitmap (depth, palette length) and,
 # extracted as BMP and read by ImageMagick, show the PNG's own RGB; extracted
-# as PNG it must give the same pixels back, palette images as palette PNGs.
+# as PNG it must give the same pixels back, palette images as palette PNGs,
+# compressed as files that are kept.
 # Usage: png_images_test.sh <vantrel-pack>
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -33,6 +34,15 @@ def windows_path(path):
 
 def rgb_of(path):
     return subprocess.run([convert, path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+
+def idat_of(path):
+    data, at, stream = open(path, "rb").read(), 8, b""
+    while at < len(data):
+        length, = struct.unpack_from(">I", data, at)
+        if data[at + 4:at + 8] == b"IDAT":
+            stream += data[at + 8:at + 8 + length]
+        at += 12 + length
+    return stream
 
 def entries(pack):
     data = open(pack, "rb").read()
@@ -149,6 +159,15 @@ for number, case in cases.items():
     kind = (ihdr[8], ihdr[9])
     want = (case[5], 3) if case[5] <= 8 else (8, 2)
     check(kind == want, f"{number}.png is extracted as depth/colour type {kind}, not {want}")
+    # A file that is kept: deflated at level 9 (the stream's header says so),
+    # palette rows unfiltered as libpng chooses for them.
+    stream = idat_of(extracted)
+    check(stream[1] >> 6 == 3, f"{number}.png is not deflated at level 9 (FLEVEL {stream[1] >> 6})")
+    if want[1] == 3:
+        rows = zlib.decompress(stream)
+        row_bytes = 1 + (struct.unpack_from(">I", ihdr)[0] * want[0] + 7) // 8
+        filters = set(rows[::row_bytes])
+        check(filters == {0}, f"{number}.png's palette rows are filtered: {filters}")
 
 # Existing files stay unless --force; a repeated element gets its number.
 status, err = run("--extract", "--png", windows_path(pack), windows_path(pngs))
