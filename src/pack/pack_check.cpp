@@ -36,7 +36,7 @@ void CheckHeader(const ResourceHeader& header, ProblemList& problems) {
     if (header.reserved != 0)
         problems.Add(PackFault::kReservedNotZero, -1,
                      Format("reserved header field is %llu, not 0", header.reserved));
-    const unsigned long long tableEnd = kHeaderBytes + kEntryBytes * header.count;
+    const unsigned long long tableEnd = DataAreaOffset(header.count);
     if (header.dataOffset != tableEnd)
         problems.Add(PackFault::kBadDataOffset, -1,
                      Format("data offset is %llu, not %llu", header.dataOffset, tableEnd));
@@ -172,7 +172,7 @@ CheckedPack CheckPack(PackBytes& bytes, BlockBytes keep) {
     // Blocks are located where the layout puts them, so that one wrong field
     // is reported once rather than through every block behind it.
     const unsigned long long size = bytes.Size();
-    const unsigned long long tableEnd = kHeaderBytes + kEntryBytes * pack.entries.size();
+    const unsigned long long tableEnd = DataAreaOffset(pack.entries.size());
     unsigned long long position = 0;  // from the start of the data area
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         CheckedEntry& checked = pack.entries[i];

@@ -36,6 +36,16 @@ static_assert(FillsRecord({kMagic, kVersion, kHiRes, kCount, kReserved, kDataOff
               "the header fields fill the header");
 }  // namespace pack_header
 
+// The count field is 16 bits wide: a pack of more images could not be read
+// back.
+constexpr std::uint32_t kMaxPackImages = (std::uint32_t{1} << (8 * pack_header::kCount.width)) - 1;
+
+// Where the data area of a pack of `count` images starts: behind the header
+// and the table. The header's data offset holds it.
+constexpr std::uint64_t DataAreaOffset(std::uint64_t count) {
+    return kHeaderBytes + kEntryBytes * count;
+}
+
 struct ResourceEntry {
     std::int32_t id = 0;
     std::uint32_t size = 0;    // bytes of the compressed block

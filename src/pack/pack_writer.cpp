@@ -13,7 +13,7 @@ void FillHeader(ResourceHeader& header, std::uint32_t imageCount) {
     header.magic = kPackMagic;
     header.version = kPackVersion;
     header.count = static_cast<std::uint16_t>(imageCount);
-    header.dataOffset = static_cast<std::uint32_t>(kHeaderBytes + kEntryBytes * imageCount);
+    header.dataOffset = static_cast<std::uint32_t>(DataAreaOffset(imageCount));
 }
 
 bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
@@ -40,7 +40,7 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
 
 void PackStream::Begin(std::uint32_t imageCount) {
     counted = imageCount;
-    blocksAt = kHeaderBytes + std::uint64_t{kEntryBytes} * imageCount;
+    blocksAt = DataAreaOffset(imageCount);
     position = blocksAt;
     handedToDisk = position;
 }
@@ -87,7 +87,7 @@ bool PackStream::Finish(const ResourceHeader& header, const ResourceEntry* entri
         os::RestoreFailure(failure);
         return false;
     }
-    if (imageCount < counted && !MoveBlocksUp(std::uint64_t{kEntryBytes} * (counted - imageCount)))
+    if (imageCount < counted && !MoveBlocksUp(blocksAt - DataAreaOffset(imageCount)))
         return Fail();
     // Records gathered into pages of the table, so that a large table takes
     // a few writes, not one per entry (each costs a system call, and under

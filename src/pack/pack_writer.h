@@ -9,10 +9,6 @@
 #include "os/write_behind.h"
 #include "pack/pack_format.h"
 
-// The header's count field is 16 bits wide, so a larger pack could not be
-// read back.
-constexpr std::uint32_t kMaxPackImages = 0xFFFF;
-
 bool FitsInOnePack(std::uint32_t imageCount);
 
 // Fills what the pack's content decides: magic, version, count and data

@@ -8,16 +8,17 @@
 #include "base/info_log.h"
 #include "base/str_list.h"
 #include "pack/file_dialog_settings.h"
+#include "pack/pack_format.h"
 #include "pack/resource_builder.h"
 
 namespace {
 
-// Room for the largest selection a pack can take: 65535 names of up to 31
-// characters, each ended by a zero, behind a directory of classic length.
-// It lives on the heap: a few megabytes are too many for the stack.
-constexpr int kMostImages = 65535;
+// Room for the largest selection a pack can take: as many names as a pack
+// holds images, of up to 31 characters each ended by a zero, behind a
+// directory of classic length. It lives on the heap: a few megabytes are too
+// many for the stack.
 constexpr int kOrdinaryNameChars = 32;
-constexpr int kOpenFilesBufferChars = kPathChars + kMostImages * kOrdinaryNameChars + 1;
+constexpr int kOpenFilesBufferChars = kPathChars + static_cast<int>(kMaxPackImages) * kOrdinaryNameChars + 1;
 constexpr wchar_t kOpenTitle[] = L"Открыть";
 constexpr wchar_t kImageFilter[] = L"Файлы изображений (*.*)\0*.*\0";
 
