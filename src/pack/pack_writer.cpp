@@ -19,23 +19,15 @@ void FillHeader(ResourceHeader& header, std::uint32_t imageCount) {
 bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
                       const ResourceEntry* entries, const DataBlock* blocks,
                       std::uint32_t imageCount, void (*betweenBlocks)()) {
-    std::uint8_t headerBytes[kHeaderBytes];
-    EncodeHeader(header, headerBytes);
-    if (!os::WriteBytes(file, headerBytes, sizeof headerBytes))
-        return false;
+    PackStream stream(file);
+    stream.Begin(imageCount);
     for (std::uint32_t slot = 0; slot < imageCount; ++slot) {
-        std::uint8_t entryBytes[kEntryBytes];
-        EncodeEntry(entries[slot], entryBytes);
-        if (!os::WriteBytes(file, entryBytes, sizeof entryBytes))
-            return false;
-    }
-    for (std::uint32_t slot = 0; slot < imageCount; ++slot) {
-        if (blocks[slot].data && !os::WriteBytes(file, blocks[slot].data.get(), entries[slot].size))
-            return false;
+        if (blocks[slot].data)
+            stream.Add(blocks[slot].data.get(), entries[slot].size);
         if (betweenBlocks)
             betweenBlocks();
     }
-    return true;
+    return stream.Finish(header, entries, imageCount);
 }
 
 void PackStream::Begin(std::uint32_t imageCount) {

@@ -1,5 +1,6 @@
-// Writing one pack: the header, the entry table and the data blocks, in one
-// sequential pass, or streamed while the blocks are still being compressed.
+// Writing one pack: the header, the entry table and the data blocks, through
+// one stream, whether the blocks are all compressed already or still being
+// compressed.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,10 @@ bool FitsInOnePack(std::uint32_t imageCount);
 // offset. The resolution flag and the reserved field are left as they are.
 void FillHeader(ResourceHeader& header, std::uint32_t imageCount);
 
-// Writes the 16 header bytes, the entries of slots 0 to imageCount - 1 and
-// then, for each of those slots whose block has data, the first `size` bytes
-// of it. Stops at the first write that fails and returns false. `betweenBlocks`,
+// Writes the pack of blocks compressed already: the 16 header bytes, the
+// entries of slots 0 to imageCount - 1 and then, for each of those slots
+// whose block has data, the first `size` bytes of it, through a PackStream.
+// False when a write failed (os::LastFailureText() words it). `betweenBlocks`,
 // when given, runs after each block.
 bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
                       const ResourceEntry* entries, const DataBlock* blocks,

@@ -42,6 +42,22 @@ public:
         FillHeader(header, count);
     }
 
+    // The pack as the format lays it out, put together here byte by byte.
+    std::vector<std::uint8_t> LaidOut() const {
+        std::uint8_t headerBytes[kHeaderBytes];
+        EncodeHeader(header, headerBytes);
+        std::vector<std::uint8_t> bytes(headerBytes, headerBytes + kHeaderBytes);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            std::uint8_t entryBytes[kEntryBytes];
+            EncodeEntry(entries[k], entryBytes);
+            bytes.insert(bytes.end(), entryBytes, entryBytes + kEntryBytes);
+        }
+        for (std::uint32_t k = 0; k < count; ++k)
+            if (blocks[k].data)
+                bytes.insert(bytes.end(), blocks[k].data.get(), blocks[k].data.get() + entries[k].size);
+        return bytes;
+    }
+
     bool WriteTo(const Str& path) const {
         const os::FileHandle file = os::CreateForWriting(path);
         if (file == os::kNoFile)
@@ -133,9 +149,10 @@ StreamedPack Stream(const HandMadePack& pack, std::uint32_t begunWith) {
     return streamed;
 }
 
-// Streamed with a table sized for as many images, or for more of which some
-// were left out after all, the pack is byte for byte the sequential pass's.
-TEST(PackStream, GivesTheBytesOfTheSequentialPass) {
+// Written from blocks compressed already, or streamed with a table sized for
+// as many images or for more of which some were left out after all, the pack
+// is byte for byte the format's layout.
+TEST(PackStream, GivesTheBytesOfTheFormatsLayout) {
     const struct {
         std::vector<std::uint32_t> sizes;
         std::uint32_t leftOut;
@@ -156,8 +173,8 @@ TEST(PackStream, GivesTheBytesOfTheSequentialPass) {
         ASSERT_TRUE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
         const StreamedPack streamed = Stream(pack, pack.count + c.leftOut);
         EXPECT_TRUE(streamed.finished) << c.sizes.size() << " images, " << c.leftOut << " left out";
-        EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), streamed.bytes)
-            << c.sizes.size() << " images, " << c.leftOut << " left out";
+        EXPECT_EQ(pack.LaidOut(), ReadWholeFile(scratch.Child(L"skin.res"))) << c.sizes.size() << " images";
+        EXPECT_EQ(pack.LaidOut(), streamed.bytes) << c.sizes.size() << " images, " << c.leftOut << " left out";
     }
 }
 
@@ -180,6 +197,7 @@ TEST(PackWriter, ReportsAWriteThatFailsInTheDataArea) {
     const FileSizeLimit limit(124 + 120);
     ASSERT_TRUE(limit.Applied());
     EXPECT_FALSE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
+    EXPECT_EQ(std::strerror(EFBIG), os::LastFailureText());
 }
 #endif
 
