@@ -131,10 +131,11 @@ bench: deps
 screenshots: deps build-windows
 	$(WINE_LAYOUT) scripts/screenshots.sh $(WINDOWS)
 
-# vantrel-pack and its manual page, as a Unix tool is installed: the install
-# rules' component "tool" (cmake/shipping.cmake).
+# vantrel-pack, stripped as the package's is, its manual page and its bash
+# completion, as a Unix tool is installed: the install rules' component
+# "tool" (cmake/shipping.cmake).
 install: build-pack
-	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --component tool --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --component tool --prefix "$(PREFIX)" --strip
 
 # dist/vantrel-<version>-windows-x64.zip: what a Windows user unzips and runs.
 # Only its packages and sources, and only what it holds is built; a fresh

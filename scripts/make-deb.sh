@@ -16,6 +16,10 @@ version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLis
 changelog_version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 [ "$changelog_version" = "$version" ] ||
   fail "debian/changelog is at $changelog_version, the project at $version: add an entry (dch -v $version)"
+# The news users read are in step with both: the newest entry is this version's.
+news_version=$(sed -n 's/^## \([0-9][0-9.]*\)$/\1/p' "$root/NEWS.md" | head -n 1)
+[ "$news_version" = "$version" ] ||
+  fail "the newest entry of NEWS.md is ${news_version:-none}, the project is at $version: write its entry"
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 
 work="$root/build/deb"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the zip that a Windows user unpacks and runs: what the install rules
 # put in the component "windows" (cmake/shipping.cmake), in one folder, in
-# their order. One commit gives the same zip byte for byte: all entries with
+# their order, the programs stripped of their symbols and debugging
+# sections. One commit gives the same zip byte for byte: all entries with
 # the commit's time, exes linked without a time stamp. The entries carry Unix
 # modes, so that unzip on Linux gives 0755 programs and 0644 texts.
 # Usage: make-dist.sh <windows build dir> <output dir>
@@ -20,7 +21,7 @@ stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 folder="vantrel-$version-windows-x64"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --component windows --prefix "$stage/$folder" >/dev/null ||
+cmake --install "$build" --component windows --prefix "$stage/$folder" --strip >/dev/null ||
   fail "the install rules of $build failed (is its target windows-dist built?)"
 manifest="$build/install_manifest_windows.txt"
 [ -s "$manifest" ] || fail "cmake wrote no $manifest"

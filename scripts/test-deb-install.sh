@@ -3,7 +3,8 @@
 # a mount namespace of its own, into an overlay of the root file system whose
 # changes go to a scratch directory that is thrown away. There it runs
 # vantrel-pack --version, packs the sample skin, asks man where the manual
-# page is, removes the package with purge, and checks that nothing of it is
+# page is, completes an option, finds the licence and the news, removes the
+# package with purge, and checks that nothing of it is
 # left: none of its files, and no change outside the package manager's own
 # records. Needs root (unshare, mount); exits 77 when the system refuses the
 # namespace or the overlay.
@@ -58,8 +59,15 @@ version=$(dpkg-deb -f "$deb" Version)
 inside env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   "$check/$(basename "$deb")" >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log"; fail "apt-get install failed"; }
-check "vantrel-pack --version names the package's version" \
-  test "$(inside vantrel-pack --version)" = "vantrel-pack $version"
+check "vantrel-pack --version names the package's version first" \
+  test "$(inside vantrel-pack --version | head -n 1)" = "vantrel-pack $version"
+# What bash-completion loads when vantrel-pack is first completed.
+check "the completion offers the options" grep -qx -- '--contact-sheet' <<<"$(inside bash --norc -c '
+  source /usr/share/bash-completion/completions/vantrel-pack &&
+  COMP_WORDS=(vantrel-pack --con) COMP_CWORD=1 && _vantrel_pack && printf "%s\n" "${COMPREPLY[@]}"')"
+check "the copyright file gives the MIT (Expat) licence" \
+  grep -q '^License: Expat' "$merged/usr/share/doc/vantrel-pack/copyright"
+check "the news come with the package" test -s "$merged/usr/share/doc/vantrel-pack/NEWS.md.gz"
 check "the installed tool packs the sample skin" \
   inside vantrel-pack --quiet -o "$check/sample.res" "$check/skin"
 check "the pack passes --list" inside vantrel-pack --list "$check/sample.res" >/dev/null

@@ -5,7 +5,8 @@
 # Wine, mingw-w64, Xvfb, clang, ImageMagick, GoogleTest), fetch no zlib
 # sources, configure without the tests and build vantrel-pack and nothing
 # else; run again, it must install and build nothing. make install with
-# DESTDIR and PREFIX then stages the tool and its manual page alone.
+# DESTDIR and PREFIX then stages the tool, stripped, its manual page and its
+# bash completion alone.
 # Usage: test-make-run.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -94,6 +95,13 @@ grep -q 'ninja: no work to do' "$work/second.log" || {
 PATH="$stubs:$PATH" make -C "$tree" install DESTDIR="$work/stage" PREFIX=/usr >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "make install failed"; }
 staged=$(cd "$work/stage" && find . -type f -printf '%m %p\n' | sort)
-[ "$staged" = "644 ./usr/share/man/man1/vantrel-pack.1
+[ "$staged" = "644 ./usr/share/bash-completion/completions/vantrel-pack
+644 ./usr/share/man/man1/vantrel-pack.1
 755 ./usr/bin/vantrel-pack" ] || fail "make install DESTDIR=... PREFIX=/usr staged: ${staged//$'\n'/, }"
-echo "test-make-run: make run installs ${pack_set//$'\n'/ } and builds vantrel-pack alone; make install stages it."
+# Stripped, as the package's program is: no symbol table, no debugging sections.
+sections=$(readelf --section-headers --wide "$work/stage/usr/bin/vantrel-pack")
+grep -q ' \.text ' <<<"$sections" || fail "readelf lists no sections of the installed vantrel-pack"
+if grep -E ' \.(symtab|debug_[a-z]+) ' <<<"$sections"; then
+  fail "make install put vantrel-pack in place unstripped (the sections above)"
+fi
+echo "test-make-run: make run installs ${pack_set//$'\n'/ } and builds vantrel-pack alone; make install stages it stripped."

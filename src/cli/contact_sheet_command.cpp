@@ -86,14 +86,14 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
         if (options.quiet)
             continue;
         if (pages.size() == 1) {
-            std::fprintf(err, "%s: %zu elements on a sheet of %d x %d pixels\n", sheetName.c_str(),
-                         elements.size(), page.width, page.height);
+            std::fprintf(err, "%s: %zu element%s on a sheet of %d x %d pixels\n", sheetName.c_str(),
+                         elements.size(), elements.size() == 1 ? "" : "s", page.width, page.height);
             continue;
         }
         std::size_t cells = 0;
         for (const SheetRow& row : page.rows) cells += row.cells.size();
-        std::fprintf(err, "%s: %zu elements on page %zu of %zu, %d x %d pixels\n", ShownText(pageName).c_str(),
-                     cells, i + 1, pages.size(), page.width, page.height);
+        std::fprintf(err, "%s: %zu element%s on page %zu of %zu, %d x %d pixels\n", ShownText(pageName).c_str(),
+                     cells, cells == 1 ? "" : "s", i + 1, pages.size(), page.width, page.height);
     }
     return writer.AllDrawn() ? 0 : 1;
 }

@@ -9,30 +9,63 @@
 
 namespace {
 
-// Whether the identifier is read from digits at all: "icon_ok.bmp" becomes
-// element 0 because its name starts with none, which is seldom meant.
-bool StartsWithDigit(const std::wstring& name) {
+// How a name's number was read, where the reading may not be what was
+// meant: "icon_ok.bmp" becomes element 0 for want of a digit, "-5.bmp" and
+// " 8.bmp" read a sign and blanks, "4294967296.bmp" is held at 2147483647.
+struct NameNumber {
+    bool blanks = false;
+    bool sign = false;
+    bool digits = false;
+    bool held = false;  // beyond the signed 32-bit range
+};
+
+NameNumber ReadNameNumber(const std::wstring& name) {
+    NameNumber number;
     std::size_t at = 0;
     while (at < name.size() && IsWindowsLeadingBlank(static_cast<std::uint32_t>(name[at])))
         ++at;
-    if (at < name.size() && (name[at] == L'-' || name[at] == L'+'))
+    number.blanks = at > 0;
+    bool negative = false;
+    if (at < name.size() && (name[at] == L'-' || name[at] == L'+')) {
+        number.sign = true;
+        negative = name[at] == L'-';
         ++at;
-    return at < name.size() && WindowsDecimalDigit(static_cast<std::uint32_t>(name[at])) >= 0;
+    }
+    // 2147483647, or 2147483648 behind a minus, is the last value not held.
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    std::uint64_t value = 0;
+    for (int digit; at < name.size() && (digit = WindowsDecimalDigit(static_cast<std::uint32_t>(name[at]))) >= 0;
+         ++at) {
+        number.digits = true;
+        value = value * 10 + static_cast<std::uint64_t>(digit);
+        if (value > limit) {
+            number.held = true;
+            break;
+        }
+    }
+    return number;
 }
 
-// What the pack loses of a file's header: none, or the later header, and
-// with it perhaps the alpha mask.
-std::vector<std::string> HeaderWarnings(const BitmapFindings& found) {
-    if (!found.laterHeader)
-        return {};
-    std::vector<std::string> warnings = {
-        "a " + std::to_string(found.headerSize) +
-        "-byte header: vantrel.exe leaves this file out (--classic-headers gives its "
-        "pack; vantrel-pack.exe gives this one)"};
-    if (found.alphaMask)
-        warnings.push_back(
-            "the header carries an alpha mask; the pack keeps three masks, so the transparency is lost");
+// The warnings of a name whose number may not say what was meant.
+std::vector<std::string> NameWarnings(const NameNumber& number, std::int32_t id) {
+    const std::string element = "element " + std::to_string(id);
+    if (!number.digits)
+        return {"the name starts with no digit, so the image becomes element 0"};
+    std::vector<std::string> warnings;
+    if (number.blanks)
+        warnings.push_back("the name's number comes after blanks, so the image becomes " + element);
+    if (number.sign)
+        warnings.push_back("the name's number carries a sign, so the image becomes " + element);
+    if (number.held)
+        warnings.push_back("the name's number lies beyond the 32-bit range, so the image becomes " + element);
     return warnings;
+}
+
+// What the pack loses of a later header: its alpha mask.
+std::vector<std::string> HeaderWarnings(const BitmapFindings& found) {
+    if (!found.laterHeader || !found.alphaMask)
+        return {};
+    return {"the header carries an alpha mask; the pack keeps three masks, so the transparency is lost"};
 }
 
 // What the pack loses of a PNG image: its transparency, and the low bits of
@@ -53,6 +86,16 @@ void Warn(std::FILE* err, const std::string& path, const std::string& text) {
     std::fprintf(err, "vantrel-pack: warning: %s: %s\n", path.c_str(), text.c_str());
 }
 
+// A later header changes nothing in this pack; only the Windows program would
+// leave the file out, which --classic-headers shows.
+void NoteLaterHeader(std::FILE* err, const std::string& path, const BitmapFindings& found) {
+    if (found.laterHeader)
+        std::fprintf(err,
+                     "vantrel-pack: note: %s: a %u-byte header: vantrel.exe leaves this file out "
+                     "(--classic-headers gives its pack; vantrel-pack.exe gives this one)\n",
+                     path.c_str(), static_cast<unsigned>(found.headerSize));
+}
+
 }  // namespace
 
 int WarnAboutPackedImages(const std::vector<PackedImage>& images, std::FILE* err) {
@@ -64,17 +107,16 @@ int WarnAboutPackedImages(const std::vector<PackedImage>& images, std::FILE* err
         ids.push_back(image.id);
         const std::size_t separator = image.path.rfind(os::kPathSeparator);
         const std::wstring name = separator == std::wstring::npos ? image.path : image.path.substr(separator + 1);
-        if (!StartsWithDigit(name)) {
-            Warn(err, paths.back(), "the name starts with no digit, so the image becomes element 0");
-            ++warnings;
-        }
-        std::vector<std::string> losses = HeaderWarnings(image.findings);
-        for (std::string& loss : PngWarnings(image.findings))
-            losses.push_back(std::move(loss));
-        for (const std::string& warning : losses) {
-            Warn(err, paths.back(), warning);
-            ++warnings;
-        }
+        const auto warn = [&](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts) {
+                Warn(err, paths.back(), text);
+                ++warnings;
+            }
+        };
+        warn(NameWarnings(ReadNameNumber(name), image.id));
+        NoteLaterHeader(err, paths.back(), image.findings);
+        warn(HeaderWarnings(image.findings));
+        warn(PngWarnings(image.findings));
     }
     for (const RepeatedId& repeated : FindRepeatedIds(ids)) {
         std::string files;

@@ -1,6 +1,7 @@
 #include "cli/convert_command.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "base/info_log.h"
@@ -146,9 +147,11 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     // A pack of no image is no skin: only --classic-headers, which promises
     // vantrel.exe's bytes, writes the empty pack that vantrel.exe writes.
     bool nothingPacked = false;
+    std::uint32_t entries = 0;  // the pack's, told once it is written
     const auto warn = [&] {
         warnings = WarnAboutPackedImages(images.Packed(), err);
-        nothingPacked = theBuilder.GetCount() == 0 && !options.classicHeaders;
+        entries = theBuilder.GetCount();
+        nothingPacked = entries == 0 && !options.classicHeaders;
         return !nothingPacked;
     };
     ResourceBuilder::PackRun run;
@@ -186,6 +189,13 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     const std::string pack = ShownText(theBuilder.GetOutputFile().c_str());
     switch (run.write) {
     case PackWriteOutcome::kWritten:
+        // The count a script needs, last, whatever was printed before it.
+        if (images.LeftOutCount() > 0) {
+            std::fprintf(err, "vantrel-pack: %zu of %zu images left out; %s holds %u %s, %s\n",
+                         images.LeftOutCount(), images.LeftOutCount() + entries, pack.c_str(),
+                         static_cast<unsigned>(entries),
+                         entries == 1 ? "entry" : "entries", options.hiRes ? "VGA" : "qVGA");
+        }
         return 0;
     case PackWriteOutcome::kNoTable:
         // The files went away since they were listed (only --classic-headers

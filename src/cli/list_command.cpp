@@ -23,12 +23,12 @@ const char* CompressionName(std::uint32_t compression) {
 
 void PrintHeader(const CheckedPack& pack, unsigned long long fileSize, std::FILE* out) {
     const ResourceHeader& header = pack.header;
-    std::fprintf(out, "size %llu bytes, magic 0x%08x, version %u, %s, %u entries, data at %u\n",
+    std::fprintf(out, "size %llu bytes, magic 0x%08x, version %u, %s, %u %s, data at %u\n",
                  fileSize, static_cast<unsigned>(header.magic), header.version,
                  header.hiRes == 0   ? "low resolution (qVGA)"
                  : header.hiRes == 1 ? "high resolution (VGA)"
                                      : "unknown resolution",
-                 header.count, static_cast<unsigned>(header.dataOffset));
+                 header.count, header.count == 1 ? "entry" : "entries", static_cast<unsigned>(header.dataOffset));
 }
 
 void PrintEntries(const CheckedPack& pack, std::FILE* out) {

@@ -8,6 +8,7 @@
 #include "cli/contact_sheet_command.h"
 #include "cli/convert_command.h"
 #include "cli/extract_command.h"
+#include "cli/folder_operand.h"
 #include "cli/list_command.h"
 #include "cli/shown_text.h"
 #include "cli/usage_text.h"
@@ -26,6 +27,10 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
                      ShownText(error).c_str());
         return 2;
     }
+    // The folders' messages name "skin/1.png", however the folder was typed.
+    if (options.action == PackToolOptions::Action::kConvert)
+        options.operand = FolderOperand(options.operand);
+    options.directory = FolderOperand(options.directory);
     switch (options.action) {
     case PackToolOptions::Action::kHelp:
         std::fputs(kToolUsage, out);

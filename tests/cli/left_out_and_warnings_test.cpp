@@ -5,6 +5,7 @@
 // on standard error and the exit status.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ const std::string kSeparator = os::ToUtf8(std::wstring(1, os::kPathSeparator).c_
 // The lines of the two a left-out image gets from the builder.
 std::string LeftOut(const std::string& name) {
     return "!!!Error loading file {skin}/" + name + "\n      ---Excluding from conversion \n";
+}
+
+// The last line of a run that wrote its pack with images left out.
+std::string Summary(const std::string& leftOut, const std::string& holds) {
+    return "vantrel-pack: " + leftOut + " images left out; {pack} holds " + holds + ", qVGA\n";
 }
 
 struct Case {
@@ -113,47 +119,48 @@ void RunCases(const std::vector<Case>& cases) {
 TEST(LeftOutImages, EachGetsItsReasonEvenWhenQuiet) {
     RunCases({
         {"a PNG image renamed", {{L"12.bmp", Good()}, {L"9.bmp", kPngStart}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"a JPEG image renamed", {{L"12.bmp", Good()}, {L"9.bmp", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a JPEG image)\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is a JPEG image)\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"some other file", {{L"12.bmp", Good()}, {L"9.bmp", {'<', '?', 'x', 'm', 'l', ' '}}}, {L"--quiet"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it starts with 3C 3F 78 6D)\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it starts with 3C 3F 78 6D)\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"an empty file", {{L"12.bmp", Good()}, {L"9.bmp", {}}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is empty)\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: not a BMP file (it is empty)\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"a file header cut short", {{L"12.bmp", Good()}, {L"9.bmp", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the header is cut short (12 of 18 bytes)\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the header is cut short (12 of 18 bytes)\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"an information header cut short", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.truncateTo = 30; })}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the header is cut short (30 of 54 bytes)\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the header is cut short (30 of 54 bytes)\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"a 124-byte header with --classic-headers",
          {{L"9.bmp", Bmp([](BmpSpec& b) { b.headerSize = kVersion5HeaderSize; })}},
          {L"-q", L"--classic-headers"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the 124-byte header is taken only without --classic-headers\n",
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the 124-byte header is taken only without --classic-headers\n" +
+             Summary("1 of 1", "0 entries"),
          0, {}},
         {"a later header with JPEG inside", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) {
                                                  b.headerSize = kVersion4HeaderSize;
                                                  b.compression = 4;
                                              })}},
-         {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: compression 4 (JPEG) cannot be packed\n", 0, {12}},
+         {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: compression 4 (JPEG) cannot be packed\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"a header of no known size", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.headerSize = 64; })}}, {L"-q"},
          LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a 64-byte header is of no kind taken (12 or 40 bytes; "
-                            "108 or 124 without --classic-headers)\n",
+                            "108 or 124 without --classic-headers)\n" + Summary("1 of 2", "1 entry"),
          0, {12}},
         {"a palette cut short", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) {
                                       b.bitCount = 8;
                                       b.truncateTo = kFileHeaderBytes + kInfoHeaderSize + 100;
                                   })}},
-         {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the palette is cut short (100 of 1024 bytes)\n",
+         {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the palette is cut short (100 of 1024 bytes)\n" + Summary("1 of 2", "1 entry"),
          0, {12}},
         {"pixel data cut short", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.truncateTo = 54 + 10; })}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the pixel data is cut short (10 of 24 bytes)\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the pixel data is cut short (10 of 24 bytes)\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"a negative width", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.width = -4; })}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative width (-4) is not taken\n", 0, {12}},
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative width (-4) is not taken\n" + Summary("1 of 2", "1 entry"), 0, {12}},
         {"rows stored top down", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.height = -2; })}}, {L"-q"},
-         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative height (-2, rows stored top down) is not taken\n",
+         LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: a negative height (-2, rows stored top down) is not taken\n" + Summary("1 of 2", "1 entry"),
          0, {12}},
         {"a file size below the pixel offset", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) { b.fileSizeField = 20; })}}, {L"-q"},
          LeftOut("9.bmp") +
-             "vantrel-pack: {skin}/9.bmp: its file header gives a size (20) below the offset of its pixel data (54)\n",
+             "vantrel-pack: {skin}/9.bmp: its file header gives a size (20) below the offset of its pixel data (54)\n" + Summary("1 of 2", "1 entry"),
          0, {12}},
         {"pixel data beyond what a pack can hold", {{L"12.bmp", Good()}, {L"9.bmp", Bmp([](BmpSpec& b) {
                                                          b.width = 100000;
@@ -161,11 +168,12 @@ TEST(LeftOutImages, EachGetsItsReasonEvenWhenQuiet) {
                                                          b.pixels = Bytes();
                                                          b.fileSizeField = 0xFFFFFFFF;
                                                      })}},
-         {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the pixel data is too large (4294967241 bytes)\n",
+         {L"-q"}, LeftOut("9.bmp") + "vantrel-pack: {skin}/9.bmp: the pixel data is too large (4294967241 bytes)\n" + Summary("1 of 2", "1 entry"),
          0, {12}},
         {"two left out, in their order", {{L"3.bmp", {}}, {L"4.bmp", Good()}, {L"5.bmp", kPngStart}}, {L"-q"},
          LeftOut("3.bmp") + "vantrel-pack: {skin}/3.bmp: not a BMP file (it is empty)\n" + LeftOut("5.bmp") +
-             "vantrel-pack: {skin}/5.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n",
+             "vantrel-pack: {skin}/5.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n" +
+             Summary("2 of 3", "1 entry"),
          0, {4}},
         {"nothing wrong, nothing said", {{L"4.bmp", Good()}}, {L"-q"}, "", 0, {4}},
     });
@@ -187,7 +195,8 @@ TEST(LeftOutImages, NoPackWithoutAnImageToPack) {
          LeftOut("5.bmp") + "vantrel-pack: {skin}/5.bmp: not a BMP file (it is empty)\n" + hint +
              "Data prepared with some errors...\n" + notPacked,
          1, {}},
-        {"--classic-headers", {{L"9.bmp", kPngStart}}, {L"-q", L"--classic-headers"}, classicHint, 0, {}},
+        {"--classic-headers", {{L"9.bmp", kPngStart}}, {L"-q", L"--classic-headers"},
+         classicHint + Summary("1 of 1", "0 entries"), 0, {}},
         {"no image file", {{L"notes.txt", Good()}}, {}, noImage, 1, {}},
         {"no image file, quiet", {}, {L"-q"}, noImage, 1, {}},
         {"no *.bmp, --classic-headers", {{L"12.png", Good()}}, {L"--classic-headers"}, noBitmap, 1, {}},
@@ -236,7 +245,9 @@ TEST(LeftOutImages, ALinkToNothingCannotBeOpened) {
     const ToolRun run = RunTool({L"-q", L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "!!!Error loading file " + dir + "/9.bmp\n      ---Excluding from conversion \n" +
-                           "vantrel-pack: " + dir + "/9.bmp: cannot open: No such file or directory\n");
+                           "vantrel-pack: " + dir + "/9.bmp: cannot open: No such file or directory\n" +
+                           "vantrel-pack: 1 of 2 images left out; " + os::ToUtf8(scratch.Child(L"x.res").wstring().c_str()) +
+                           " holds 1 entry, qVGA\n");
 }
 #endif
 
@@ -262,7 +273,9 @@ TEST(LeftOutImages, AFileHeldUnsharedCannotBeOpened) {
     os::CloseFile(holder);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "!!!Error loading file " + file + "\n      ---Excluding from conversion \n" +
-                           "vantrel-pack: " + file + ": cannot open: " + reason + "\n");
+                           "vantrel-pack: " + file + ": cannot open: " + reason + "\n" +
+                           "vantrel-pack: 1 of 2 images left out; " + os::ToUtf8(scratch.Child(L"x.res").wstring().c_str()) +
+                           " holds 1 entry, qVGA\n");
 }
 #endif
 
@@ -278,24 +291,52 @@ TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
         {"a sign and no digit", {{L"-x.bmp", Good()}}, {L"-q"},
          "vantrel-pack: warning: {skin}/-x.bmp: the name starts with no digit, so the image becomes element 0\n", 0,
          {0}},
-        {"0, blanks and other scripts' digits are numbers",
-         {{L"0.bmp", Good()}, {L" 7.bmp", Good()}, {L"\u0661\u0662.bmp", Good()}}, {L"-q"}, "", 0, {7, 0, 12}},
+        {"0 and other scripts' digits are numbers", {{L"0.bmp", Good()}, {L"\u0661\u0662.bmp", Good()}}, {L"-q"}, "",
+         0, {0, 12}},
+        {"a number after blanks", {{L" 7.bmp", Good()}, {L"\u3000 8.bmp", Good()}}, {L"-q"},
+         "vantrel-pack: warning: {skin}/ 7.bmp: the name's number comes after blanks, so the image becomes element 7\n"
+         "vantrel-pack: warning: {skin}/\u3000 8.bmp: the name's number comes after blanks, so the image becomes "
+         "element 8\n",
+         0, {7, 8}},
+        {"a signed number", {{L"-5.bmp", Good()}, {L"+6.bmp", Good()}}, {L"-q"},
+         "vantrel-pack: warning: {skin}/+6.bmp: the name's number carries a sign, so the image becomes element 6\n"
+         "vantrel-pack: warning: {skin}/-5.bmp: the name's number carries a sign, so the image becomes element -5\n",
+         0, {6, -5}},
+        {"numbers held at the ends of the range",
+         {{L"4294967296.bmp", Good()}, {L"2147483648.bmp", Good()}, {L"-2147483649.bmp", Good()}}, {L"-q"},
+         "vantrel-pack: warning: {skin}/-2147483649.bmp: the name's number carries a sign, so the image becomes "
+         "element -2147483648\n"
+         "vantrel-pack: warning: {skin}/-2147483649.bmp: the name's number lies beyond the 32-bit range, so the "
+         "image becomes element -2147483648\n"
+         "vantrel-pack: warning: {skin}/2147483648.bmp: the name's number lies beyond the 32-bit range, so the "
+         "image becomes element 2147483647\n"
+         "vantrel-pack: warning: {skin}/4294967296.bmp: the name's number lies beyond the 32-bit range, so the "
+         "image becomes element 2147483647\n"
+         "vantrel-pack: warning: element 2147483647 comes from 2 files: {skin}/2147483648.bmp, "
+         "{skin}/4294967296.bmp\n",
+         0, {INT32_MIN, INT32_MAX, INT32_MAX}},
+        {"the ends of the range themselves", {{L"2147483647.bmp", Good()}, {L"0000000002147483647.bmp", Good()}},
+         {L"-q"}, "vantrel-pack: warning: element 2147483647 comes from 2 files: {skin}/0000000002147483647.bmp, "
+                  "{skin}/2147483647.bmp\n",
+         0, {2147483647, 2147483647}},
         {"one element from several files",
          {{L"12.bmp", Good()}, {L"12 - Copy.bmp", Good()}, {L"12.old.bmp", Good()}, {L"13.bmp", Good()}}, {L"-q"},
          "vantrel-pack: warning: element 12 comes from 3 files: {skin}/12 - Copy.bmp, {skin}/12.bmp, "
          "{skin}/12.old.bmp\n",
          0, {12, 12, 12, 13}},
         {"a file left out gives no element", {{L"12.bmp", Good()}, {L"12.old.bmp", kPngStart}}, {L"-q"},
-         LeftOut("12.old.bmp") + "vantrel-pack: {skin}/12.old.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n", 0, {12}},
+         LeftOut("12.old.bmp") + "vantrel-pack: {skin}/12.old.bmp: not a BMP file (it is a PNG image): name it .png to pack it\n" +
+             Summary("1 of 2", "1 entry"),
+         0, {12}},
         {"a 108-byte header", {{L"3.bmp", Bmp([](BmpSpec& b) { b.headerSize = kVersion4HeaderSize; })}}, {L"-q"},
-         "vantrel-pack: warning: {skin}/3.bmp: " + later108, 0, {3}},
+         "vantrel-pack: note: {skin}/3.bmp: " + later108, 0, {3}},
         {"a 124-byte bit-field header with an alpha mask", {{L"4.bmp", WithAlphaMask(0xFF000000)}}, {L"-q"},
-         "vantrel-pack: warning: {skin}/4.bmp: " + later124 +
+         "vantrel-pack: note: {skin}/4.bmp: " + later124 +
              "vantrel-pack: warning: {skin}/4.bmp: the header carries an alpha mask; the pack keeps three masks, "
              "so the transparency is lost\n",
          0, {4}},
         {"a 124-byte bit-field header without one", {{L"4.bmp", WithAlphaMask(0)}}, {L"-q"},
-         "vantrel-pack: warning: {skin}/4.bmp: " + later124, 0, {4}},
+         "vantrel-pack: note: {skin}/4.bmp: " + later124, 0, {4}},
         {"the classic headers say nothing", {{L"4.bmp", Bmp([](BmpSpec& b) { b.headerSize = kCoreHeaderSize; })}},
          {L"-q"}, "", 0, {4}},
     });
@@ -316,6 +357,21 @@ TEST(StrictConversion, WritesNoPackWhenAnythingIsAmiss) {
              "Data prepared with some errors...\n"
              "vantrel-pack: warning: element 12 comes from 2 files: {skin}/12.bmp, {skin}/12.old.bmp\n"
              "vantrel-pack: --strict: 1 image left out, 1 warning; no pack written\n",
+         1, {}},
+        {"a signed number", {{L"12.bmp", Good()}, {L"-5.bmp", Good()}}, {L"--strict", L"-q"},
+         "vantrel-pack: warning: {skin}/-5.bmp: the name's number carries a sign, so the image becomes element -5\n"
+         "vantrel-pack: --strict: 0 images left out, 1 warning; no pack written\n",
+         1, {}},
+        {"a later header is a note, and packed", {{L"3.bmp", Bmp([](BmpSpec& b) { b.headerSize = kVersion4HeaderSize; })}},
+         {L"--strict", L"-q"},
+         "vantrel-pack: note: {skin}/3.bmp: a 108-byte header: vantrel.exe leaves this file out "
+         "(--classic-headers gives its pack; vantrel-pack.exe gives this one)\n",
+         0, {3}},
+        {"a later header with --classic-headers is left out",
+         {{L"3.bmp", Bmp([](BmpSpec& b) { b.headerSize = kVersion4HeaderSize; })}, {L"4.bmp", Good()}},
+         {L"--strict", L"--classic-headers", L"-q"},
+         LeftOut("3.bmp") + "vantrel-pack: {skin}/3.bmp: the 108-byte header is taken only without --classic-headers\n" +
+             "vantrel-pack: --strict: 1 image left out, 0 warnings; no pack written\n",
          1, {}},
         {"nothing amiss", {{L"12.bmp", Good()}, {L"13.bmp", Good()}}, {L"--strict", L"-q"}, "", 0, {12, 13}},
     });

@@ -128,6 +128,12 @@ TEST(PackToolList, ShowsAGoodPackAndPassesIt) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST(PackToolList, CountsOneEntryAsOne) {
+    const ToolRun run = ListPack(BuildPack({MakeImage(12, 6, 4, 8, 1)}, 0));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("low resolution (qVGA), 1 entry, data at 52"), std::string::npos) << run.out;
+}
+
 struct Damage {
     const char* name;
     void (*damage)(std::vector<std::uint8_t>& pack);
