@@ -59,7 +59,16 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
         return ReplaceOutcome::kNotCreated;
     const os::MoveSync when =
         durability == Durability::kEachFile ? os::MoveSync::kNow : os::MoveSync::kLater;
-    if (!WriteAndFlush(file.handle, write, durability)) {
+    bool written = false;
+    try {
+        written = WriteAndFlush(file.handle, write, durability);
+    } catch (...) {
+        // Memory that ran out while writing, say: the caller hears of it,
+        // and the temporary file goes now, not with the process.
+        os::DiscardTemporaryFile(file);
+        throw;
+    }
+    if (!written) {
         os::DiscardTemporaryFile(file);
         return ReplaceOutcome::kFailed;
     }

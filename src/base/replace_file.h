@@ -29,7 +29,8 @@ enum class Durability {
 };
 
 // Writes the content through `write`, which returns false when a write
-// failed, and moves it over `target` as `existing` says. The new file keeps
+// failed, and moves it over `target` as `existing` says. What `write` throws
+// goes on to the caller once the temporary file is gone. The new file keeps
 // the permission bits of the regular file it replaces (natively). The
 // temporary file, beside the file replaced, outlives neither the call nor
 // the process, however that ends (os/temporary_file.h says how and where

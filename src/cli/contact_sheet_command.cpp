@@ -1,5 +1,6 @@
 #include "cli/contact_sheet_command.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "base/str.h"
 #include "bitmap/pixel_decoder.h"
 #include "cli/entry_names.h"
+#include "cli/out_of_memory.h"
 #include "cli/output_directory.h"
 #include "cli/shown_text.h"
 #include "cli/undamaged_pack.h"
@@ -75,8 +77,16 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const SheetLayout& page = pages[i];
         const std::wstring pageName = PageName(options.sheet, static_cast<int>(i) + 1);
-        const ReplaceOutcome outcome = ReplaceFileContent(
-            Str(pageName.c_str()), [&](os::FileHandle file) { return writer.Write(file, page); });
+        ReplaceOutcome outcome = ReplaceOutcome::kFailed;
+        try {
+            outcome = ReplaceFileContent(Str(pageName.c_str()),
+                                         [&](os::FileHandle file) { return writer.Write(file, page); });
+        } catch (const std::bad_alloc&) {
+            // A cell as large as its image, say: the page is not written.
+            std::fprintf(err, "vantrel-pack: %s; %s not written\n", OutOfMemoryText().c_str(),
+                         ShownText(pageName).c_str());
+            return 1;
+        }
         if (outcome != ReplaceOutcome::kReplaced) {
             ReportWriteFailure(outcome, pageName,
                                writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure(),

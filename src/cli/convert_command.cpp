@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "base/info_log.h"
@@ -9,6 +10,7 @@
 #include "base/str_list.h"
 #include "cli/conversion_warnings.h"
 #include "cli/left_out_reason.h"
+#include "cli/out_of_memory.h"
 #include "cli/output_directory.h"
 #include "cli/shown_text.h"
 #include "cli/stream_log_target.h"
@@ -155,25 +157,36 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         return !nothingPacked;
     };
     ResourceBuilder::PackRun run;
-    if (options.strict) {
-        // Whether to write is known only once every image was read, so the
-        // steps run one by one and nothing reaches a file before it is known.
-        run.prepared = theBuilder.PrepareFromDirectory(directory);
-        if (run.prepared) {
-            warn();
-            const std::size_t leftOut = images.LeftOutCount();
-            if (leftOut > 0 || warnings > 0) {
-                theBuilder.ReleaseData();
-                std::fprintf(err, "vantrel-pack: --strict: %zu image%s left out, %d warning%s; no pack written\n",
-                             leftOut, leftOut == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
-                return 1;
+    try {
+        if (options.strict) {
+            // Whether to write is known only once every image was read, so the
+            // steps run one by one and nothing reaches a file before it is known.
+            run.prepared = theBuilder.PrepareFromDirectory(directory);
+            if (run.prepared) {
+                warn();
+                const std::size_t leftOut = images.LeftOutCount();
+                if (leftOut > 0 || warnings > 0) {
+                    theBuilder.ReleaseData();
+                    std::fprintf(err, "vantrel-pack: --strict: %zu image%s left out, %d warning%s; no pack written\n",
+                                 leftOut, leftOut == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+                    return 1;
+                }
+                run.outputSet = theBuilder.SetOutputFile(output.c_str());
+                if (run.outputSet)
+                    run.write = theBuilder.WritePackWithOutcome();
             }
-            run.outputSet = theBuilder.SetOutputFile(output.c_str());
-            if (run.outputSet)
-                run.write = theBuilder.WritePackWithOutcome();
+        } else {
+            run = theBuilder.PrepareAndWritePack(directory, output.c_str(), warn);
         }
-    } else {
-        run = theBuilder.PrepareAndWritePack(directory, output.c_str(), warn);
+    } catch (const std::bad_alloc&) {
+        // The images are fine; the machine is not: no pack without them.
+        // Fewer jobs hold fewer images at once.
+        const int jobs = std::min(theBuilder.GetJobs(), names.GetSize());
+        std::fprintf(err, "vantrel-pack: %s; no pack written", OutOfMemoryText().c_str());
+        if (jobs > 1)
+            std::fprintf(err, " (try a lower --jobs than %d)", jobs);
+        std::fputc('\n', err);
+        return 1;
     }
     // Right after the failure, before anything else can change the reason.
     const std::string failure = os::LastFailureText();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/command_line.h"
@@ -10,11 +11,14 @@
 #include "cli/extract_command.h"
 #include "cli/folder_operand.h"
 #include "cli/list_command.h"
+#include "cli/out_of_memory.h"
 #include "cli/shown_text.h"
 #include "cli/usage_text.h"
 #include "os/reasons.h"
 
-int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
+namespace {
+
+int RunCommand(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
     // Run with nothing to do: show what it can do, as a usage error.
     if (arguments.empty()) {
         std::fputs(kToolUsage, err);
@@ -48,6 +52,20 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
         break;
     }
     return RunConversion(options, err);
+}
+
+}  // namespace
+
+int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
+    // Memory that runs out where a command does not say what it leaves
+    // undone ends it with the reason; whatever it was writing is gone with
+    // the exception.
+    try {
+        return RunCommand(arguments, out, err);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(err, "vantrel-pack: %s\n", OutOfMemoryText().c_str());
+        return 1;
+    }
 }
 
 int FinishStandardOutput(int status, std::FILE* out, std::FILE* err) {

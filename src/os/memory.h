@@ -1,5 +1,8 @@
-// How the heap hands out large blocks.
+// How the heap hands out large blocks, and the limits set on the memory the
+// process may take.
 #pragma once
+
+#include <vector>
 
 namespace os {
 
@@ -8,5 +11,16 @@ namespace os {
 // image of which the stream fills only a part: carved from a freed block, the
 // whole buffer would stay resident. Called before a conversion; idempotent.
 void KeepLargeBlocksApart();
+
+// A limit set on this process's memory, under the system's name for it.
+struct MemoryLimit {
+    const char* name;
+    unsigned long long bytes;
+};
+
+// The limits set on this process's memory (natively the address space and
+// the data segment, RLIMIT_AS and RLIMIT_DATA), the tightest first; none
+// where none is set, and on Windows.
+std::vector<MemoryLimit> MemoryLimits();
 
 }  // namespace os

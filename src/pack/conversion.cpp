@@ -28,7 +28,11 @@ namespace {
 
 constexpr wchar_t kSeparatorText[] = {os::kPathSeparator, L'\0'};
 
-enum class ImageOutcome { kRead, kLeftOut, kBadName };
+enum class ImageOutcome { kRead, kLeftOut, kNoMemory, kBadName };
+
+// What became of an image once its block was handed on: packed, or given up
+// for want of memory or for damage that decoding its pixels found.
+enum class Compressed { kStored, kNoMemory, kDamaged };
 using Outcome = ImageEvent::Outcome;
 
 void Tell(ConversionListener* listener, const ImageEvent& image) {
@@ -49,8 +53,7 @@ void ReportLeftOutLater(const Str& path, const BitmapFindings* findings, Convers
     LogLeftOut(path);
     BitmapFindings noMemory;
     noMemory.refusal = BitmapRefusal::kNoMemory;
-    const bool damaged = findings && findings->refusal != BitmapRefusal::kNone;
-    Tell(listener, {path, Outcome::kLeftOutLater, kBitmapLoaded, 0, damaged ? *findings : noMemory});
+    Tell(listener, {path, Outcome::kLeftOutLater, kBitmapLoaded, 0, findings ? *findings : noMemory});
 }
 
 // A PNG image whose header was read with the files, its pixels decoded where
@@ -84,7 +87,7 @@ ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers, 
         decode.reset();
         LogLeftOut(path);
         Tell(listener, {path, Outcome::kLeftOut, readResult, 0, findings});
-        return ImageOutcome::kLeftOut;
+        return findings.refusal == BitmapRefusal::kNoMemory ? ImageOutcome::kNoMemory : ImageOutcome::kLeftOut;
     }
     std::int32_t id = 0;
     if (!ParseElementId(name, id)) {
@@ -166,23 +169,38 @@ public:
 
     // Compresses the first `size` bytes of the reading block into `block`
     // for `slot`, the pixels of `decode` decoded into it first where given;
-    // `compressedSize` and `stored` are set once it is done (only want of
-    // memory, or damage that `decode` then tells of, leaves `stored` false).
-    // They and `decode` stay untouched by the caller until WaitFor(slot) or
-    // Finish. Throws std::bad_alloc, with nothing handed over, when the task
-    // cannot be made.
+    // `compressedSize` and `outcome` are set once it is done. They and
+    // `decode` stay untouched by the caller until WaitFor(slot) or Finish.
+    // Throws std::bad_alloc, with nothing handed over, when the task cannot
+    // be made.
     void Compress(std::uint32_t slot, std::uint32_t size, DataBlock& block,
-                  std::uint32_t& compressedSize, bool& stored, PixelsToDecode* decode) {
+                  std::uint32_t& compressedSize, Compressed& outcome, PixelsToDecode* decode) {
         BitmapBlock* const bytes = reading;
-        auto task = [this, bytes, size, slot, &block, &compressedSize, &stored, decode](std::size_t worker) {
-            stored = (!decode || decode->png.DecodePixels(decode->failure)) &&
-                     deflaters[worker].Compress(bytes->Data(), size, block, compressedSize);
-            // Once no image is left to read, the memory goes back here, on
-            // the workers, while the last images compress.
-            if (readingOver.load(std::memory_order_acquire))
-                bytes->Release();
-            blocks->GiveBack(bytes);
-            done[slot].store(true, std::memory_order_release);
+        auto task = [this, bytes, size, slot, &block, &compressedSize, &outcome, decode](std::size_t worker) {
+            // Whatever the task meets, its block goes back and its slot is
+            // told done: the next image is read into the one, the stream
+            // waits for the other.
+            const auto handBack = [&] {
+                // Once no image is left to read, the memory goes back here,
+                // on the workers, while the last images compress.
+                if (readingOver.load(std::memory_order_acquire))
+                    bytes->Release();
+                blocks->GiveBack(bytes);
+                done[slot].store(true, std::memory_order_release);
+            };
+            try {
+                outcome = CompressBlock(worker, bytes->Data(), size, block, compressedSize, decode);
+            } catch (const std::bad_alloc&) {
+                // As for want of memory on the reading thread: the image's
+                // outcome, not the pool's.
+                outcome = Compressed::kNoMemory;
+            } catch (...) {
+                handBack();
+                throw;
+            }
+            if (outcome == Compressed::kNoMemory)
+                memoryShort.store(true, std::memory_order_relaxed);
+            handBack();
         };
         if (!pool) {
             reading = nullptr;
@@ -192,6 +210,9 @@ public:
         pool->Submit(std::move(task));
         reading = nullptr;
     }
+
+    // Whether an image handed over so far was given up for want of memory.
+    bool MemoryShort() const { return memoryShort.load(std::memory_order_relaxed); }
 
     // Every image has been handed over: the memory that only the reading
     // needed, and each worker's deflater once its last image is done, are
@@ -215,11 +236,21 @@ public:
     }
 
 private:
+    Compressed CompressBlock(std::size_t worker, const std::uint8_t* bytes, std::uint32_t size,
+                             DataBlock& block, std::uint32_t& compressedSize, PixelsToDecode* decode) {
+        if (decode && !decode->png.DecodePixels(decode->failure))
+            return decode->failure.refusal == BitmapRefusal::kNoMemory ? Compressed::kNoMemory
+                                                                       : Compressed::kDamaged;
+        return deflaters[worker].Compress(bytes, size, block, compressedSize) ? Compressed::kStored
+                                                                               : Compressed::kNoMemory;
+    }
+
     std::unique_ptr<std::atomic<bool>[]> done;
     std::unique_ptr<BlockPool> blocks;
     std::unique_ptr<BlockDeflater[]> deflaters;
     BitmapBlock* reading = nullptr;
     std::atomic<bool> readingOver{false};
+    std::atomic<bool> memoryShort{false};
     // Last, so that it goes first: its end waits for the tasks, which use
     // everything above. The deflaters are ended by their workers as the
     // queue runs dry, or afterwards by this thread, never by a thread's exit.
@@ -229,18 +260,41 @@ private:
 // Once the last file is read the table's size is known: the blocks go to the
 // stream in slot order as they are done, while the later ones compress, and
 // each block's memory goes as soon as the pack's file holds it. An image left
-// out for want of memory (or damage) after all is left out of the stream too.
+// out for damage after all is left out of the stream too; one left out for
+// want of memory ends the stream, as no pack is to be written.
 void StreamBlocks(BlockCompressor& compressor, std::uint32_t taken, const ResourceEntry* entries,
-                  DataBlock* blocks, const bool* stored, PackStream& stream) {
+                  DataBlock* blocks, const Compressed* outcomes, PackStream& stream) {
     stream.Begin(taken);
     for (std::uint32_t slot = 0; slot < taken; ++slot) {
         compressor.WaitFor(slot);
-        if (!stored[slot])
+        if (outcomes[slot] == Compressed::kNoMemory)
+            return;
+        if (outcomes[slot] != Compressed::kStored)
             continue;
         stream.Add(blocks[slot].data.get(), entries[slot].size);
         blocks[slot] = DataBlock();
     }
 }
+
+// Releases the builder's table unless told to keep it: whatever ends a
+// conversion early, an allocation that failed anywhere included, leaves no
+// table of part of the choice to be written later.
+class TableKeptOnlyWhole {
+public:
+    explicit TableKeptOnlyWhole(ResourceBuilder& builder) : builder(builder) {}
+    ~TableKeptOnlyWhole() {
+        if (!kept)
+            builder.ReleaseData();
+    }
+    TableKeptOnlyWhole(const TableKeptOnlyWhole&) = delete;
+    TableKeptOnlyWhole& operator=(const TableKeptOnlyWhole&) = delete;
+
+    void Keep() { kept = true; }
+
+private:
+    ResourceBuilder& builder;
+    bool kept = false;
+};
 
 }  // namespace
 
@@ -258,15 +312,17 @@ int ResourceBuilder::GetJobs() const {
 }
 
 bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackStream* stream) {
+    TableKeptOnlyWhole table(*this);
     bool anyLeftOut = false;
     bool badName = false;
+    bool memoryShort = false;
     const int nameCount = names.GetSize();
     if (nameCount > 0) {
         os::KeepLargeBlocksApart();
         entries = std::make_unique<ResourceEntry[]>(nameCount);
         blocks = std::make_unique<DataBlock[]>(nameCount);
         count = 0;
-        const std::unique_ptr<bool[]> stored = std::make_unique<bool[]>(nameCount);
+        const std::unique_ptr<Compressed[]> outcomes = std::make_unique<Compressed[]>(nameCount);
         const std::unique_ptr<int[]> nameOfSlot = std::make_unique<int[]>(nameCount);
         std::vector<std::unique_ptr<PixelsToDecode>> decodes(static_cast<std::size_t>(nameCount));
         std::uint32_t taken = 0;
@@ -277,7 +333,10 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
             BlockCompressor compressor(std::min(GetJobs(), nameCount), whileBusy,
                                        static_cast<std::uint32_t>(nameCount));
             Busy();
-            for (int i = 0; i < nameCount && !badName; ++i) {
+            // Once memory ran short for one image, the skin cannot be packed
+            // whole: the conversion stops, and what it took is released once
+            // the workers are done with it, as at a bad name.
+            for (int i = 0; i < nameCount && !badName && !memoryShort; ++i) {
                 ResourceEntry& entry = entries[taken];
                 const Str path = directory + kSeparatorText + names.GetAt(i);
                 std::uint32_t size = 0;
@@ -286,31 +345,34 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
                                   compressor.ReadingBlock(), entry, size, decode)) {
                 case ImageOutcome::kRead:
                     try {
-                        compressor.Compress(taken, size, blocks[taken], entry.size, stored[taken], decode.get());
+                        compressor.Compress(taken, size, blocks[taken], entry.size, outcomes[taken],
+                                            decode.get());
                     } catch (const std::bad_alloc&) {
                         ReportLeftOutLater(path, nullptr, conversionListener);
                         decode.reset();
                         entry = ResourceEntry();
-                        anyLeftOut = true;
+                        memoryShort = true;
                         break;
                     }
                     nameOfSlot[taken] = i;
                     ++taken;
+                    memoryShort = compressor.MemoryShort();
                     break;
                 case ImageOutcome::kLeftOut:
                     anyLeftOut = true;
                     break;
+                case ImageOutcome::kNoMemory:
+                    memoryShort = true;
+                    break;
                 case ImageOutcome::kBadName:
-                    // The conversion stops; what it took is released once
-                    // the workers are done with it.
                     badName = true;
                     break;
                 }
                 Busy();
             }
             compressor.ReadingOver();
-            if (stream && !badName)
-                StreamBlocks(compressor, taken, entries.get(), blocks.get(), stored.get(), *stream);
+            if (stream && !badName && !memoryShort)
+                StreamBlocks(compressor, taken, entries.get(), blocks.get(), outcomes.get(), *stream);
             compressor.Finish();
         }
         // Chain the offsets in slot order; an image that could not be
@@ -319,10 +381,12 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
         // slot order, so that they do not depend on the number of jobs.
         std::uint32_t offset = 0;
         for (std::uint32_t slot = 0; slot < taken; ++slot) {
-            if (!stored[slot]) {
+            if (outcomes[slot] != Compressed::kStored) {
+                const bool damaged = outcomes[slot] == Compressed::kDamaged;
                 ReportLeftOutLater(directory + kSeparatorText + names.GetAt(nameOfSlot[slot]),
-                                   decodes[slot] ? &decodes[slot]->failure : nullptr, conversionListener);
+                                   damaged ? &decodes[slot]->failure : nullptr, conversionListener);
                 anyLeftOut = true;
+                memoryShort = memoryShort || !damaged;
                 continue;
             }
             entries[slot].offset = offset;
@@ -338,14 +402,16 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
             blocks[slot] = DataBlock();
         }
     }
-    if (badName) {
-        // A stopped preparation leaves nothing to write, with or without
-        // images complete before the name: the release that an empty table
-        // always got, so that a later write keeps the pack there is instead
-        // of replacing it with part of the choice.
-        ReleaseData();
+    // A stopped preparation leaves nothing to write, with or without images
+    // complete before the stop: the release that an empty table always got,
+    // so that a later write keeps the pack there is instead of replacing it
+    // with part of the choice. Memory that ran short is the framework's
+    // out-of-memory failure, as any failed allocation is.
+    if (memoryShort)
+        throw std::bad_alloc();
+    if (badName)
         return false;
-    }
+    table.Keep();
     LogInfo(anyLeftOut ? L"Data prepared with some errors..." : L"Data prepared successfull...");
     return true;
 }

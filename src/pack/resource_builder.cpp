@@ -3,7 +3,6 @@
 #include "pack/resource_builder.h"
 
 #include <cwchar>
-#include <exception>
 #include <functional>
 
 #include "base/info_log.h"
@@ -160,26 +159,18 @@ ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directo
     if (names.GetSize() > 0 && FitsInOnePack(static_cast<std::uint32_t>(names.GetSize())) &&
         GivenOutputPath(path, target)) {
         bool converted = false;
-        std::exception_ptr thrown;  // rethrown once the temporary file is gone
         const ReplaceOutcome outcome = ReplaceFileContent(target, [&](os::FileHandle file) {
-            try {
-                PackStream stream(file);
-                run.prepared = Convert(directory, names, &stream);
-                converted = true;
-                if (!run.prepared || (whenPrepared && !whenPrepared()))
-                    return false;
-                run.outputSet = SetOutputFile(path);
-                LogBuilding(header.hiRes);
-                Busy();
-                FillHeader(header, count);
-                return stream.Finish(header, entries.get(), count);
-            } catch (...) {
-                thrown = std::current_exception();
+            PackStream stream(file);
+            run.prepared = Convert(directory, names, &stream);
+            converted = true;
+            if (!run.prepared || (whenPrepared && !whenPrepared()))
                 return false;
-            }
+            run.outputSet = SetOutputFile(path);
+            LogBuilding(header.hiRes);
+            Busy();
+            FillHeader(header, count);
+            return stream.Finish(header, entries.get(), count);
         });
-        if (thrown)
-            std::rethrow_exception(thrown);
         if (converted) {
             // The blocks are in the pack, or lost with it: a table without
             // them must not be written again.

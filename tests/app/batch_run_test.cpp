@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #ifdef _WIN32
@@ -14,6 +15,7 @@
 
 #include "app/batch_run.h"
 #include "skin_fixture.h"
+#include "support/nothrow_allocation_probe.h"
 #include "support/temp_directory.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +98,28 @@ TEST_F(BatchRun, ReadOnlyPackIsNotReplaced) {
 #ifdef _WIN32
     SetFileAttributesW(pack.c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
+}
+
+// An image for which memory runs short: no pack without it. The failure goes
+// on to the program, which ends with the status of a run that wrote no pack,
+// and leaves the pack there as it was.
+TEST_F(BatchRun, MemoryThatRunsShortWritesNoPack) {
+    ASSERT_TRUE(WriteTestBitmap(input / L"3.bmp", 1000, 100, 8));  // the skin's largest block by far
+    const fs::path pack = output / "pack.res";
+    { std::ofstream(pack) << "the pack before"; }
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
+        theBuilder.SetJobs(jobs);
+        {
+            const NothrowAllocationProbe probe(50000);
+            EXPECT_THROW(RunBatch(Line(ToStr(input), ToStr(pack), 0), theBuilder), std::bad_alloc);
+        }
+        EXPECT_FALSE(theBuilder.HasTable());
+        std::ifstream kept(pack);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the pack before");
+        EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
+    }
+    theBuilder.SetJobs(0);
 }
 
 TEST_F(BatchRun, FailedPreparationStopsBeforeTheOutputFile) {

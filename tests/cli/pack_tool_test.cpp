@@ -9,12 +9,14 @@
 #include <string>
 
 #include "base/replace_file.h"
+#include "os/memory.h"
 #include "os/text.h"
 #include "os/types.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/file_bytes.h"
 #include "support/hand_built_pack.h"
+#include "support/nothrow_allocation_probe.h"
 #include "support/temp_directory.h"
 #include "tool_run.h"
 
@@ -61,6 +63,37 @@ TEST(PackToolConvert, ReportsAPackThatWasNotWritten) {
     EXPECT_EQ(unwritable.err.rfind("vantrel-pack: the pack's directory ", 0), 0u) << unwritable.err;
     EXPECT_NE(unwritable.err.find("missing does not exist; no pack written\n"), std::string::npos)
         << unwritable.err;
+}
+
+// An image for which memory runs short: the skin is fine, the machine is
+// not, so no pack is written without it. The last line says so, and on
+// several jobs that fewer need less.
+TEST(PackToolConvert, MemoryThatRunsShortWritesNoPack) {
+    if (!os::MemoryLimits().empty())
+        GTEST_SKIP() << "a limit is set on this process's memory, which the line would name";
+    TempDirectory scratch;
+    for (const wchar_t* name : {L"1.bmp", L"2.bmp", L"4.bmp", L"5.bmp"})
+        ASSERT_TRUE(WriteTestBitmap(scratch.Child(name), 4, 4, 24));
+    ASSERT_TRUE(WriteTestBitmap(scratch.Child(L"3.bmp"), 1000, 100, 8));
+    const std::wstring pack = scratch.Child(L"skin.res").wstring();
+    ASSERT_TRUE(WriteFileBytes(pack, {'o', 'l', 'd'}));
+    const std::string large = os::ToUtf8(scratch.Child(L"3.bmp").wstring().c_str());
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(std::string(jobs) + " jobs");
+        ToolRun run;
+        {
+            const NothrowAllocationProbe probe(50000);
+            run = RunTool({L"--quiet", L"--jobs", os::FromUtf8(jobs), L"-o", pack, scratch.Path().wstring()});
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "!!!Error loading file " + large + "\n      ---Excluding from conversion \n" +
+                               "vantrel-pack: " + large + ": not enough memory to pack it\n" +
+                               "vantrel-pack: out of memory; no pack written" +
+                               (std::string(jobs) == "4" ? " (try a lower --jobs than 4)" : "") + "\n");
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(pack.c_str(), bytes));
+        EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    }
 }
 
 #ifndef _WIN32

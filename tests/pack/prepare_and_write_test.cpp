@@ -1,7 +1,7 @@
 // Preparing and writing in one (the batch run, vantrel-pack) gives what the
 // three steps give one after another: the same results, lines and pack, in
-// every situation the steps meet, under want of memory too, where an image
-// is left out after the blocks began to go to the file.
+// every situation the steps meet; where memory runs short, after the blocks
+// began to go to the file too, neither writes a pack.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -211,11 +211,13 @@ BmpSpec LargeImage() {
     return Depth(8, 1000, 100);
 }
 
-// The large image's output buffer cannot be had: it is left out after its
-// block was read, and on several jobs often after the last file was read,
-// when blocks went to the file already behind a table sized with it.
-TEST_F(PrepareAndWriteTest, AnImageLeftOutForWantOfMemoryGivesThePackOfTheSteps) {
+// The large image's output buffer cannot be had: the preparation fails as
+// the framework's out-of-memory failure, on several jobs often after the
+// last file was read, when blocks went to the file already. No pack is
+// written, the one there is kept, and nothing is left beside it.
+TEST_F(PrepareAndWriteTest, AnImageWithoutMemoryWritesNoPack) {
     constexpr std::size_t kLimit = 101024;  // the joined block fits, its output buffer does not
+    const Bytes old(5000, 0x77);
     for (const int largeAt : {0, 3, 5}) {
         std::filesystem::remove_all(images.Path());
         std::filesystem::create_directories(images.Path());
@@ -227,22 +229,26 @@ TEST_F(PrepareAndWriteTest, AnImageLeftOutForWantOfMemoryGivesThePackOfTheSteps)
                 WriteImage(name, Depth(24, 40 + k, 30));
         }
         for (const int jobs : {1, 4}) {
-            SCOPED_TRACE("large image " + std::to_string(largeAt + 1) + ", " + std::to_string(jobs) +
-                         " jobs");
-            builder.SetJobs(jobs);
-            Outcome steps, one;
-            {
-                const NothrowAllocationProbe probe(kLimit);
-                steps = InSteps(packPath.wstring());
-                one = InOne(packPath.wstring());
+            for (const bool inOne : {false, true}) {
+                SCOPED_TRACE("large image " + std::to_string(largeAt + 1) + ", " + std::to_string(jobs) +
+                             " jobs" + (inOne ? ", in one" : ", in steps"));
+                builder.SetJobs(jobs);
+                ASSERT_TRUE(WriteFileBytes(packPath, old));
+                log.lines.clear();
+                {
+                    const NothrowAllocationProbe probe(kLimit);
+                    if (inOne)
+                        EXPECT_THROW(InOne(packPath.wstring()), std::bad_alloc);
+                    else
+                        EXPECT_THROW(InSteps(packPath.wstring()), std::bad_alloc);
+                }
+                EXPECT_EQ((Lines{L"!!!Error loading file " + PathOf(std::to_wstring(largeAt + 1) + L".bmp"),
+                                 kExcludedLine}),
+                          log.lines);
+                EXPECT_FALSE(builder.HasTable());
+                EXPECT_EQ(std::vector<std::wstring>{L"skin.res"}, NamesIn(output.Path()));
+                EXPECT_EQ(old, ReadWholeFile(packPath));
             }
-            ASSERT_TRUE(one.run.Written());
-            ASSERT_GE(one.lines.size(), 2u);
-            EXPECT_EQ(L"!!!Error loading file " + PathOf(std::to_wstring(largeAt + 1) + L".bmp"),
-                      one.lines[0]);
-            ASSERT_GE(one.pack.size(), kHeaderBytes);
-            EXPECT_EQ(5, DecodeHeader(one.pack.data()).count);
-            ExpectSame(steps, one);
         }
     }
 }

@@ -20,3 +20,13 @@ private:
 // The next operator new on this thread throws std::bad_alloc; the ones after
 // it succeed again.
 void FailNextAllocation();
+
+// While it lives, every operator new on a thread other than the one that
+// made it throws std::bad_alloc: memory running short on the workers alone.
+class OtherThreadsAllocationFailure {
+public:
+    OtherThreadsAllocationFailure();
+    ~OtherThreadsAllocationFailure();
+    OtherThreadsAllocationFailure(const OtherThreadsAllocationFailure&) = delete;
+    OtherThreadsAllocationFailure& operator=(const OtherThreadsAllocationFailure&) = delete;
+};

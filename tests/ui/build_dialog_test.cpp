@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "chooser_stubs.h"
+#include "message_box_answerer.h"
 #include "pack/resource_builder.h"
 #include "support/bmp_writer.h"
+#include "support/nothrow_allocation_probe.h"
 #include "ui/resource_ids.h"
 #include "ui/skin_build_dlg.h"
 #include "ui_fixture.h"
@@ -263,6 +265,52 @@ TEST_F(BuildDialogTest, IncorrectNameAmongChosenFilesKeepsTheWrittenPack) {
     ASSERT_GT(written.size(), 16u);
     EXPECT_EQ(written[8] | written[9] << 8, 2) << "the directory's two images";
     EXPECT_EQ(ReadWholeFile(pack), written) << "the pack stays as it was";
+}
+
+// Memory that runs short for an image of a directory, as its block is read
+// or where it compresses: the framework's "Out of memory." over the build
+// dialog, which stays; the labels keep the files chosen before, and no table
+// is left, so "Создать" writes no pack without the image and the pack there
+// stays.
+TEST_F(BuildDialogTest, MemoryThatRunsShortShowsOutOfMemoryAndWritesNoPack) {
+    ASSERT_TRUE(WriteTestBitmap(ImageDirectory() / L"3.bmp", 1000, 100, 8));  // a block of 101024 bytes
+    const std::filesystem::path pack = ScratchFile(L"pack.res");
+    for (const std::size_t limit : {std::size_t{50000}, std::size_t{101024}}) {
+        SCOPED_TRACE("requests over " + std::to_string(limit) + " bytes fail");
+        std::vector<std::uint8_t> written;
+        std::vector<SeenBox> boxes;
+        HWND buildWindow = nullptr;
+        ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+            buildWindow = build;
+            ChooseFiles(build);
+            ChooseOutput(build, L"pack.res");
+            Click(build, IDC_BUILD_CREATE_PACK);
+            ASSERT_EQ(LastInfoLine(), L"Conversion successfull!...");
+            written = ReadWholeFile(pack);
+            const Labels before = ReadLabels(build);
+            const std::size_t linesBefore = InfoLines().size();
+            {
+                const MessageBoxAnswerer answerer;
+                const NothrowAllocationProbe probe(limit);
+                ChooseImageDirectory(build);
+                boxes = answerer.seen;
+            }
+            EXPECT_TRUE(IsWindowVisible(build));
+            EXPECT_EQ(ReadLabels(build), before);
+            Click(build, IDC_BUILD_CREATE_PACK);
+            const std::vector<std::wstring> lines = InfoLines();
+            EXPECT_EQ(std::vector<std::wstring>(lines.begin() + linesBefore, lines.end()),
+                      (std::vector<std::wstring>{L"!!!Error loading file " + (ImageDirectory() / L"3.bmp").wstring(),
+                                                 L"      ---Excluding from conversion ",
+                                                 L"Internal data structure is empty! There is something wrong..."}));
+        }));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, L"Out of memory.");
+        EXPECT_EQ(boxes[0].owner, buildWindow);
+        ASSERT_GT(written.size(), 16u);
+        EXPECT_EQ(written[8] | written[9] << 8, 2) << "the two files chosen";
+        EXPECT_EQ(ReadWholeFile(pack), written) << "the pack stays as it was";
+    }
 }
 
 TEST_F(BuildDialogTest, WritesAHighResolutionPackAndShowsTheForcedExtension) {

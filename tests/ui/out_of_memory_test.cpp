@@ -11,6 +11,7 @@
 #include "framework/dialog.h"
 #include "framework/message_map.h"
 #include "framework/win_app.h"
+#include "message_box_answerer.h"
 #include "modal_driver.h"
 #include "os/win32/windows_api.h"
 #include "ui/resource_ids.h"
@@ -18,51 +19,6 @@
 namespace {
 
 constexpr wchar_t kOutOfMemoryText[] = L"Out of memory.";
-constexpr int kMessageBoxTextId = 0xFFFF;  // the text of a message box
-
-// A message box as it came up, before it was answered.
-struct SeenBox {
-    std::wstring text;
-    HWND owner;
-    bool ownerEnabled;
-};
-
-// While it exists, answers every message box of this thread with OK as soon
-// as the box is activated, and records what it showed. The test dialog's
-// template has no control with the message box's text id.
-class MessageBoxAnswerer {
-public:
-    MessageBoxAnswerer() {
-        current = this;
-        hook = SetWindowsHookExW(WH_CBT, &OnCbt, nullptr, GetCurrentThreadId());
-    }
-    ~MessageBoxAnswerer() {
-        UnhookWindowsHookEx(hook);
-        current = nullptr;
-    }
-    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
-    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
-
-    std::vector<SeenBox> seen;
-
-private:
-    static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam) {
-        auto window = reinterpret_cast<HWND>(wParam);
-        if (code == HCBT_ACTIVATE && GetDlgItem(window, kMessageBoxTextId) != nullptr) {
-            wchar_t text[256] = {};
-            GetDlgItemTextW(window, kMessageBoxTextId, text, 256);
-            HWND owner = GetWindow(window, GW_OWNER);
-            current->seen.push_back({text, owner, owner != nullptr && IsWindowEnabled(owner) != FALSE});
-            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        }
-        return CallNextHookEx(current->hook, code, wParam, lParam);
-    }
-
-    static MessageBoxAnswerer* current;
-    HHOOK hook = nullptr;
-};
-
-MessageBoxAnswerer* MessageBoxAnswerer::current = nullptr;
 
 // Where the program's code meets the failed allocation.
 enum class FailingStep { kNone, kInitDialog, kMappedClick };
