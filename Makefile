@@ -31,7 +31,10 @@ all: build
 deps:
 	scripts/install-deps.sh all
 
-build: deps build-native build-windows
+# The packages and sources come first, then the two builds side by side:
+# the Windows build compiles the sources that deps fetches.
+build: deps
+	$(MAKE) --no-print-directory build-native build-windows
 
 build-native:
 	$(CONFIGURE) -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TESTS=ON >/dev/null
@@ -105,6 +108,7 @@ test-parity:
 # alone and builds nothing else.
 test-run:
 	scripts/test-make-run.sh
+	scripts/test-make-order.sh
 
 # The zip unpacked in a fresh Wine prefix: both programs run from it.
 test-dist:
@@ -128,7 +132,8 @@ run: build-pack
 bench: deps
 	$(WINE_LAYOUT) scripts/bench.sh
 
-screenshots: deps build-windows
+screenshots: deps
+	$(MAKE) --no-print-directory build-windows
 	$(WINE_LAYOUT) scripts/screenshots.sh $(WINDOWS)
 
 # vantrel-pack, stripped as the package's is, its manual page and its bash
