@@ -1,6 +1,7 @@
 #include "base/replace_file.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "os/files.h"
@@ -17,6 +18,26 @@ bool WriteAndFlush(os::FileHandle file, const std::function<bool(os::FileHandle)
                    Durability durability) {
     return write(file) && (durability == Durability::kEachFile ? os::FlushToDisk(file)
                                                               : os::FlushBeforeFileSystemSync(file));
+}
+
+// kReadOnly or kNotRegular when what is at `destination` is not to be
+// replaced, else nothing. Only what the write would reach is looked at: a
+// name that gives way (kReplaceName, kKeep) leaves a link's end alone.
+std::optional<ReplaceOutcome> RefusalAt(const Str& destination, bool followLinks) {
+    os::FileKind kind = os::FileKind::kUnknown;
+    switch (os::InspectWriteTarget(destination.c_str(), followLinks, kind)) {
+    case os::WriteTarget::kReadOnly:
+        return ReplaceOutcome::kReadOnly;
+    case os::WriteTarget::kNotRegular: {
+        const std::lock_guard<std::mutex> hold(refusedLock);
+        refusedKind = kind;
+        return ReplaceOutcome::kNotRegular;
+    }
+    case os::WriteTarget::kAbsent:
+    case os::WriteTarget::kWritable:
+        break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -36,21 +57,9 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
                                   ExistingFile existing, Durability durability) {
     const Str destination =
         existing == ExistingFile::kReplace ? Str(os::ResolveLinks(target).c_str()) : target;
-    // Only what the write would reach is looked at: a name that gives way
-    // (kReplaceName, kKeep) leaves a link's end alone.
-    os::FileKind kind = os::FileKind::kUnknown;
-    switch (os::InspectWriteTarget(destination.c_str(), existing == ExistingFile::kReplace, kind)) {
-    case os::WriteTarget::kReadOnly:
-        return ReplaceOutcome::kReadOnly;
-    case os::WriteTarget::kNotRegular: {
-        const std::lock_guard<std::mutex> hold(refusedLock);
-        refusedKind = kind;
-        return ReplaceOutcome::kNotRegular;
-    }
-    case os::WriteTarget::kAbsent:
-    case os::WriteTarget::kWritable:
-        break;
-    }
+    const bool followLinks = existing == ExistingFile::kReplace;
+    if (const auto refused = RefusalAt(destination, followLinks))
+        return *refused;
     const auto nameFor = [&destination](int attempt) {
         return std::wstring(TemporaryName(destination, attempt).c_str());
     };
@@ -71,6 +80,12 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
     if (!written) {
         os::DiscardTemporaryFile(file);
         return ReplaceOutcome::kFailed;
+    }
+    // A long write gives others time to put a device or a FIFO in place:
+    // looked at again just before the move.
+    if (const auto refused = RefusalAt(destination, followLinks)) {
+        os::DiscardTemporaryFile(file);
+        return *refused;
     }
     return os::PlaceTemporaryFile(file, destination.c_str(), existing != ExistingFile::kKeep, when)
                ? ReplaceOutcome::kReplaced

@@ -36,8 +36,9 @@ enum class Durability {
 // the process, however that ends (os/temporary_file.h says how and where
 // not); it takes only a name that nothing carries, so a file or link found
 // there stays untouched. A target that is read-only or no regular file is
-// refused before anything is written (kReadOnly, kNotRegular;
-// RefusedTargetKind() says what it is). On failure
+// refused before anything is written, and so is one that became such while
+// the content was written (kReadOnly, kNotRegular; RefusedTargetKind() says
+// what it is). On failure
 // os::LastFailureText() gives the reason. With kFileSystemSyncLater the file
 // is whole or absent should the process die, but may reach the disk only with
 // that sync.

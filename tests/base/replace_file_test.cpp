@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -310,6 +311,50 @@ TEST_F(ReplaceFileTest, AFifoAtTheTargetIsLeftAsItIs) {
         std::filesystem::remove(scratch.Child(L"skin.res"));
         EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"pipe"});
     }
+}
+
+// What is put at the target while the content is written (the write itself
+// puts it there, the last thing before the move) is looked at again: a FIFO
+// or a device that appeared stays, and the new file is gone.
+TEST_F(ReplaceFileTest, AFifoOrDeviceThatAppearsWhileWritingIsLeftAsItIs) {
+    const struct {
+        const char* what;
+        bool oldTarget;
+        bool device;
+        ExistingFile existing;
+    } cases[] = {
+        {"a FIFO over the old file", true, false, ExistingFile::kReplace},
+        {"a FIFO over the old file, by name", true, false, ExistingFile::kReplaceName},
+        {"a FIFO where nothing was", false, false, ExistingFile::kReplace},
+        {"a FIFO where nothing was, kept", false, false, ExistingFile::kKeep},
+        {"a device over the old file", true, true, ExistingFile::kReplace},
+        {"a device where nothing was, by name", false, true, ExistingFile::kReplaceName},
+    };
+    const std::filesystem::path at = scratch.Child(L"skin.res");
+    bool devicesLeftOut = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.device && geteuid() != 0) {
+            devicesLeftOut = true;
+            continue;
+        }
+        if (c.oldTarget)
+            WriteOldTarget();
+        const auto write = [&](os::FileHandle file) {
+            std::filesystem::remove(at);
+            // The null device's numbers, in the scratch directory.
+            EXPECT_EQ(c.device ? mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) : mkfifo(at.c_str(), 0644), 0);
+            return WriteNewContent(file);
+        };
+        EXPECT_EQ(ReplaceFileContent(target, write, c.existing), ReplaceOutcome::kNotRegular);
+        EXPECT_EQ(RefusedTargetKind(), c.device ? os::FileKind::kDevice : os::FileKind::kFifo);
+        const auto kind = std::filesystem::symlink_status(at).type();
+        EXPECT_EQ(kind, c.device ? std::filesystem::file_type::character : std::filesystem::file_type::fifo);
+        EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
+        std::filesystem::remove(at);
+    }
+    if (devicesLeftOut)
+        GTEST_SKIP() << "the device cases need root to make a device";
 }
 
 TEST_F(ReplaceFileTest, KeepsThePermissionBitsOfTheReplacedFile) {
