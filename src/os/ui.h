@@ -19,12 +19,17 @@ void ShowMessage(const wchar_t* text);
 // disabled would enable that window again when it closes. Null stays null.
 WindowHandle ActivePopupOf(WindowHandle window);
 
+// The longest path, terminating zero included, that the file functions of a
+// long-path aware program take.
+constexpr int kLongPathChars = 32768;
+
 // The platform's save-file dialog: a new name in an existing folder, or an
 // existing file, is accepted; a folder that does not exist is refused in the
 // dialog. `filter` holds description/pattern pairs, each zero-terminated,
 // with an extra zero at the end. On confirmation the chosen path is copied
-// into `path` (room for `capacity` characters) and true is returned; on
-// cancel or failure `path` is left alone.
+// into `path` (room for `capacity` characters, which is the room the dialog
+// is given: kLongPathChars takes any path the system takes) and true is
+// returned; on cancel or failure `path` is left alone.
 // Natively there is no dialog: it returns false.
 bool ShowSaveDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
                     const wchar_t* filter, wchar_t* path, int capacity);

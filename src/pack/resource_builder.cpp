@@ -4,11 +4,13 @@
 
 #include <cwchar>
 #include <functional>
+#include <vector>
 
 #include "base/info_log.h"
 #include "base/replace_file.h"
 #include "base/str_list.h"
 #include "os/text.h"
+#include "os/ui.h"
 #include "pack/file_dialog_settings.h"
 #include "pack/pack_writer.h"
 
@@ -90,10 +92,10 @@ bool ResourceBuilder::SetOutputFile(const wchar_t* path) {
         if (!GivenOutputPath(path, chosen))
             return false;
     } else {
-        wchar_t buffer[kPathChars] = {};
-        if (!ChooseSaveFile(buffer))
+        std::vector<wchar_t> buffer(os::kLongPathChars, L'\0');
+        if (!ChooseSaveFile(buffer.data()))
             return false;
-        chosen = buffer;
+        chosen = buffer.data();
         if (chosen.IsEmpty())
             return false;
         ForcePackExtension(chosen);
@@ -104,7 +106,7 @@ bool ResourceBuilder::SetOutputFile(const wchar_t* path) {
 }
 
 bool ResourceBuilder::ChooseSaveFile(wchar_t* path) {
-    return saveDialog(ChooserOwner(), kSaveTitle, kCurrentDirectory, kPackFilter, path, kPathChars);
+    return saveDialog(ChooserOwner(), kSaveTitle, kCurrentDirectory, kPackFilter, path, os::kLongPathChars);
 }
 
 Str ResourceBuilder::GetOutputFile() const {

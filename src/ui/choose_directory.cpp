@@ -5,11 +5,9 @@
 
 #include <shlwapi.h>
 
-namespace {
+#include "os/ui.h"
 
-// The longest path the file functions take: a folder deeper than the classic
-// 260 characters comes back whole.
-constexpr DWORD kLongPathChars = 32768;
+namespace {
 
 FolderBrowserFunction folderBrowser = &SHBrowseForFolderW;
 
@@ -27,13 +25,14 @@ private:
     bool initialised;
 };
 
-// The item's file-system path, however long; empty when it has none. Some
+// The item's file-system path, however long (a folder deeper than the
+// classic 260 characters comes back whole); empty when it has none. Some
 // shells (Wine's) cut the path at the classic length whatever the room: a
 // path of that length is built again from the parent's path and the item's
 // own name in its parent, which are one and the same path where nothing was cut.
 std::wstring PathOfItem(PCIDLIST_ABSOLUTE item) {
-    const std::unique_ptr<wchar_t[]> buffer(new wchar_t[kLongPathChars]());
-    if (!SHGetPathFromIDListEx(item, buffer.get(), kLongPathChars, GPFIDL_DEFAULT)) return {};
+    const std::unique_ptr<wchar_t[]> buffer(new wchar_t[os::kLongPathChars]());
+    if (!SHGetPathFromIDListEx(item, buffer.get(), os::kLongPathChars, GPFIDL_DEFAULT)) return {};
     std::wstring path = buffer.get();
     if (path.size() < MAX_PATH - 1) return path;
     IShellFolder* parent = nullptr;

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "os/ui.h"
 #include "os/win32/windows_api.h"
@@ -120,6 +121,27 @@ TEST_F(FileDialogTest, SaveDialogTakesANewOrAnExistingName) {
         EXPECT_FALSE(refusedWithMessage);
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.Child(L"new.res"))) << "the dialog only names the file";
+}
+
+// A path the classic 255-character name buffer could not hold is taken as
+// chosen, not as a cancel. (Typed paths over 260 characters crash Wine's
+// dialog itself; the builder's tests take longer ones through the hook.)
+TEST_F(FileDialogTest, SaveDialogTakesAPathPastTheClassicNameBuffer) {
+    const std::filesystem::path folder = scratch.Child(std::wstring(100, L'f'));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::wstring base = ToStr(folder).c_str();
+    for (const std::size_t length : {255u, 256u, 259u}) {
+        ASSERT_LT(base.size() + 6, length) << "the scratch folder's path is too long for this test";
+        const std::wstring chosen = base + L"\\" + std::wstring(length - base.size() - 5, L'n') + L".res";
+        ASSERT_EQ(chosen.size(), length);
+        Answer(chosen);
+        std::vector<wchar_t> path(os::kLongPathChars, L'\0');
+        ASSERT_TRUE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path.data(),
+                                       os::kLongPathChars))
+            << length;
+        EXPECT_EQ(_wcsicmp(path.data(), chosen.c_str()), 0) << length;
+        EXPECT_FALSE(refusedWithMessage);
+    }
 }
 
 // A folder that does not exist is refused in the dialog itself, which then

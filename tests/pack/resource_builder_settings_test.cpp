@@ -126,11 +126,24 @@ TEST_F(BuilderSaveDialogTest, AsksWithTheOwnerTitleInitialDirectoryAndFilter) {
     const wchar_t expectedFilter[] = L"Файл ресурса (*.res)\0*.res\0";
     EXPECT_EQ(SaveDialogStandIn::askedFilter,
               std::wstring(expectedFilter, sizeof expectedFilter / sizeof *expectedFilter - 1));
-    EXPECT_EQ(SaveDialogStandIn::askedCapacity, 260);
+    EXPECT_EQ(SaveDialogStandIn::askedCapacity, 32768);
     EXPECT_TRUE(SaveDialogStandIn::bufferStartedEmpty);
 
     EXPECT_EQ(Stored(), L"chosen.res");
     EXPECT_EQ(log.lines, std::vector<std::wstring>{OutputFileLine(L"chosen.res")});
+}
+
+// The program takes long paths: a chosen path past the classic 260
+// characters is kept whole, not cut.
+TEST_F(BuilderSaveDialogTest, AChosenPathOfAnyLengthIsKeptWhole) {
+    for (const std::size_t length : {255u, 259u, 308u, 1000u}) {
+        SCOPED_TRACE(length);
+        const std::wstring chosen = L"out" + kSeparator + std::wstring(length - 9, L'd') + L"a.res";
+        ASSERT_EQ(chosen.size(), length);
+        SaveDialogStandIn::Reset(chosen.c_str());
+        ASSERT_TRUE(builder.SetOutputFile());
+        EXPECT_EQ(Stored(), chosen);
+    }
 }
 
 TEST_F(BuilderSaveDialogTest, CancelledOrEmptyChoiceKeepsThePathAndSaysNothing) {

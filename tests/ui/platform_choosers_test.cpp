@@ -158,6 +158,34 @@ TEST_F(PlatformChooserTest, SaveDialogTakesANewNameAndCreateWritesThere) {
     EXPECT_EQ(bytes[8] | bytes[9] << 8, kSkinImages);
 }
 
+// A path of 255 to 259 characters did not fit the dialog's old name buffer
+// and was taken as a cancel: the old target stayed and was written over.
+TEST_F(PlatformChooserTest, SaveDialogTakesAPathPastTheClassicBuffer) {
+    const std::filesystem::path old = ScratchFile(L"old.res");
+    const std::filesystem::path folder = ScratchFile(std::wstring(100, L'f'));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::wstring base = folder.wstring() + L"\\";
+    ASSERT_LT(base.size() + 5, 257u) << "the scratch folder's path is too long for this test";
+    const std::filesystem::path pack = base + std::wstring(257 - base.size() - 4, L'n') + L".res";
+    ASSERT_EQ(pack.wstring().size(), 257u);
+    ASSERT_TRUE(RunBuildDialog([&](HWND build) {
+        ASSERT_TRUE(theBuilder.PrepareFromDirectory(skin.wstring().c_str()));
+        ASSERT_TRUE(theBuilder.SetOutputFile(old.wstring().c_str()));
+        ThroughChooser(build, IDC_BUILD_OUTPUT_FILE, [&](HWND save) {
+            SetDlgItemTextW(save, FileNameControl(save), pack.wstring().c_str());
+            Click(save, IDOK);
+        });
+        EXPECT_EQ(_wcsicmp(LongControlText(build, IDC_BUILD_OUTPUT_FILE_LABEL).c_str(), pack.wstring().c_str()), 0);
+        EXPECT_EQ(_wcsicmp(InfoLines().back().c_str(), (L"Output file was set as " + pack.wstring()).c_str()), 0);
+        Click(build, IDC_BUILD_CREATE_PACK);
+        EXPECT_EQ(InfoLines().back(), L"Conversion successfull!...");
+    }));
+    EXPECT_FALSE(std::filesystem::exists(old)) << "the old target is not written";
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(pack);
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes[8] | bytes[9] << 8, kSkinImages);
+}
+
 TEST_F(PlatformChooserTest, CancelledChoosersLeaveTheBuildDialogOnTop) {
     ASSERT_TRUE(RunBuildDialog([&](HWND build) {
         const std::size_t linesBefore = InfoLines().size();

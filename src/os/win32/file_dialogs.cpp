@@ -1,5 +1,6 @@
 // The common file dialogs.
 #include <cwchar>
+#include <vector>
 
 #include "os/types.h"
 #include "os/ui.h"
@@ -10,8 +11,6 @@
 namespace os {
 
 namespace {
-
-constexpr DWORD kSaveNameChars = 255;
 
 OPENFILENAMEW DescribeDialog(WindowHandle owner, const wchar_t* title,
                              const wchar_t* initialDirectory, const wchar_t* filter,
@@ -40,13 +39,14 @@ WindowHandle ActivePopupOf(WindowHandle window) {
 
 bool ShowSaveDialog(WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
                     const wchar_t* filter, wchar_t* path, int capacity) {
-    wchar_t fileName[kSaveNameChars] = {};
-    OPENFILENAMEW dialog = DescribeDialog(owner, title, initialDirectory, filter, fileName,
-                                          kSaveNameChars, OFN_EXPLORER | OFN_PATHMUSTEXIST);
+    // The dialog's own name buffer, as large as the caller's: a name that
+    // does not fit fails the dialog as a cancel would.
+    std::vector<wchar_t> fileName(static_cast<std::size_t>(capacity), L'\0');
+    OPENFILENAMEW dialog = DescribeDialog(owner, title, initialDirectory, filter, fileName.data(),
+                                          static_cast<DWORD>(capacity), OFN_EXPLORER | OFN_PATHMUSTEXIST);
     if (!GetSaveFileNameW(&dialog))
         return false;
-    std::wcsncpy(path, fileName, capacity - 1);
-    path[capacity - 1] = L'\0';
+    std::wmemcpy(path, fileName.data(), fileName.size());
     return true;
 }
 
