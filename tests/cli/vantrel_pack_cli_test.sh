@@ -122,6 +122,20 @@ if [ -z "$windows" ]; then
     "$scratch/err"
 fi
 
+# Nor does a byte that is not UTF-8: 0x9b starts an escape sequence on a
+# terminal of 8-bit controls. Natively it is shown as \x9b, like U+009B; the
+# Windows tool is given the name as UTF-16, in which it is already replaced.
+expect 1 "an output directory with a byte that is not UTF-8" \
+  "$tool" -o "$scratch/"$'csi\x9b2J\xc2\x9b'"/x.res" "$skin"
+if [ -z "$windows" ]; then
+  check "  its name is shown with the byte escaped" test "$(cat "$scratch/err")" = \
+    "vantrel-pack: the pack's directory $scratch/csi\x9b2J\x9b does not exist; no pack written"
+fi
+check "  and only UTF-8 without C1 controls reaches the output" python3 -c '
+import re, sys
+text = open(sys.argv[1], "rb").read().decode("utf-8")
+sys.exit(not text or bool(re.search("[\x80-\x9f]", text)))' "$scratch/err"
+
 # A directory that may be read but not searched, and one that may not be
 # written: root passes both, so the run is nobody's. Wine runs only as its
 # prefix's owner, so these cases are the native tool's.
