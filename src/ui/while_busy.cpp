@@ -21,12 +21,15 @@ struct MessageRange {
     UINT last;
 };
 
-// Keys and characters, mouse messages over client areas, and mouse messages
-// over frames and captions (a click on the close box is input too).
+// Keys and characters, mouse messages over client areas, mouse messages
+// over frames and captions (a click on the close box is input too), and the
+// window commands that a window manager's frame posts instead (its close
+// box, or Alt+F4 caught by it, arrive as WM_SYSCOMMAND SC_CLOSE).
 constexpr MessageRange kInput[] = {
     {WM_KEYFIRST, WM_KEYLAST},
     {WM_MOUSEFIRST, WM_MOUSELAST},
     {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+    {WM_SYSCOMMAND, WM_SYSCOMMAND},
 };
 
 void DropQueuedInput() {

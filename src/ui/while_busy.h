@@ -11,8 +11,8 @@
 void ShowBusyAndRepaint();
 
 // Held by a handler that may keep the builder busy. When it is done, the
-// keyboard and mouse input queued for this thread's windows in the meantime
-// is thrown away (the user clicked at a window that could not answer, and a
+// keyboard and mouse input queued for this thread's windows in the meantime,
+// and the close requests of a window manager, are thrown away (the user clicked at a window that could not answer, and a
 // click replayed later would start the work again), no window is left
 // holding a mouse capture whose release was among it, and the cursor that
 // the wait cursor replaced shows again.

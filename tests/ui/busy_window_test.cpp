@@ -191,8 +191,9 @@ int CountLines(const std::vector<std::wstring>& lines, const std::wstring& line)
 
 }  // namespace
 
-// Two clicks at "Создать", one at "Файл..." and a Space for the focused
-// button, all while the files are converted: none of them acts afterwards,
+// Two clicks at "Создать", one at "Файл...", a Space for the focused button
+// and a window manager's request to close the dialog, all while the files
+// are converted: none of them acts afterwards,
 // whereas a message posted by the program still arrives, and one click
 // after the work writes the pack once.
 TEST_F(BusyWindowTest, InputThatCameWhileBusyIsDroppedWhenTheWorkEnds) {
@@ -212,6 +213,9 @@ TEST_F(BusyWindowTest, InputThatCameWhileBusyIsDroppedWhenTheWorkEnds) {
                 PostClick(outputFile);
                 PostMessageW(create, WM_KEYDOWN, VK_SPACE, 0);
                 PostMessageW(create, WM_KEYUP, VK_SPACE, 0);
+                // What Wine's X11 driver posts for a window manager's close
+                // request (its close box, Alt+F4 caught by it).
+                PostMessageW(build, WM_SYSCOMMAND, SC_CLOSE, 0);
                 PostMessageW(build, kProbe, 0, 0);
             });
             Click(build, IDC_BUILD_INPUT_FILES);
@@ -219,6 +223,7 @@ TEST_F(BusyWindowTest, InputThatCameWhileBusyIsDroppedWhenTheWorkEnds) {
         }
         StopWatching(buildWatch, build);
         EXPECT_TRUE(buildWatch.probeAfterwards) << "only input is dropped";
+        EXPECT_TRUE(IsWindowVisible(build)) << "the close request is dropped too";
         EXPECT_EQ(CountLines(InfoLines(), building), 0) << "no click replayed at \"Создать\"";
         EXPECT_EQ(SaveAndOpenDialogOwners().size(), choosersBefore + 1) << "only the open dialog was asked";
         EXPECT_EQ(ControlText(build, IDC_BUILD_OUTPUT_FILE_LABEL), L"Не выбран");
