@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 // What a file must hold for one entry: its rebuilt headers, then the block.
 Bytes ExpectedFile(const CheckedEntry& checked) {
     const auto pixelBytes = static_cast<std::uint32_t>(checked.bytes.size() - checked.entry.paletteBytes);
-    const auto headers = ExtractedBitmapHeaders(BitmapFieldsOf(checked.entry), pixelBytes);
+    const auto headers = ExtractedBitmapHeaders(checked.entry, pixelBytes);
     Bytes file(headers.begin(), headers.end());
     file.insert(file.end(), checked.bytes.begin(), checked.bytes.end());
     return file;

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kEntryBytes)
         return 0;
-    const BitmapFields fields = BitmapFieldsOf(DecodeEntry(data));
+    const BitmapFields fields = DecodeEntry(data);
     // The checker holds an undamaged entry's palette to what its kind needs; any
     // other value is the decoder's to survive as well.
     RgbImage image;

@@ -1,7 +1,9 @@
 // The fields of a BMP's information header that a stored image keeps beside
 // its block (the palette or channel masks, then the pixels as stored): all
 // that drawing the block, or writing the headers of a BMP file around it,
-// needs. A pack entry keeps these, and turns into them.
+// needs. The reader's description of an image and the pack's entry for it
+// are each made of these and a few fields of their own, so that the image's
+// fields pass from file to entry, and from entry to drawing or file, whole.
 #pragma once
 
 #include <cstdint>

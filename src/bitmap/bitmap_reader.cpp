@@ -52,16 +52,12 @@ bool SeekFromStart(std::FILE* file, std::uint32_t offset) {
 constexpr std::size_t kStartBytes = kFileHeaderBytes + kChannelMasksOffset +
                                     bmp_channel_masks::kAlpha.offset + bmp_channel_masks::kAlpha.width;
 
-// The header fields the reader acts on, from either header kind.
-struct HeaderFields {
+// The header fields the reader acts on, from either header kind: the
+// image's, which the description takes whole, and the file's layout.
+struct HeaderFields : BitmapFields {
     std::uint32_t fileSize = 0;
     std::uint32_t bitsOffset = 0;
     std::uint32_t headerSize = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint16_t bitCount = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t coloursUsed = 0;
     std::uint32_t coloursImportant = 0;
 };
 
@@ -261,14 +257,12 @@ bool ReadPixels(std::FILE* file, const HeaderFields& fields, std::uint8_t* into,
     return count == 0 || (SeekFromStart(file, fields.bitsOffset) && ReadExactly(file, into, count));
 }
 
+// The fields of the description that the reader does not fill keep the
+// caller's values.
 void FillDesc(const HeaderFields& fields, int entries, std::size_t pixelCount, BitmapDesc& desc) {
+    static_cast<BitmapFields&>(desc) = fields;
     desc.paletteBytes = static_cast<std::uint32_t>(entries) * 4;
-    desc.width = fields.width;
-    desc.height = fields.height;
-    desc.bitCount = fields.bitCount;
-    desc.compression = fields.compression;
     desc.pixelBytes = static_cast<std::uint32_t>(pixelCount);
-    desc.coloursUsed = fields.coloursUsed;
     desc.coloursImportant = fields.coloursImportant;
 }
 

@@ -8,21 +8,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "bitmap/bitmap_fields.h"
 #include "bitmap/bitmap_findings.h"
 
-// Field order and widths of the BMP 40-byte information header; the first
-// field carries the palette size, the image size the pixel block delivered.
-struct BitmapDesc {
-    std::uint32_t paletteBytes = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
+// The 40-byte information header's fields as the reader reports them: the
+// image's fields that a pack entry keeps (with the palette's size for the
+// header's own), then the rest, the image size being the size of the pixel
+// block delivered.
+struct BitmapDesc : BitmapFields {
     std::uint16_t planes = 0;
-    std::uint16_t bitCount = 0;
-    std::uint32_t compression = 0;
     std::uint32_t pixelBytes = 0;
     std::int32_t xPelsPerMeter = 0;
     std::int32_t yPelsPerMeter = 0;
-    std::uint32_t coloursUsed = 0;
     std::uint32_t coloursImportant = 0;
 };
 

@@ -27,7 +27,7 @@ std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
     std::vector<SheetElement> elements;
     EntryNames names;
     for (const CheckedEntry& checked : pack.entries) {
-        const CellSize size = DrawnSize(BitmapFieldsOf(checked.entry));
+        const CellSize size = DrawnSize(checked.entry);
         elements.push_back({size.width, size.height, os::ToUtf8(names.Next(checked.entry.id).c_str())});
     }
     return elements;

@@ -27,7 +27,7 @@ bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, co
                  bool& unreadable) {
     const ResourceEntry& entry = checked.entry;
     const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
-    const auto headers = ExtractedBitmapHeaders(BitmapFieldsOf(entry), pixelBytes);
+    const auto headers = ExtractedBitmapHeaders(entry, pixelBytes);
     if (!os::WriteBytes(file, headers.data(), headers.size()))
         return false;
     unsigned long long inflated = 0;
@@ -61,7 +61,7 @@ bool WritePng(os::FileHandle file, PackBytes& pack, unsigned long long at, const
     unreadable = outcome == InflateOutcome::kUnreadable;
     if (outcome != InflateOutcome::kComplete)
         return false;
-    made = WriteExtractedPng(file, BitmapFieldsOf(entry), block.data(), block.size(), problem);
+    made = WriteExtractedPng(file, entry, block.data(), block.size(), problem);
     return made == PngExtraction::kWritten;
 }
 

@@ -97,13 +97,7 @@ ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers, 
         return ImageOutcome::kBadName;
     }
     Tell(listener, {path, Outcome::kTaken, readResult, id, findings});
-    entry.id = id;
-    entry.width = desc.width;
-    entry.height = desc.height;
-    entry.bitCount = desc.bitCount;
-    entry.paletteBytes = desc.paletteBytes;
-    entry.coloursUsed = desc.coloursUsed;
-    entry.compression = desc.compression;
+    entry = ResourceEntry{desc, id};  // the image's fields as read
     size = desc.paletteBytes + desc.pixelBytes;
     return ImageOutcome::kRead;
 }

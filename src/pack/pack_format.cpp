@@ -53,14 +53,3 @@ ResourceEntry DecodeEntry(const std::uint8_t* bytes) {
     entry.compression = GetField(bytes, kCompression);
     return entry;
 }
-
-BitmapFields BitmapFieldsOf(const ResourceEntry& entry) {
-    BitmapFields fields;
-    fields.width = entry.width;
-    fields.height = entry.height;
-    fields.bitCount = entry.bitCount;
-    fields.paletteBytes = entry.paletteBytes;
-    fields.coloursUsed = entry.coloursUsed;
-    fields.compression = entry.compression;
-    return fields;
-}

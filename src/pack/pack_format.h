@@ -46,17 +46,13 @@ constexpr std::uint64_t DataAreaOffset(std::uint64_t count) {
     return kHeaderBytes + kEntryBytes * count;
 }
 
-struct ResourceEntry {
+// The image's fields as its BitmapDesc gave them, and the entry's own; the
+// table below orders them in the file.
+struct ResourceEntry : BitmapFields {
     std::int32_t id = 0;
     std::uint32_t size = 0;    // bytes of the compressed block
     std::uint32_t offset = 0;  // from the start of the data area
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint16_t bitCount = 0;
     std::uint16_t reserved = 0;
-    std::uint32_t paletteBytes = 0;
-    std::uint32_t coloursUsed = 0;
-    std::uint32_t compression = 0;
 };
 
 namespace pack_entry {
@@ -81,10 +77,6 @@ struct DataBlock {
     std::unique_ptr<std::uint8_t[]> data;  // null for a slot without an image
     std::uint32_t capacity = 0;
 };
-
-// What the entry keeps of its bitmap's information header, as the code that
-// draws a block or writes a BMP file around it takes it.
-BitmapFields BitmapFieldsOf(const ResourceEntry& entry);
 
 void EncodeHeader(const ResourceHeader& header, std::uint8_t (&bytes)[kHeaderBytes]);
 void EncodeEntry(const ResourceEntry& entry, std::uint8_t (&bytes)[kEntryBytes]);

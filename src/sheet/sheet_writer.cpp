@@ -43,7 +43,7 @@ std::vector<RgbImage> SheetWriter::DrawRow(const SheetRow& row) {
     std::vector<RgbImage> images(row.cells.size());
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
         const std::size_t index = row.cells[i].element;
-        if (LargerThanDrawn(BitmapFieldsOf(pack.entries[index].entry))) {
+        if (LargerThanDrawn(pack.entries[index].entry)) {
             allDrawn = false;
             report({index, true, {}});
             continue;
@@ -59,7 +59,7 @@ std::vector<RgbImage> SheetWriter::DrawRow(const SheetRow& row) {
 
 std::string SheetWriter::DrawEntry(const CheckedEntry& checked, RgbImage& image) {
     const ResourceEntry& entry = checked.entry;
-    CellDecoder decoder(BitmapFieldsOf(entry), image);
+    CellDecoder decoder(entry, image);
     if (decoder.Done())
         return decoder.Finish();
     const auto sink = [&decoder](const std::uint8_t* inflated, std::size_t count) {

@@ -78,7 +78,7 @@ TEST_F(ContactSheetTest, EveryElementIsInItsFrameWithItsIdentifierUnder) {
         const HandBuiltImage& image = images[cell.element];
         SCOPED_TRACE(labels[cell.element]);
         RgbImage expected;
-        ASSERT_EQ(DecodePixels(BitmapFieldsOf(image.entry), image.bytes.data(), image.bytes.size(), expected),
+        ASSERT_EQ(DecodePixels(image.entry, image.bytes.data(), image.bytes.size(), expected),
                   "");
         const int left = cell.x;
         const int top = row.top + cell.y;
