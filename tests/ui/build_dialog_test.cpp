@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chooser_stubs.h"
-#include "message_box_answerer.h"
+#include "framework/message_box_answerer.h"
 #include "pack/resource_builder.h"
 #include "support/bmp_writer.h"
 #include "support/nothrow_allocation_probe.h"

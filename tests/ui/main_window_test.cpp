@@ -1,7 +1,7 @@
 // The main window and its panes, driven through their real controls.
 #include <cstdlib>
 
-#include "modal_driver.h"
+#include "framework/modal_driver.h"
 #include "pack/resource_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/resource_ids.h"

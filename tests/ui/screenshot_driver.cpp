@@ -8,8 +8,8 @@
 #include <string>
 
 #include "chooser_stubs.h"
+#include "framework/modal_driver.h"
 #include "framework/win_app.h"
-#include "modal_driver.h"
 #include "support/bmp_writer.h"
 #include "ui/resource_ids.h"
 #include "ui/vantrel_dlg.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "modal_driver.h"
+#include "framework/modal_driver.h"
 #include "support/temp_directory.h"
 #include "os/win32/windows_api.h"
 #include "ui/vantrel_dlg.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../support/heap_probe.h"
 #include "framework/dialog.h"
 #include "framework/message_map.h"
 #include "framework/win_app.h"
 #include "message_box_answerer.h"
 #include "modal_driver.h"
 #include "os/win32/windows_api.h"
+#include "support/heap_probe.h"
 #include "ui/resource_ids.h"
 
 namespace {
