@@ -85,7 +85,14 @@ void ReadAndWriteBack(const Bytes& bytes) {
     const os::FileHandle file = os::CreateForWriting(again.c_str());
     FUZZ_REQUIRE(file != os::kNoFile);
     std::string problem;
-    const PngExtraction written = WriteExtractedPng(file, FieldsOf(desc), block.Data(), blockBytes, problem);
+    const BitmapFields fields = FieldsOf(desc);
+    FUZZ_REQUIRE(ExtractedPngRefusal(fields, blockBytes).empty());
+    const auto read = [&](unsigned long long from, std::uint8_t* bytes, std::size_t count) {
+        FUZZ_REQUIRE(from <= blockBytes && count <= blockBytes - from);
+        std::memcpy(bytes, block.Data() + from, count);
+        return true;
+    };
+    const PngExtraction written = WriteExtractedPng(file, fields, blockBytes, read, problem);
     os::CloseFile(file);
     FUZZ_REQUIRE(written == PngExtraction::kWritten && problem.empty());
 

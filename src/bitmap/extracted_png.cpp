@@ -6,43 +6,46 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/pixel_decoder.h"
 #include "bitmap/png_writer.h"
+#include "bitmap/run_length_stream.h"
 
 namespace {
 
-// The rows as stored, bottom-up unless the height is negative; those the
-// block does not hold are null.
-class StoredRows {
-public:
-    StoredRows(const BitmapFields& fields, const std::uint8_t* block, std::size_t size)
-        : fields(fields),
-          height(fields.height < 0 ? -static_cast<std::size_t>(fields.height) : static_cast<std::size_t>(fields.height)),
-          stride(static_cast<std::size_t>(bitmap_layout::RowBytes(fields.width, fields.bitCount))),
-          pixels(block + fields.paletteBytes),
-          held(std::min(height, (size - fields.paletteBytes) / stride)) {}
+// Run-length streams are read in pieces of this.
+constexpr std::size_t kStreamPieceBytes = 64 * 1024;
 
-    std::size_t Height() const { return height; }
-    // What the rows the block does not hold keep from the picture; empty
-    // when it holds them all.
-    std::string Missing() const {
-        return held < height ? RowsEndProblem(static_cast<long long>(held), static_cast<long long>(height)) : "";
-    }
-    // The row `y` from the top.
-    const std::uint8_t* Row(std::size_t y) const {
-        const std::size_t stored = fields.height < 0 ? y : height - 1 - y;
-        return stored < held ? pixels + stored * stride : nullptr;
-    }
-
-private:
-    const BitmapFields& fields;
-    std::size_t height;
-    std::size_t stride;
-    const std::uint8_t* pixels;
-    std::size_t held;
-};
+long long HeightOf(const BitmapFields& fields) {
+    return fields.height < 0 ? -static_cast<long long>(fields.height) : fields.height;
+}
 
 bool IsPaletteKind(const BitmapFields& fields) {
     return fields.compression == 0 && fields.bitCount <= 8 && IsDrawableKind(fields);
 }
+
+// The rows of an uncompressed or bit-field entry, stored bottom-up unless
+// the height is negative, read one at a time.
+class StoredRows {
+public:
+    StoredRows(const BitmapFields& fields, const BlockRead& read)
+        : fields(fields),
+          read(read),
+          height(static_cast<std::size_t>(HeightOf(fields))),
+          row(static_cast<std::size_t>(bitmap_layout::RowBytes(fields.width, fields.bitCount))) {}
+
+    std::size_t Height() const { return height; }
+    // Row `y` from the top; null when it cannot be read.
+    const std::uint8_t* FromTop(std::size_t y) { return Stored(fields.height < 0 ? y : height - 1 - y); }
+    // Row `stored` in the block's order.
+    const std::uint8_t* Stored(std::size_t stored) {
+        const unsigned long long at = fields.paletteBytes + static_cast<unsigned long long>(stored) * row.size();
+        return read(at, row.data(), row.size()) ? row.data() : nullptr;
+    }
+
+private:
+    const BitmapFields& fields;
+    const BlockRead& read;
+    std::size_t height;
+    std::vector<std::uint8_t> row;
+};
 
 PngExtraction Finished(PngWriter& png, std::string& problem, std::string whole) {
     if (!png.Finish()) {
@@ -58,94 +61,145 @@ PngExtraction Failed(const PngWriter& png, std::string& problem) {
     return PngExtraction::kFailed;
 }
 
-PngExtraction WritePalettePicture(PngWriter& png, const BitmapFields& fields, const std::uint8_t* block,
-                                  const StoredRows& rows, std::string& problem) {
+// A read of the block failed: the caller knows why.
+PngExtraction Unread(std::string& problem) {
+    problem.clear();
+    return PngExtraction::kFailed;
+}
+
+// The highest index that the pixels use, when it can lie beyond the stored
+// palette: every row read once, in the block's order. -1 when a read failed.
+int HighestIndexUsed(const BitmapFields& fields, StoredRows& rows, int stored) {
     const int bits = fields.bitCount;
-    const auto width = static_cast<std::size_t>(fields.width);
-    int highest = -1;
-    for (std::size_t y = 0; y < rows.Height(); ++y)
-        if (const std::uint8_t* row = rows.Row(y))
-            for (std::size_t x = 0; x < width; ++x) {
-                const std::size_t bit = x * bits;
-                highest = std::max(highest, row[bit / 8] >> (8 - bits - bit % 8) & ((1 << bits) - 1));
-            }
-    const int stored = static_cast<int>(std::min<std::uint32_t>(fields.paletteBytes / 4, 1u << bits));
+    if (stored >= 1 << bits)
+        return stored - 1;
+    int highest = 0;
+    for (std::size_t y = 0; y < rows.Height(); ++y) {
+        const std::uint8_t* row = rows.Stored(y);
+        if (!row)
+            return -1;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(fields.width); ++x) {
+            const std::size_t bit = x * bits;
+            highest = std::max(highest, row[bit / 8] >> (8 - bits - bit % 8) & ((1 << bits) - 1));
+        }
+    }
+    return highest;
+}
+
+PngExtraction WritePalettePicture(PngWriter& png, const BitmapFields& fields, const std::uint8_t* paletteBytes,
+                                  StoredRows& rows, std::string& problem) {
+    const int stored = static_cast<int>(std::min<std::uint32_t>(fields.paletteBytes / 4, 1u << fields.bitCount));
+    const int highest = HighestIndexUsed(fields, rows, stored);
+    if (highest < 0)
+        return Unread(problem);
     const int entries = std::max({stored, highest + 1, 1});
     std::vector<std::uint8_t> palette(static_cast<std::size_t>(entries) * 3, 0);
     for (int entry = 0; entry < stored; ++entry) {
-        palette[3 * entry] = block[4 * entry + 2];
-        palette[3 * entry + 1] = block[4 * entry + 1];
-        palette[3 * entry + 2] = block[4 * entry];
+        palette[3 * entry] = paletteBytes[4 * entry + 2];
+        palette[3 * entry + 1] = paletteBytes[4 * entry + 1];
+        palette[3 * entry + 2] = paletteBytes[4 * entry];
     }
-    if (!png.BeginPalette(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(rows.Height()), bits,
-                          palette.data(), entries))
+    if (!png.BeginPalette(static_cast<std::uint32_t>(fields.width), static_cast<std::uint32_t>(rows.Height()),
+                          fields.bitCount, palette.data(), entries))
         return Failed(png, problem);
-    const std::vector<std::uint8_t> missing((width * bits + 7) / 8, 0);
     for (std::size_t y = 0; y < rows.Height(); ++y) {
-        const std::uint8_t* row = rows.Row(y);
-        if (!png.WriteRow(row ? row : missing.data()))
+        const std::uint8_t* row = rows.FromTop(y);
+        if (!row)
+            return Unread(problem);
+        if (!png.WriteRow(row))
             return Failed(png, problem);
     }
-    return Finished(png, problem, rows.Missing());
+    return Finished(png, problem, {});
 }
 
-PngExtraction WriteColourRows(PngWriter& png, const BitmapFields& fields, const std::uint8_t* block,
-                              const StoredRows& rows, std::string& problem) {
+PngExtraction WriteColourRows(PngWriter& png, const BitmapFields& fields, const std::uint8_t* paletteBytes,
+                              StoredRows& rows, std::string& problem) {
     const auto width = static_cast<std::size_t>(fields.width);
     if (!png.Begin(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(rows.Height())))
         return Failed(png, problem);
     std::vector<std::uint8_t> rgb(width * 3);
     for (std::size_t y = 0; y < rows.Height(); ++y) {
-        std::fill(rgb.begin(), rgb.end(), 0);
-        if (const std::uint8_t* row = rows.Row(y))
-            DrawStoredRow(fields, block, row, rgb.data());
+        const std::uint8_t* row = rows.FromTop(y);
+        if (!row)
+            return Unread(problem);
+        DrawStoredRow(fields, paletteBytes, row, rgb.data());
         if (!png.WriteRow(rgb.data()))
             return Failed(png, problem);
     }
-    return Finished(png, problem, rows.Missing());
+    return Finished(png, problem, {});
 }
 
-// A run-length stream is decoded whole, as the sheet decodes it, within the
-// sides the sheet draws.
-PngExtraction WriteDecodedRunLength(PngWriter& png, const BitmapFields& fields, const std::uint8_t* block,
-                                    std::size_t size, std::string& problem) {
-    RgbImage image;
-    std::string drawn = DecodePixels(fields, block, size, image);
-    if (image.width == 0) {
-        problem = std::move(drawn);
-        return PngExtraction::kNoPngForm;
+// A run-length stream is decoded as the sheet decodes it, into one index a
+// pixel: its first row is the picture's last, so the picture is complete
+// only once the stream is read. No more of it is read once no byte can set
+// a pixel.
+PngExtraction WriteRunLength(PngWriter& png, const BitmapFields& fields, const std::uint8_t* paletteBytes,
+                             unsigned long long blockBytes, const BlockRead& read, std::string& problem) {
+    const int width = fields.width;
+    const int height = static_cast<int>(HeightOf(fields));
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, 0);
+    RunLengthReader stream(fields.compression == kCompressionRle8 ? 8 : 4, width, height);
+    std::vector<std::uint8_t> piece(kStreamPieceBytes);
+    for (unsigned long long from = fields.paletteBytes; from < blockBytes && !stream.Ended() && !stream.Filled();
+         from += piece.size()) {
+        piece.resize(static_cast<std::size_t>(std::min<unsigned long long>(kStreamPieceBytes, blockBytes - from)));
+        if (!read(from, piece.data(), piece.size()))
+            return Unread(problem);
+        stream.Take(piece.data(), piece.size(), [&](int x, int y, std::uint8_t index) {
+            indices[static_cast<std::size_t>(y) * width + x] = index;
+        });
     }
-    if (!png.Begin(static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height)))
+    if (!png.Begin(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)))
         return Failed(png, problem);
-    for (int y = 0; y < image.height; ++y)
-        if (!png.WriteRow(image.Row(y)))
+    // Each row of indices drawn through the palette as an 8-bit row.
+    BitmapFields indexRow = fields;
+    indexRow.bitCount = 8;
+    indexRow.compression = 0;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        const int stored = fields.height < 0 ? y : height - 1 - y;
+        DrawStoredRow(indexRow, paletteBytes, indices.data() + static_cast<std::size_t>(stored) * width, rgb.data());
+        if (!png.WriteRow(rgb.data()))
             return Failed(png, problem);
-    return Finished(png, problem, std::move(drawn));
+    }
+    return Finished(png, problem, RunLengthProblem(stream.Outcome()));
 }
 
 }  // namespace
 
-PngExtraction WriteExtractedPng(os::FileHandle file, const BitmapFields& fields, const std::uint8_t* block,
-                                std::size_t size, std::string& problem) {
-    if (fields.width <= 0 || fields.height == 0) {
-        problem = "a " + std::to_string(fields.width) + " x " + std::to_string(fields.height) +
-                  " image makes no PNG picture";
-        return PngExtraction::kNoPngForm;
+std::string ExtractedPngRefusal(const BitmapFields& fields, unsigned long long blockBytes) {
+    const long long height = HeightOf(fields);
+    if (fields.width <= 0 || height == 0)
+        return "a " + std::to_string(fields.width) + " x " + std::to_string(fields.height) +
+               " image makes no PNG picture";
+    if (!IsDrawableKind(fields))
+        return std::to_string(fields.bitCount) + "-bit pixels with compression " +
+               std::to_string(fields.compression) + " make no PNG picture";
+    if (blockBytes < fields.paletteBytes)
+        return kShortPaletteProblem;
+    const bool runLength = IsRunLength(fields.compression);
+    if (!runLength) {
+        const auto stride = static_cast<unsigned long long>(bitmap_layout::RowBytes(fields.width, fields.bitCount));
+        const unsigned long long held = (blockBytes - fields.paletteBytes) / stride;
+        if (held < static_cast<unsigned long long>(height))
+            return RowsEndProblem(static_cast<long long>(held), height);
     }
-    if (!IsDrawableKind(fields)) {
-        problem = std::to_string(fields.bitCount) + "-bit pixels with compression " +
-                  std::to_string(fields.compression) + " make no PNG picture";
-        return PngExtraction::kNoPngForm;
-    }
-    if (size < fields.paletteBytes) {
-        problem = kShortPaletteProblem;
-        return PngExtraction::kNoPngForm;
-    }
+    const int largest = runLength ? kLargestDrawnSide : kLargestExtractedSide;
+    if (fields.width > largest || height > largest)
+        return "larger than " + std::to_string(largest) + " pixels a side";
+    return {};
+}
+
+PngExtraction WriteExtractedPng(os::FileHandle file, const BitmapFields& fields, unsigned long long blockBytes,
+                                const BlockRead& read, std::string& problem) {
+    std::vector<std::uint8_t> palette(fields.paletteBytes);
+    if (!read(0, palette.data(), palette.size()))
+        return Unread(problem);
     PngWriter png(file, PngPreset::kKept);
     if (IsRunLength(fields.compression))
-        return WriteDecodedRunLength(png, fields, block, size, problem);
-    const StoredRows rows(fields, block, size);
+        return WriteRunLength(png, fields, palette.data(), blockBytes, read, problem);
+    StoredRows rows(fields, read);
     if (IsPaletteKind(fields))
-        return WritePalettePicture(png, fields, block, rows, problem);
-    return WriteColourRows(png, fields, block, rows, problem);
+        return WritePalettePicture(png, fields, palette.data(), rows, problem);
+    return WriteColourRows(png, fields, palette.data(), rows, problem);
 }

@@ -1,8 +1,6 @@
 #include "cli/extract_command.h"
 
-#include <new>
 #include <string>
-#include <vector>
 
 #include "base/replace_file.h"
 #include "base/str.h"
@@ -17,6 +15,7 @@
 #include "os/reasons.h"
 #include "os/types.h"
 #include "pack/block_inflater.h"
+#include "pack/inflated_block_reader.h"
 
 namespace {
 
@@ -39,29 +38,22 @@ bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, co
     return outcome == InflateOutcome::kComplete && inflated == checked.inflatedBytes;
 }
 
-// The block inflated whole, then written as a PNG picture. `unreadable`
-// tells a failed read of the pack; `problem` what WriteExtractedPng says.
+// The picture written as the block inflates again, read where each row
+// lies. `unreadable` tells a failed read of the pack; `problem` what
+// WriteExtractedPng says, or that the block changed since the check.
 bool WritePng(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked,
-              bool& unreadable, PngExtraction& made, std::string& problem) {
-    std::vector<std::uint8_t> block;
-    try {
-        block.reserve(static_cast<std::size_t>(checked.inflatedBytes));
-    } catch (const std::bad_alloc&) {
-        made = PngExtraction::kNoPngForm;
-        problem = "not enough memory to decode it";
-        return false;
-    }
-    const auto sink = [&block](const std::uint8_t* bytes, std::size_t count) {
-        block.insert(block.end(), bytes, bytes + count);
-        return true;
+              bool& unreadable, std::string& problem) {
+    InflatedBlockReader block(pack, at, checked.entry.size, checked.inflatedBytes);
+    bool readFailed = false;
+    const BlockRead read = [&](unsigned long long from, std::uint8_t* bytes, std::size_t count) {
+        readFailed = !block.Read(from, bytes, count);
+        return !readFailed;
     };
-    unsigned long long inflated = 0;
-    const ResourceEntry& entry = checked.entry;
-    const InflateOutcome outcome = InflateBlock(pack, at, entry.size, checked.inflatedBytes, sink, inflated);
-    unreadable = outcome == InflateOutcome::kUnreadable;
-    if (outcome != InflateOutcome::kComplete)
-        return false;
-    made = WriteExtractedPng(file, entry, block.data(), block.size(), problem);
+    const PngExtraction made =
+        WriteExtractedPng(file, checked.entry, checked.inflatedBytes, read, problem);
+    unreadable = block.Unreadable();
+    if (readFailed && !unreadable)
+        problem = "its block no longer inflates as it did when the pack was checked";
     return made == PngExtraction::kWritten;
 }
 
@@ -85,13 +77,21 @@ Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long 
                      ShownText(options.operand).c_str());
         return Extracted::kNotWritten;
     }
+    // An entry whose picture cannot be written is told before anything is
+    // read or made.
+    if (options.png) {
+        const std::string refusal = ExtractedPngRefusal(checked.entry, checked.inflatedBytes);
+        if (!refusal.empty()) {
+            std::fprintf(err, "vantrel-pack: %s not written: %s\n", ShownText(path).c_str(), refusal.c_str());
+            return Extracted::kNotWritten;
+        }
+    }
     bool unreadable = false;
-    PngExtraction made = PngExtraction::kWritten;
     std::string problem;
     const ReplaceOutcome outcome = ReplaceFileContent(
         Str(path.c_str()),
         [&](os::FileHandle file) {
-            return options.png ? WritePng(file, pack, at, checked, unreadable, made, problem)
+            return options.png ? WritePng(file, pack, at, checked, unreadable, problem)
                                : WriteBitmap(file, pack, at, checked, unreadable);
         },
         options.force ? ExistingFile::kReplaceName : ExistingFile::kKeep, Durability::kFileSystemSyncLater);
@@ -102,10 +102,6 @@ Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long 
     }
     if (unreadable)
         return Extracted::kPackUnreadable;
-    if (made == PngExtraction::kNoPngForm) {
-        std::fprintf(err, "vantrel-pack: %s not written: %s\n", ShownText(path).c_str(), problem.c_str());
-        return Extracted::kNotWritten;
-    }
     ReportWriteFailure(outcome, path, problem.empty() ? os::LastFailureText() : problem, err);
     return os::IsDirectory(options.directory.c_str()) ? Extracted::kNotWritten : Extracted::kDirectoryGone;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bitmap/bitmap_reader.h"
+#include "bitmap/pixel_decoder.h"
 #include "cli/extract_command.h"
 #include "os/text.h"
 #include "pack/pack_bytes.h"
@@ -323,6 +324,82 @@ TEST_F(ExtractTest, SaysWhyThePackOrTheDirectoryFails) {
                                "vantrel-pack: cannot create directory " + out.string() + ": ",
                                "Not a directory"))
         << blocked.err;
+}
+
+#ifndef _WIN32  // ImageMagick's decoder is a Linux program
+// Every kind of image as a PNG file shows the pixels the contact sheet draws
+// of its entry: palette depths, colours used, bit fields, run lengths.
+TEST_F(ExtractTest, PngOfEveryKindShowsThePixelsTheSheetDraws) {
+    fs::create_directory(skin);
+    for (const SkinImage& image : EveryKindOfImage()) ASSERT_TRUE(WriteBmp(skin / image.name, image.bmp));
+    ASSERT_EQ(RunTool({L"-q", L"-o", pack.wstring(), skin.wstring()}).status, 0);
+    const ToolRun extracted = Extract({L"-q", L"--png"});
+    ASSERT_EQ(extracted.status, 0) << extracted.err;
+
+    const CheckedPack checked = CheckPack(ReadWholeFile(pack));
+    ASSERT_TRUE(checked.IsUndamaged());
+    for (const CheckedEntry& entry : checked.entries) {
+        SCOPED_TRACE(entry.entry.id);
+        RgbImage drawn;
+        ASSERT_EQ(DecodePixels(entry.entry, entry.bytes.data(), entry.bytes.size(), drawn), "");
+        EXPECT_EQ(DecodeWithImageMagick(out / (std::to_string(entry.entry.id) + ".png"), "rgb"),
+                  std::string(drawn.rgb.begin(), drawn.rgb.end()));
+    }
+}
+#endif
+
+// An entry that claims more than its block holds, or a side beyond what is
+// written, is refused by itself before its block is read or memory is
+// asked for; the entry beside them is written.
+TEST_F(ExtractTest, PngRefusesWhatItCannotWriteBeforeReadingIt) {
+    // The entry's fields as claimed, over a block of its palette and
+    // `pixelBytes` bytes.
+    const auto claim = [](std::int32_t id, std::int32_t width, std::int32_t height, std::uint16_t bitCount,
+                          std::size_t pixelBytes) {
+        HandBuiltImage image = MakeImage(id, 1, 1, bitCount, static_cast<std::uint32_t>(id));
+        image.entry.width = width;
+        image.entry.height = height;
+        image.bytes.resize(image.entry.paletteBytes + pixelBytes, 0x55);
+        return image;
+    };
+    HandBuiltImage runLength = claim(5, 4097, 2, 8, 2);
+    runLength.entry.compression = 1;
+    runLength.bytes.back() = 1;  // the stream: an end-of-bitmap mark
+    runLength.bytes.end()[-2] = 0;
+    const HandBuiltImage whole = MakeImage(6, 5, 3, 24, 6);
+    const struct {
+        HandBuiltImage image;
+        std::string refusal;
+    } cases[] = {
+        {claim(1, 2147483647, 2, 24, 12), "its pixel rows end after 0 of 2"},
+        {claim(2, 1073741829, 3, 2, 56), "its pixel rows end after 0 of 3"},
+        {claim(3, 10245, 822149131, 8, 10248 + 100), "its pixel rows end after 1 of 822149131"},
+        {claim(4, 16385, 1, 24, 49156), "larger than 16384 pixels a side"},
+        {runLength, "larger than 4096 pixels a side"},
+        {whole, ""},
+        {claim(7, 5, 3, 24, 3 * 16 - 1), "its pixel rows end after 2 of 3"},
+    };
+    std::vector<HandBuiltImage> images;
+    std::string said;
+    for (const auto& one : cases) {
+        images.push_back(one.image);
+        if (!one.refusal.empty())
+            said += "vantrel-pack: " + (out / (std::to_string(one.image.entry.id) + ".png")).string() +
+                    " not written: " + one.refusal + "\n";
+    }
+    const Bytes bytes = BuildPack(images);
+    for (const PackProblem& problem : CheckPack(bytes).problems) ADD_FAILURE() << problem.entry << ": " << problem.text;
+    ASSERT_TRUE(WriteFileBytes(pack, bytes));
+
+    const ToolRun run = Extract({L"-q", L"--png"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, said + "vantrel-pack: 1 of 7 files written to " + out.string() + " (a low-resolution pack)\n");
+    EXPECT_EQ(NamesIn(out), std::vector<std::wstring>{L"6.png"});
+#ifndef _WIN32
+    RgbImage drawn;
+    ASSERT_EQ(DecodePixels(whole.entry, whole.bytes.data(), whole.bytes.size(), drawn), "");
+    EXPECT_EQ(DecodeWithImageMagick(out / "6.png", "rgb"), std::string(drawn.rgb.begin(), drawn.rgb.end()));
+#endif
 }
 
 // A pack whose bytes from `cut` on fail to read, as a disk that gives way

@@ -1,0 +1,56 @@
+// A block's inflated bytes read at any offset without holding them: the
+// block inflates from its start once, keeping the inflater's state where
+// each span of its bytes begins, and a read behind what has been inflated
+// starts again from the span it falls in. Reading a block back to front, as
+// the rows of a bottom-up bitmap are written top first, costs two passes;
+// memory is one span and the states kept (each about 40 KB), a few
+// megabytes however far the block inflates.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pack/pack_bytes.h"
+
+class InflatedBlockReader {
+public:
+    // The `size` bytes at `at` of `pack`, which inflate to `inflatedBytes`.
+    InflatedBlockReader(PackBytes& pack, unsigned long long at, std::uint32_t size,
+                        unsigned long long inflatedBytes);
+    ~InflatedBlockReader();
+    InflatedBlockReader(const InflatedBlockReader&) = delete;
+    InflatedBlockReader& operator=(const InflatedBlockReader&) = delete;
+
+    // Copies the `count` bytes at `from` of the inflated block. False when
+    // they lie beyond it, the block no longer inflates to them, or the pack
+    // could not be read (Unreadable()).
+    bool Read(unsigned long long from, std::uint8_t* bytes, std::size_t count);
+    bool Unreadable() const { return unreadable; }
+
+private:
+    struct StreamEnd {
+        void operator()(struct z_stream_s* stream) const;
+    };
+    // Each where it was made: zlib's state points back at its stream.
+    using Stream = std::unique_ptr<struct z_stream_s, StreamEnd>;
+
+    // Makes `span` the one held.
+    bool Hold(std::size_t span);
+    // Inflates the live stream's next span into the buffer.
+    bool InflateNextSpan();
+
+    PackBytes& pack;
+    unsigned long long at;
+    std::uint32_t size;
+    unsigned long long inflatedBytes;
+    std::size_t spanBytes;
+    Stream live;
+    std::size_t liveSpan = 0;  // the span the live stream inflates next
+    std::vector<Stream> starts;  // the inflater as each span begins
+    std::vector<std::uint8_t> input;
+    std::vector<std::uint8_t> span;
+    std::size_t held;
+    bool unreadable = false;
+};
