@@ -23,6 +23,7 @@
 #include "bitmap/bitmap_reader.h"
 #include "os/files.h"
 #include "os/processors.h"
+#include "pack/image_files.h"
 #include "pack/pack_format.h"
 #include "support/bmp_writer.h"
 #include "support/temp_directory.h"
@@ -74,10 +75,10 @@ void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem:
 // order, as the bitmap reader delivers them.
 std::vector<Block> LoadBlocks(const std::filesystem::path& skin) {
     std::vector<Block> blocks;
-    for (const std::wstring& name : os::ListBitmapNames(skin.wstring().c_str())) {
+    for (const os::DirectoryEntry& image : ListImages(skin.wstring().c_str(), ImageFiles::kBmp).images) {
         ByteBlock pixels, palette;
         BitmapDesc desc;
-        if (ReadBitmapFile((skin / name).wstring().c_str(), pixels, palette, desc) != kBitmapLoaded)
+        if (ReadBitmapFile((skin / image.name).wstring().c_str(), pixels, palette, desc) != kBitmapLoaded)
             continue;
         Block block(desc.paletteBytes + desc.pixelBytes);
         if (palette)

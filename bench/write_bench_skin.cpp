@@ -12,7 +12,7 @@
 
 #include "bench/bench_skin.h"
 #include "bitmap/bitmap_reader.h"
-#include "os/files.h"
+#include "pack/image_files.h"
 
 int main(int argc, char** argv) {
     const bool noisy = argc == 3 && std::string(argv[2]) == "noisy";
@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(directory);
         WriteBenchSkin(directory, kBenchSkinImages, kBenchSkinWidth, kBenchSkinHeight,
                        noisy ? BenchContent::kNoisy : BenchContent::kRendered);
-        for (const std::wstring& name : os::ListBitmapNames(directory.wstring().c_str())) {
+        for (const os::DirectoryEntry& image : ListImages(directory.wstring().c_str(), ImageFiles::kBmp).images) {
             BitmapBlock block;
             BitmapDesc desc;
-            if (ReadBitmapInto((directory / name).wstring().c_str(), block, desc) == kBitmapLoaded)
+            if (ReadBitmapInto((directory / image.name).wstring().c_str(), block, desc) == kBitmapLoaded)
                 largest = std::max<std::uint64_t>(largest, desc.paletteBytes + desc.pixelBytes);
         }
     } catch (const std::exception& error) {

@@ -1,19 +1,15 @@
-// Any bytes as a bitmap file, read with the classic headers and with the
-// later ones too: the reader must return one of its results, leave
-// everything alone unless it succeeds, and on success hand back blocks that
-// are exactly the file's bytes, in the sizes the header implies.
+// Any bytes as a bitmap file, read from memory with the classic headers and
+// with the later ones too: the reader must return one of its results, leave
+// the description alone unless it succeeds, and on success hand back a block
+// that is exactly the file's bytes, in the sizes the header implies.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
+#include "base/byte_source.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
-#include "support/bmp_writer.h"
-#include "support/temp_directory.h"
-#include "support/wide_path.h"
 
 namespace {
 
@@ -57,8 +53,8 @@ bool IsAcceptedHeader(std::uint32_t headerSize, BitmapHeaders headers) {
            (headers == BitmapHeaders::kWithLaterVersions && IsLaterHeader(headerSize));
 }
 
-void CheckLoaded(const std::uint8_t* data, std::size_t size, BitmapHeaders headers,
-                 const ByteBlock& pixels, const ByteBlock& palette, const BitmapDesc& desc) {
+void CheckLoaded(const std::uint8_t* data, std::size_t size, BitmapHeaders headers, const BitmapBlock& block,
+                 const BitmapDesc& desc) {
     Require(size >= 26);
     const std::uint32_t headerSize = Field32(data, 14);
     Require(IsAcceptedHeader(headerSize, headers));
@@ -76,21 +72,22 @@ void CheckLoaded(const std::uint8_t* data, std::size_t size, BitmapHeaders heade
     const int entries = PaletteEntryCount(desc.bitCount, desc.compression, desc.coloursUsed);
     Require(desc.paletteBytes == static_cast<std::uint32_t>(entries) * 4);
     Require(desc.paletteBytes <= 1024);
-    Require((palette != nullptr) == (entries > 0));
+    Require(block.Capacity() >= std::size_t{desc.paletteBytes} + desc.pixelBytes);
+    const std::uint8_t* const palette = block.Data();
+    const std::uint8_t* const pixels = block.Data() + desc.paletteBytes;
     // Bit-field masks sit behind the first 40 bytes of any header.
     const bool masks = desc.compression == 3 && (desc.bitCount == 16 || desc.bitCount == 32);
     const std::size_t paletteAt = 14 + (masks ? 40 : headerSize);
     const std::size_t storedEntryBytes = core ? 3 : 4;
     Require(entries == 0 || paletteAt + entries * storedEntryBytes <= size);
     for (int entry = 0; entry < entries; ++entry) {
-        const std::uint8_t* got = palette.get() + entry * 4;
+        const std::uint8_t* got = palette + entry * 4;
         const std::uint8_t* stored = data + paletteAt + entry * storedEntryBytes;
         Require(std::memcmp(got, stored, storedEntryBytes) == 0);
         if (core)
             Require(got[3] == 0);
     }
 
-    Require(pixels != nullptr);
     const std::int64_t behindOffset = std::int64_t{Field32(data, 2)} - Field32(data, 10);
     const __int128 needed = NeededBytes(desc);
     const bool runLength = desc.compression == 1 || desc.compression == 2;
@@ -101,25 +98,20 @@ void CheckLoaded(const std::uint8_t* data, std::size_t size, BitmapHeaders heade
     if (desc.pixelBytes > 0) {
         const std::size_t bitsOffset = Field32(data, 10);
         Require(bitsOffset + desc.pixelBytes <= size);
-        Require(std::memcmp(pixels.get(), data + bitsOffset, desc.pixelBytes) == 0);
+        Require(std::memcmp(pixels, data + bitsOffset, desc.pixelBytes) == 0);
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const TempDirectory directory{L"vantrel bitmap fuzz"};
-    static const std::filesystem::path file = directory.Child(L"input.bmp");
-    static const std::wstring path = PathText(file);
-    Require(WriteFileBytes(file, Bytes(data, data + size)));
-
     for (const BitmapHeaders headers : {BitmapHeaders::kClassic, BitmapHeaders::kWithLaterVersions}) {
-        ByteBlock pixels;
-        ByteBlock palette;
+        BytesInMemory bytes(data, size);
+        BitmapBlock block;
         BitmapDesc desc = SentinelDesc();
-        const int result = ReadBitmapFile(path.c_str(), pixels, palette, desc, headers);
+        const int result = ReadBitmapInto(bytes, block, desc, headers);
         if (result == kBitmapLoaded) {
-            CheckLoaded(data, size, headers, pixels, palette, desc);
+            CheckLoaded(data, size, headers, block, desc);
             continue;
         }
         Require(result == kBitmapBadHeader || result == kBitmapUnknownHeaderSize ||
@@ -131,7 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(!IsAcceptedHeader(headerSize, headers) ||
                     (IsLaterHeader(headerSize) && size >= 54 && Field32(data, 30) > 3));
         }
-        Require(!pixels && !palette);
         Require(SameDesc(desc, SentinelDesc()));
     }
     return 0;

@@ -1,7 +1,7 @@
-// Any bytes as a PNG file, read as the conversion reads it: the reader must
-// take it or refuse it with its reason; a picture taken must be a classic
-// bitmap whose sizes agree, and written back as a PNG the way --extract
-// --png writes it, it must read back to the same pixels. Each input is read
+// Any bytes as a PNG file, read from memory as the conversion reads a file:
+// the reader must take it or refuse it with its reason; a picture taken must
+// be a classic bitmap whose sizes agree, and written back as a PNG the way
+// --extract --png writes it, it must read back to the same pixels. Each input is read
 // as it is and with its chunks' checksums made right, so that mutations reach
 // past libpng's checks into the pixels.
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include "base/byte_source.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/extracted_png.h"
 #include "bitmap/png_reader.h"
@@ -64,14 +65,13 @@ Bytes WithRightChecksums(const std::uint8_t* data, std::size_t size) {
 
 void ReadAndWriteBack(const Bytes& bytes) {
     static const TempDirectory directory{L"vantrel png fuzz"};
-    static const std::filesystem::path input = directory.Child(L"input.png");
     static const std::filesystem::path output = directory.Child(L"again.png");
-    FUZZ_REQUIRE(WriteFileBytes(input, bytes));
 
     BitmapBlock block;
     BitmapDesc desc;
     BitmapFindings findings;
-    const int result = ReadPngInto(PathText(input).c_str(), block, desc, findings);
+    BytesInMemory input(bytes.data(), bytes.size());
+    const int result = ReadPngInto(input, block, desc, findings);
     if (result != kBitmapLoaded) {
         FUZZ_REQUIRE(findings.refusal == BitmapRefusal::kInvalidPng || findings.refusal == BitmapRefusal::kNoMemory ||
                      findings.refusal == BitmapRefusal::kPixelsTooLarge);

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "os/files.h"
 
 enum class BitmapRefusal {
     kNone,
     kCannotOpen,           // openedKind, systemReason
+    kCannotRead,           // systemReason: opened, then a read failed
     kEmpty,
     kNotBitmap,            // firstBytes: the file does not start with "BM"
     kShortHeader,          // got of needed bytes
@@ -35,7 +37,8 @@ enum class PngTransparency { kNone, kAlphaChannel, kTransparentColours };
 struct BitmapFindings {
     BitmapRefusal refusal = BitmapRefusal::kNone;
 
-    // A name that could not be opened: what it is, or the system's reason.
+    // A name that could not be opened: what it is, or the system's reason;
+    // for a file that could not be read, why.
     os::FileKind openedKind = os::FileKind::kUnknown;
     std::string systemReason;
     // libpng's own words for a PNG it refused.
@@ -64,4 +67,7 @@ struct BitmapFindings {
     // become 8 bits.
     PngTransparency pngTransparency = PngTransparency::kNone;
     bool precisionReduced = false;
+    // Of a PNG taken: its ancillary chunks (tRNS, gAMA, tEXt, ...) with a bad
+    // checksum, by name, which were ignored.
+    std::vector<std::string> damagedChunks;
 };

@@ -1,16 +1,16 @@
 #include "bitmap/bitmap_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include "base/byte_source.h"
+#include "base/file_bytes.h"
 #include "bitmap/bitmap_findings.h"
 #include "bitmap/bitmap_header_format.h"
 #include "bitmap/bitmap_layout.h"
-#include "os/files.h"
-#include "os/reasons.h"
+#include "bitmap/image_file.h"
 
 namespace {
 
@@ -18,33 +18,6 @@ namespace {
 // so a pixel block is held to the signed 32-bit range; a larger one counts as
 // memory that cannot be obtained.
 constexpr std::int64_t kLargestPixelBlock = std::numeric_limits<std::int32_t>::max();
-
-// Closes the file on every way out of the reader.
-class OpenedFile {
-public:
-    explicit OpenedFile(std::FILE* file) : file(file) {}
-    ~OpenedFile() {
-        if (file)
-            std::fclose(file);
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-
-    std::FILE* get() const { return file; }
-
-private:
-    std::FILE* file;
-};
-
-bool ReadExactly(std::FILE* file, void* into, std::size_t count) {
-    return std::fread(into, 1, count, file) == count;
-}
-
-bool SeekFromStart(std::FILE* file, std::uint32_t offset) {
-    if (offset > static_cast<std::uint32_t>(std::numeric_limits<long>::max()))
-        return false;
-    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
-}
 
 // The file's first bytes, read at once: the file header and as much of the
 // information header as the reader and its notes look at, up to the alpha
@@ -66,6 +39,13 @@ int Refuse(BitmapFindings& found, int result, BitmapRefusal refusal) {
     return result;
 }
 
+// A read that failed: the file could be opened, and then not read (an I/O
+// error, or the file cut while it was read).
+int RefuseUnread(BitmapFindings& found, const ByteSource& bytes) {
+    found.systemReason = bytes.FailureText();
+    return Refuse(found, kBitmapCannotOpen, BitmapRefusal::kCannotRead);
+}
+
 int RefuseShort(BitmapFindings& found, int result, BitmapRefusal refusal, std::uint64_t got,
                 std::uint64_t needed) {
     found.got = got;
@@ -84,9 +64,11 @@ void NoteWhatIsLost(const std::uint8_t* info, std::size_t infoBytes, const Heade
                       GetField(info + kChannelMasksOffset, bmp_channel_masks::kAlpha) != 0;
 }
 
-int ReadHeaders(std::FILE* file, BitmapHeaders headers, HeaderFields& fields, BitmapFindings& found) {
+int ReadHeaders(ByteSource& bytes, BitmapHeaders headers, HeaderFields& fields, BitmapFindings& found) {
     std::uint8_t start[kStartBytes] = {};
-    const std::size_t got = std::fread(start, 1, sizeof start, file);
+    const std::size_t got = static_cast<std::size_t>(std::min<unsigned long long>(bytes.Size(), sizeof start));
+    if (got > 0 && !bytes.Read(0, start, got))
+        return RefuseUnread(found, bytes);
     if (got == 0)
         return Refuse(found, kBitmapBadHeader, BitmapRefusal::kEmpty);
     const BitmapFileHeader fileHeader = DecodeFileHeader(start);
@@ -149,27 +131,28 @@ std::uint32_t PaletteOffset(const HeaderFields& fields) {
                                       (HasChannelMasks(fields.bitCount, fields.compression) ? kChannelMasksOffset : fields.headerSize));
 }
 
-// Reads `entries` palette entries into 4-byte entries; a core header stores
-// 3 bytes each, the fourth becomes 0.
-int ReadPalette(std::FILE* file, const HeaderFields& fields, int entries, std::uint64_t fileLength,
-                std::uint8_t* block, BitmapFindings& found) {
+// Reads `entries` palette entries into 4-byte entries, in one read; a core
+// header stores 3 bytes each, the fourth becomes 0.
+int ReadPalette(ByteSource& bytes, const HeaderFields& fields, int entries, std::uint8_t* block,
+                BitmapFindings& found) {
     const bool core = fields.headerSize == kCoreHeaderSize;
     const std::size_t entryBytes = core ? 3 : 4;
+    const std::size_t stored = static_cast<std::size_t>(entries) * entryBytes;
     const std::uint32_t offset = PaletteOffset(fields);
-    bool read = SeekFromStart(file, offset);
-    if (read && !core)
-        read = ReadExactly(file, block, static_cast<std::size_t>(entries) * 4);
-    for (int entry = 0; read && core && entry < entries; ++entry) {
-        std::uint8_t* at = block + entry * 4;
-        read = ReadExactly(file, at, 3);
-        at[3] = 0;
+    const std::uint64_t there = bytes.Size() > offset ? bytes.Size() - offset : 0;
+    if (there < stored)
+        return RefuseShort(found, kBitmapBadHeader,
+                           HasChannelMasks(fields.bitCount, fields.compression) ? BitmapRefusal::kShortChannelMasks
+                                                                                : BitmapRefusal::kShortPalette,
+                           there, stored);
+    if (!bytes.Read(offset, block, stored))
+        return RefuseUnread(found, bytes);
+    // Spread from the last entry on, so that none is overwritten before it is moved.
+    for (int entry = core ? entries : 0; entry-- > 0;) {
+        std::memmove(block + entry * 4, block + entry * 3, 3);
+        block[entry * 4 + 3] = 0;
     }
-    if (read)
-        return kBitmapLoaded;
-    return RefuseShort(found, kBitmapBadHeader,
-                       HasChannelMasks(fields.bitCount, fields.compression) ? BitmapRefusal::kShortChannelMasks : BitmapRefusal::kShortPalette,
-                       fileLength > offset ? fileLength - offset : 0,
-                       static_cast<std::uint64_t>(entries) * entryBytes);
+    return kBitmapLoaded;
 }
 
 // The smaller of what the file header places behind the bits offset and
@@ -208,17 +191,6 @@ int RefusePixels(const HeaderFields& fields, std::int64_t pixelSize, std::uint64
     return Refuse(found, kBitmapBadPixels, BitmapRefusal::kNoMemory);
 }
 
-// Bytes the file really holds from `offset` on; a file too large for the
-// C library's offsets to tell counts as holding everything asked of it.
-std::int64_t BytesFrom(std::FILE* file, std::uint32_t offset) {
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return std::numeric_limits<std::int64_t>::max();
-    const long end = std::ftell(file);
-    if (end < 0)
-        return std::numeric_limits<std::int64_t>::max();
-    return end > std::int64_t{offset} ? end - std::int64_t{offset} : 0;
-}
-
 // The largest palette: 256 entries of 4 bytes.
 constexpr std::size_t kMostPaletteBytes = 256 * 4;
 
@@ -229,33 +201,30 @@ struct HeadRead {
     int entries = 0;
     std::uint8_t palette[kMostPaletteBytes];
     std::size_t pixelCount = 0;
-    std::uint64_t fileLength = 0;
 };
 
-int ReadHead(std::FILE* file, BitmapHeaders headers, HeadRead& head, BitmapFindings& found) {
-    int result = ReadHeaders(file, headers, head.fields, found);
+int ReadHead(ByteSource& bytes, BitmapHeaders headers, HeadRead& head, BitmapFindings& found) {
+    int result = ReadHeaders(bytes, headers, head.fields, found);
     if (result != kBitmapLoaded)
         return result;
     const HeaderFields& fields = head.fields;
     head.entries = PaletteEntryCount(fields.bitCount, fields.compression, fields.coloursUsed);
     if (head.entries > 0) {
-        result = ReadPalette(file, fields, head.entries, head.fileLength, head.palette, found);
+        result = ReadPalette(bytes, fields, head.entries, head.palette, found);
         if (result != kBitmapLoaded)
             return result;
     }
     const std::int64_t pixelSize = PixelSize(fields);
     // A block larger than the file can deliver would only be filled short:
     // refuse it before asking for the memory.
+    const std::uint64_t there = bytes.Size() > fields.bitsOffset ? bytes.Size() - fields.bitsOffset : 0;
     if (pixelSize < 0 || pixelSize > kLargestPixelBlock ||
-        (pixelSize > 0 && pixelSize > BytesFrom(file, fields.bitsOffset)))
-        return RefusePixels(fields, pixelSize, head.fileLength, found);
+        (pixelSize > 0 && static_cast<std::uint64_t>(pixelSize) > there))
+        return RefusePixels(fields, pixelSize, bytes.Size(), found);
     head.pixelCount = static_cast<std::size_t>(pixelSize);
     return kBitmapLoaded;
 }
 
-bool ReadPixels(std::FILE* file, const HeaderFields& fields, std::uint8_t* into, std::size_t count) {
-    return count == 0 || (SeekFromStart(file, fields.bitsOffset) && ReadExactly(file, into, count));
-}
 
 // The fields of the description that the reader does not fill keep the
 // caller's values.
@@ -281,30 +250,34 @@ bool BitmapBlock::Reserve(std::size_t size) {
     return true;
 }
 
-int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapHeaders headers,
+int ReadBitmapInto(ByteSource& bytes, BitmapBlock& block, BitmapDesc& desc, BitmapHeaders headers,
                    BitmapFindings* findings) {
     BitmapFindings unasked;
     BitmapFindings& found = findings ? *findings : unasked;
     found = BitmapFindings();
     HeadRead head;
-    const OpenedFile opened(os::OpenForReading(path, &found.openedKind, &head.fileLength));
-    std::FILE* const file = opened.get();
-    if (!file) {
-        if (found.openedKind == os::FileKind::kUnknown)
-            found.systemReason = os::LastFailureText();
-        return Refuse(found, kBitmapCannotOpen, BitmapRefusal::kCannotOpen);
-    }
-    const int result = ReadHead(file, headers, head, found);
+    const int result = ReadHead(bytes, headers, head, found);
     if (result != kBitmapLoaded)
         return result;
     const std::size_t paletteBytes = static_cast<std::size_t>(head.entries) * 4;
-    if (!block.Reserve(paletteBytes + head.pixelCount) ||
-        !ReadPixels(file, head.fields, block.Data() + paletteBytes, head.pixelCount))
-        return RefusePixels(head.fields, static_cast<std::int64_t>(head.pixelCount), head.fileLength, found);
+    if (!block.Reserve(paletteBytes + head.pixelCount))
+        return RefusePixels(head.fields, static_cast<std::int64_t>(head.pixelCount), bytes.Size(), found);
+    if (head.pixelCount > 0 && !bytes.Read(head.fields.bitsOffset, block.Data() + paletteBytes, head.pixelCount))
+        return RefuseUnread(found, bytes);
     if (paletteBytes > 0)
         std::memcpy(block.Data(), head.palette, paletteBytes);  // an empty block has no memory at all
     FillDesc(head.fields, head.entries, head.pixelCount, desc);
     return kBitmapLoaded;
+}
+
+int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapHeaders headers,
+                   BitmapFindings* findings, os::FileKind listed) {
+    BitmapFindings unasked;
+    BitmapFindings& found = findings ? *findings : unasked;
+    FileBytes file;
+    if (!OpenImageFile(path, listed, file, found))
+        return kBitmapCannotOpen;
+    return ReadBitmapInto(file, block, desc, headers, &found);
 }
 
 // The blocks of the pack's one reading, parted into the two that the

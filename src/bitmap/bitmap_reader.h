@@ -10,6 +10,9 @@
 
 #include "bitmap/bitmap_fields.h"
 #include "bitmap/bitmap_findings.h"
+#include "os/files.h"
+
+class ByteSource;
 
 // The 40-byte information header's fields as the reader reports them: the
 // image's fields that a pack entry keeps (with the palette's size for the
@@ -73,6 +76,12 @@ private:
 // small: desc.paletteBytes + desc.pixelBytes bytes. On any result other than
 // kBitmapLoaded `desc` is untouched and the block's content undefined.
 // `findings`, where given, receives what the reader found: why it refused
-// the file, or what of a file taken a pack does not keep.
-int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
+// the file, or what of a file taken a pack does not keep. The file's bytes
+// are read in at most three reads: its start, its palette, its pixels.
+int ReadBitmapInto(ByteSource& bytes, BitmapBlock& block, BitmapDesc& desc,
                    BitmapHeaders headers = BitmapHeaders::kClassic, BitmapFindings* findings = nullptr);
+// The same from the file at `path`, which a directory listing found to be
+// `listed` (OpenImageFile).
+int ReadBitmapInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
+                   BitmapHeaders headers = BitmapHeaders::kClassic, BitmapFindings* findings = nullptr,
+                   os::FileKind listed = os::FileKind::kUnknown);

@@ -2,24 +2,119 @@
 
 #include <png.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
 
+#include "base/byte_source.h"
+#include "base/file_bytes.h"
 #include "bitmap/bitmap_layout.h"
+#include "bitmap/image_file.h"
 #include "bitmap/libpng_messages.h"
-#include "os/files.h"
-#include "os/reasons.h"
 
 namespace {
 
 using libpng_messages::kMessageBytes;
 
-void ReadFromFile(png_structp png, png_bytep into, std::size_t count) {
-    if (std::fread(into, 1, count, static_cast<std::FILE*>(png_get_io_ptr(png))) != count)
-        png_error(png, "the file is cut short");
+// libpng's many small reads (chunk headers, checksums) served from a window
+// of the source read at once; a read larger than the window goes straight
+// where it is asked for.
+class SourceWindow {
+public:
+    void Start(ByteSource* source) {
+        bytes = source;
+        at = 0;
+        windowStart = 0;
+        windowBytes = 0;
+    }
+    void Release() {
+        window.reset();
+        bytes = nullptr;
+    }
+
+    // The next `count` bytes; false, with Failure() saying why, when the
+    // source ends before them or cannot be read.
+    bool Next(std::uint8_t* into, std::size_t count) {
+        while (count > 0) {
+            if (at >= windowStart && at < windowStart + windowBytes) {
+                const std::size_t offset = static_cast<std::size_t>(at - windowStart);
+                const std::size_t piece = std::min(count, windowBytes - offset);
+                std::memcpy(into, window.get() + offset, piece);
+                into += piece;
+                at += piece;
+                count -= piece;
+                continue;
+            }
+            if (count > bytes->Size() || at > bytes->Size() - count) {
+                failure = "the file is cut short";
+                return false;
+            }
+            if (count >= kWindowBytes)
+                return ReadAt(at, into, count) && (at += count, true);
+            if (!window)
+                window.reset(new (std::nothrow) std::uint8_t[kWindowBytes]);
+            if (!window)
+                return ReadAt(at, into, count) && (at += count, true);
+            windowStart = at;
+            windowBytes = static_cast<std::size_t>(std::min<unsigned long long>(kWindowBytes, bytes->Size() - at));
+            if (!ReadAt(at, window.get(), windowBytes)) {
+                windowBytes = 0;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    unsigned long long Position() const { return at; }
+    const char* Failure() const { return failure.c_str(); }
+
+private:
+    static constexpr std::size_t kWindowBytes = 64 * 1024;
+
+    bool ReadAt(unsigned long long from, std::uint8_t* into, std::size_t count) {
+        if (bytes->Read(from, into, count))
+            return true;
+        failure = bytes->FailureText();
+        return false;
+    }
+
+    ByteSource* bytes = nullptr;
+    unsigned long long at = 0;
+    unsigned long long windowStart = 0;
+    std::size_t windowBytes = 0;
+    std::unique_ptr<std::uint8_t[]> window;
+    std::string failure;
+};
+
+// What libpng reads from (its io pointer), and what it skipped on the way.
+struct LibpngInput {
+    SourceWindow bytes;
+    // Ancillary chunks with a bad checksum, by name: libpng warns and skips them.
+    std::vector<std::string> damagedChunks;
+};
+
+void ReadFromSource(png_structp png, png_bytep into, std::size_t count) {
+    SourceWindow& window = static_cast<LibpngInput*>(png_get_io_ptr(png))->bytes;
+    if (!window.Next(into, count))
+        png_error(png, window.Failure());
+}
+
+// libpng's warning for a damaged chunk it skips is "<name>: CRC error" (a
+// damaged critical chunk is an error); every other warning changes nothing
+// the reader delivers.
+void NoteDamagedChunk(png_structp png, png_const_charp message) {
+    static constexpr char kCrcError[] = ": CRC error";
+    constexpr std::size_t kCrcErrorLength = sizeof kCrcError - 1;
+    const std::size_t length = std::strlen(message);
+    if (length <= kCrcErrorLength || std::strcmp(message + length - kCrcErrorLength, kCrcError) != 0)
+        return;
+    try {
+        static_cast<LibpngInput*>(png_get_io_ptr(png))->damagedChunks.emplace_back(message, length - kCrcErrorLength);
+    } catch (const std::bad_alloc&) {
+        // Only the warning is lost: the chunk is skipped all the same.
+    }
 }
 
 struct Header {
@@ -83,15 +178,37 @@ bool ReadEnd(png_structp png) {
     return true;
 }
 
-// Whether a file of `fileLength` bytes can hold the pixels the header
+constexpr std::uint8_t kIdat[] = {'I', 'D', 'A', 'T'};
+
+std::uint32_t BigEndian32(const std::uint8_t* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+// The bytes of the image's compressed data: the IDAT chunks, which follow
+// one another, from the one whose data starts at `firstData` (where
+// png_read_info leaves the file), each counted as far as the file holds it.
+std::uint64_t CompressedBytes(ByteSource& bytes, std::uint64_t firstData) {
+    constexpr std::uint64_t kChunkHead = 8;
+    constexpr std::uint64_t kChecksum = 4;
+    std::uint64_t total = 0;
+    std::uint8_t head[kChunkHead];
+    for (std::uint64_t at = firstData - kChunkHead;
+         at + kChunkHead <= bytes.Size() && bytes.Read(at, head, kChunkHead) &&
+         std::memcmp(head + 4, kIdat, sizeof kIdat) == 0;
+         at += kChunkHead + BigEndian32(head) + kChecksum)
+        total += std::min<std::uint64_t>(BigEndian32(head), bytes.Size() - at - kChunkHead);
+    return total;
+}
+
+// Whether `compressed` bytes of image data can hold the pixels the header
 // claims: deflate makes at most 1032 bytes of one, and the stored rows are at
 // least a filter byte and the samples of each row. What cannot be delivered
 // is refused before the memory is asked for.
-bool CanHold(std::uint64_t fileLength, const Header& header) {
+bool CanHold(std::uint64_t compressed, const Header& header) {
     constexpr std::uint64_t kMostInflated = 1032;
     const std::uint64_t rowBits = std::uint64_t{header.width} * header.bitDepth * header.channels;
     const std::uint64_t rows = std::uint64_t{header.height} * (1 + (rowBits + 7) / 8);
-    return rows / kMostInflated <= fileLength;
+    return rows / kMostInflated <= compressed;
 }
 
 // The bitmap's depth: 24 bits for colour; for palette and greyscale samples
@@ -128,7 +245,8 @@ void ClearRowEnd(std::uint8_t* row, std::size_t rowBytes, std::size_t stride) {
 }  // namespace
 
 struct PngReading::Library {
-    std::FILE* file = nullptr;
+    FileBytes file;  // where the reading opened the file itself
+    LibpngInput input;
     png_structp png = nullptr;
     png_infop info = nullptr;
     char message[kMessageBytes] = {};
@@ -139,9 +257,9 @@ struct PngReading::Library {
 
     void Close() {
         png_destroy_read_struct(&png, &info, nullptr);
-        if (file)
-            std::fclose(file);
-        file = nullptr;
+        input.bytes.Release();
+        input.damagedChunks.clear();
+        file.Close();
     }
 };
 
@@ -197,27 +315,34 @@ void PutPalette(const Header& header, std::uint8_t* block) {
 
 }  // namespace
 
-int PngReading::Begin(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& found) {
+int PngReading::Begin(const wchar_t* path, os::FileKind listed, BitmapBlock& block, BitmapDesc& desc,
+                      BitmapFindings& found) {
+    library->Close();
+    if (!OpenImageFile(path, listed, library->file, found))
+        return kBitmapCannotOpen;
+    return BeginReading(library->file, block, desc, found);
+}
+
+int PngReading::Begin(ByteSource& bytes, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& found) {
+    library->Close();
+    return BeginReading(bytes, block, desc, found);
+}
+
+int PngReading::BeginReading(ByteSource& bytes, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& found) {
     found = BitmapFindings();
     Library& lib = *library;
-    lib.Close();
-    std::uint64_t fileLength = 0;
-    lib.file = os::OpenForReading(path, &found.openedKind, &fileLength);
-    if (!lib.file) {
-        if (found.openedKind == os::FileKind::kUnknown)
-            found.systemReason = os::LastFailureText();
-        return Refuse(found, kBitmapCannotOpen, BitmapRefusal::kCannotOpen);
-    }
     // Enough of the start to tell what a file that is no PNG is instead.
-    found.firstByteCount = std::fread(found.firstBytes, 1, sizeof found.firstBytes, lib.file);
-    std::rewind(lib.file);
-    lib.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, lib.message,
-                                 libpng_messages::KeepAndJump, libpng_messages::Ignore);
+    found.firstByteCount = static_cast<std::size_t>(std::min<unsigned long long>(bytes.Size(), sizeof found.firstBytes));
+    if (!bytes.Read(0, found.firstBytes, found.firstByteCount))
+        found.firstByteCount = 0;
+    lib.input.bytes.Start(&bytes);
+    lib.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, lib.message, libpng_messages::KeepAndJump,
+                                     NoteDamagedChunk);
     if (lib.png)
         lib.info = png_create_info_struct(lib.png);
     if (!lib.info)
         return Refuse(found, kBitmapBadPixels, BitmapRefusal::kNoMemory);
-    png_set_read_fn(lib.png, lib.file, ReadFromFile);
+    png_set_read_fn(lib.png, &lib.input, ReadFromSource);
     Header& header = lib.header;
     header = Header();
     if (!ReadHeader(lib.png, lib.info, header))
@@ -232,13 +357,15 @@ int PngReading::Begin(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc,
     found.pixelBytes = pixelBytes;
     if (pixelBytes > std::numeric_limits<std::int32_t>::max())
         return Refuse(found, kBitmapBadPixels, BitmapRefusal::kPixelsTooLarge);
-    if (!CanHold(fileLength, header))
-        return RefuseAsInvalid(found, "the file is too short to hold its pixels");
+    if (!CanHold(CompressedBytes(bytes, lib.input.bytes.Position()), header))
+        return RefuseAsInvalid(found, "the image data is too short to hold its pixels");
     const std::size_t paletteBytes = std::size_t{entries} * 4;
     if (!block.Reserve(paletteBytes + static_cast<std::size_t>(pixelBytes)))
         return Refuse(found, kBitmapBadPixels, BitmapRefusal::kNoMemory);
     PutPalette(header, block.Data());
 
+    found.damagedChunks = std::move(lib.input.damagedChunks);
+    lib.input.damagedChunks.clear();
     found.precisionReduced = header.bitDepth == 16;
     if (header.colourType & PNG_COLOR_MASK_ALPHA)
         found.pngTransparency = PngTransparency::kAlphaChannel;
@@ -289,6 +416,8 @@ bool PngReading::DecodePixels(BitmapFindings& found) {
         found.refusal = BitmapRefusal::kInvalidPng;
         found.libraryMessage = lib.message;
     }
+    for (std::string& name : lib.input.damagedChunks)
+        found.damagedChunks.push_back(std::move(name));
     lib.Close();
     if (decoded && lib.widen)
         for (png_uint_32 y = 0; y < header.height; ++y)
@@ -296,14 +425,21 @@ bool PngReading::DecodePixels(BitmapFindings& found) {
     return decoded;
 }
 
-int ReadPngInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& findings) {
+int ReadPngInto(ByteSource& bytes, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& findings) {
     PngReading reading;
     BitmapDesc read;
-    const int result = reading.Begin(path, block, read, findings);
+    const int result = reading.Begin(bytes, block, read, findings);
     if (result != kBitmapLoaded)
         return result;
     if (!reading.DecodePixels(findings))
         return kBitmapBadPixels;
     desc = read;
     return kBitmapLoaded;
+}
+
+int ReadPngInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& findings) {
+    FileBytes file;
+    if (!OpenImageFile(path, os::FileKind::kUnknown, file, findings))
+        return kBitmapCannotOpen;
+    return ReadPngInto(file, block, desc, findings);
 }

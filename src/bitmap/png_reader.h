@@ -10,6 +10,9 @@
 
 #include "bitmap/bitmap_findings.h"
 #include "bitmap/bitmap_reader.h"
+#include "os/files.h"
+
+class ByteSource;
 
 class PngReading {
 public:
@@ -18,22 +21,32 @@ public:
     PngReading(const PngReading&) = delete;
     PngReading& operator=(const PngReading&) = delete;
 
-    // Opens `path` and reads what comes before the pixels: fills `desc`,
+    // Opens `path`, which a directory listing found to be `listed`
+    // (OpenImageFile), and reads what comes before the pixels: fills `desc`,
     // makes room in `block` for desc.paletteBytes + desc.pixelBytes bytes
     // and puts the palette at its start. Returns kBitmapLoaded, or what
     // ReadBitmapInto returns for a file it refuses, with `findings` telling
     // why; of a file taken, `findings` tells what the pack does not keep.
-    int Begin(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& findings);
+    // Nothing is asked of memory for pixels that the image's compressed data
+    // cannot hold.
+    int Begin(const wchar_t* path, os::FileKind listed, BitmapBlock& block, BitmapDesc& desc,
+              BitmapFindings& findings);
+    // The same from `bytes`, which stay the caller's until DecodePixels.
+    int Begin(ByteSource& bytes, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& findings);
 
     // Once Begin took the file: decodes the pixels into the block behind its
     // palette and closes the file. False when the file turns out damaged;
-    // `findings` then says so in libpng's words.
+    // `findings` then says so in libpng's words. Damaged ancillary chunks
+    // behind the pixels are added to `findings` either way.
     bool DecodePixels(BitmapFindings& findings);
 
 private:
+    int BeginReading(ByteSource& bytes, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& findings);
+
     struct Library;
     std::unique_ptr<Library> library;
 };
 
 // Both steps at once, as ReadBitmapInto reads a BMP file.
+int ReadPngInto(ByteSource& bytes, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& findings);
 int ReadPngInto(const wchar_t* path, BitmapBlock& block, BitmapDesc& desc, BitmapFindings& findings);

@@ -50,7 +50,7 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const std::string sheetName = ShownText(options.sheet);
     if (IsThePack(options.sheet, options, err))
         return 1;
-    PackFile file;
+    FileBytes file;
     CheckedPack pack;
     if (!OpenUndamagedPack(options.operand, "no sheet written", file, pack, err) ||
         !OutputDirectoryExists(options.sheet, "sheet's", "sheet", err))

@@ -68,8 +68,8 @@ std::vector<std::string> HeaderWarnings(const BitmapFindings& found) {
     return {"the header carries an alpha mask; the pack keeps three masks, so the transparency is lost"};
 }
 
-// What the pack loses of a PNG image: its transparency, and the low bits of
-// 16-bit samples.
+// What the pack loses of a PNG image: its transparency, the low bits of
+// 16-bit samples, and the damaged ancillary chunks that were ignored.
 std::vector<std::string> PngWarnings(const BitmapFindings& found) {
     std::vector<std::string> warnings;
     if (found.pngTransparency == PngTransparency::kAlphaChannel)
@@ -79,6 +79,8 @@ std::vector<std::string> PngWarnings(const BitmapFindings& found) {
             "the PNG marks transparent colours (tRNS); the pack keeps none, so the transparency is lost");
     if (found.precisionReduced)
         warnings.push_back("the PNG has 16-bit samples; the pack keeps 8 bits, so the precision is reduced");
+    for (const std::string& chunk : found.damagedChunks)
+        warnings.push_back("the PNG's " + chunk + " chunk has a bad checksum, so it was ignored");
     return warnings;
 }
 

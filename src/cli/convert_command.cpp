@@ -7,7 +7,6 @@
 
 #include "base/info_log.h"
 #include "base/replace_file.h"
-#include "base/str_list.h"
 #include "cli/conversion_warnings.h"
 #include "cli/left_out_reason.h"
 #include "cli/out_of_memory.h"
@@ -15,9 +14,9 @@
 #include "cli/shown_text.h"
 #include "cli/stream_log_target.h"
 #include "cli/write_failure_report.h"
-#include "os/directories.h"
 #include "os/reasons.h"
 #include "os/types.h"
+#include "pack/image_files.h"
 #include "pack/resource_builder.h"
 
 namespace {
@@ -54,7 +53,7 @@ private:
 // packed for the warnings.
 class ImageReporter : public ConversionListener {
 public:
-    ImageReporter(std::FILE* err, bool quiet, os::ImageFiles taken) : err(err), quiet(quiet), taken(taken) {
+    ImageReporter(std::FILE* err, bool quiet, ImageFiles taken) : err(err), quiet(quiet), taken(taken) {
         theBuilder.SetConversionListener(this);
     }
     ~ImageReporter() { theBuilder.SetConversionListener(nullptr); }
@@ -68,6 +67,12 @@ public:
             packed.push_back({path, image.id, image.findings});
             return;
         case ImageEvent::Outcome::kBadName:
+            return;
+        case ImageEvent::Outcome::kNotedLater:
+            for (PackedImage& taken : packed)
+                if (taken.path == path)
+                    for (const std::string& chunk : image.findings.damagedChunks)
+                        taken.findings.damagedChunks.push_back(chunk);
             return;
         case ImageEvent::Outcome::kLeftOutLater:
             // Taken at first, then given up.
@@ -97,26 +102,29 @@ private:
 
     std::FILE* err;
     bool quiet;
-    os::ImageFiles taken;
+    ImageFiles taken;
     std::vector<PackedImage> packed;
     std::size_t leftOut = 0;
 };
 
-void ReportNoBitmaps(const std::wstring& directory, os::ImageFiles taken, std::FILE* err) {
+void ReportNoBitmaps(const std::wstring& directory, ImageFiles taken, std::FILE* err) {
     std::fprintf(err, "vantrel-pack: no %s file found in %s; no pack written\n",
-                 taken == os::ImageFiles::kBmp ? "*.bmp" : "*.bmp or *.png",
+                 taken == ImageFiles::kBmp ? "*.bmp" : "*.bmp or *.png",
                  ShownText(directory).c_str());
 }
 
 }  // namespace
 
 int RunConversion(const PackToolOptions& options, std::FILE* err) {
-    // The builder takes a directory it cannot list for an empty one; say why
-    // instead, before it reports a preparation.
-    std::string reason;
-    if (!os::CanListDirectory(options.operand.c_str(), reason)) {
+    // The directory is listed once, here: the builder would take a directory
+    // it cannot list for an empty one, so the reason is told instead, before
+    // it reports a preparation; and it converts what this listing found.
+    // --classic-headers promises vantrel.exe's pack, which takes BMP files alone.
+    const ImageFiles taken = options.classicHeaders ? ImageFiles::kBmp : ImageFiles::kBmpAndPng;
+    const ImageListing listing = ListImages(options.operand.c_str(), taken);
+    if (!listing.listed) {
         std::fprintf(err, "vantrel-pack: cannot read directory %s: %s\n",
-                     ShownText(options.operand).c_str(), reason.c_str());
+                     ShownText(options.operand).c_str(), listing.failure.c_str());
         return 1;
     }
     // A pack that has nowhere to go is found before every image is
@@ -126,15 +134,11 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         return 1;
     // Nothing to convert is told by this line alone, without the builder's
     // lines for an empty preparation, which would contradict each other.
-    // --classic-headers promises vantrel.exe's pack, which takes BMP files alone.
-    const os::ImageFiles taken = options.classicHeaders ? os::ImageFiles::kBmp : os::ImageFiles::kBmpAndPng;
-    theBuilder.SetImageFiles(taken);
-    StrList names;
-    theBuilder.AppendBitmapNames(Str(options.operand.c_str()), names);
-    if (names.GetSize() == 0) {
+    if (listing.images.empty()) {
         ReportNoBitmaps(options.operand, taken, err);
         return 1;
     }
+    theBuilder.SetImageFiles(taken);
     // A quiet run drops the progress lines, not the reasons for a refusal.
     StreamLogTarget target(err);
     RefusalsOnly refusals(err);
@@ -161,7 +165,7 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         if (options.strict) {
             // Whether to write is known only once every image was read, so the
             // steps run one by one and nothing reaches a file before it is known.
-            run.prepared = theBuilder.PrepareFromDirectory(directory);
+            run.prepared = theBuilder.PrepareFromListing(directory, listing.images);
             if (run.prepared) {
                 warn();
                 const std::size_t leftOut = images.LeftOutCount();
@@ -181,7 +185,7 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     } catch (const std::bad_alloc&) {
         // The images are fine; the machine is not: no pack without them.
         // Fewer jobs hold fewer images at once.
-        const int jobs = std::min(theBuilder.GetJobs(), names.GetSize());
+        const int jobs = std::min(theBuilder.GetJobs(), static_cast<int>(listing.images.size()));
         std::fprintf(err, "vantrel-pack: %s; no pack written", OutOfMemoryText().c_str());
         if (jobs > 1)
             std::fprintf(err, " (try a lower --jobs than %d)", jobs);

@@ -22,7 +22,7 @@ namespace {
 // Headers, palette and pixels; the block is inflated again, window by
 // window, straight into the file. `unreadable` tells a failed read of the
 // pack from a failed write.
-bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked,
+bool WriteBitmap(os::FileHandle file, ByteSource& pack, unsigned long long at, const CheckedEntry& checked,
                  bool& unreadable) {
     const ResourceEntry& entry = checked.entry;
     const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
@@ -41,7 +41,7 @@ bool WriteBitmap(os::FileHandle file, PackBytes& pack, unsigned long long at, co
 // The picture written as the block inflates again, read where each row
 // lies. `unreadable` tells a failed read of the pack; `problem` what
 // WriteExtractedPng says, or that the block changed since the check.
-bool WritePng(os::FileHandle file, PackBytes& pack, unsigned long long at, const CheckedEntry& checked,
+bool WritePng(os::FileHandle file, ByteSource& pack, unsigned long long at, const CheckedEntry& checked,
               bool& unreadable, std::string& problem) {
     InflatedBlockReader block(pack, at, checked.entry.size, checked.inflatedBytes);
     bool readFailed = false;
@@ -64,7 +64,7 @@ enum class Extracted { kWritten, kNotWritten, kPackUnreadable, kDirectoryGone };
 // kDirectoryGone, with the reason, when it could not be written because the
 // directory is no longer there.
 // Each file is flushed only with the sync at the end of the run.
-Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long long at,
+Extracted ExtractEntry(const std::wstring& path, ByteSource& pack, unsigned long long at,
                        const CheckedEntry& checked, const PackToolOptions& options, std::FILE* err) {
     if (!options.force && os::PathExists(path.c_str())) {
         std::fprintf(err, "vantrel-pack: %s exists; not replaced (--force replaces it)\n",
@@ -110,14 +110,14 @@ Extracted ExtractEntry(const std::wstring& path, PackBytes& pack, unsigned long 
 
 int RunExtraction(const PackToolOptions& options, std::FILE* err) {
     // A damaged pack leaves no trace, not even the directory.
-    PackFile file;
+    FileBytes file;
     CheckedPack pack;
     if (!OpenUndamagedPack(options.operand, "nothing extracted", file, pack, err))
         return 1;
     return ExtractCheckedPack(file, pack, options, err);
 }
 
-int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolOptions& options,
+int ExtractCheckedPack(ByteSource& file, const CheckedPack& pack, const PackToolOptions& options,
                        std::FILE* err) {
     if (!os::CreateDirectories(options.directory.c_str())) {
         std::fprintf(err, "vantrel-pack: cannot create directory %s: %s\n",

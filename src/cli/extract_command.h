@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 #include "pack/pack_check.h"
 
 // 0 when every entry was written; 1 when the pack cannot be read or is
@@ -15,5 +15,5 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err);
 // The part after the pack was opened and checked: the directory is made and
 // the files written from `file`. A read of `file` that fails stops the run
 // with one line; the files written so far stay.
-int ExtractCheckedPack(PackBytes& file, const CheckedPack& pack, const PackToolOptions& options,
+int ExtractCheckedPack(ByteSource& file, const CheckedPack& pack, const PackToolOptions& options,
                        std::FILE* err);

@@ -32,12 +32,12 @@ bool StartsWith(const BitmapFindings& found, const char* start, std::size_t coun
 constexpr char kPngStart[] = "\x89PNG";
 constexpr char kBitmapStart[] = "BM";
 
-std::string NotABitmap(const BitmapFindings& found, os::ImageFiles taken) {
+std::string NotABitmap(const BitmapFindings& found, ImageFiles taken) {
     if (const KnownFileStart* known = FindKnownFileStart(found.firstBytes, found.firstByteCount)) {
         const std::string reason = std::string("not a BMP file (it is ") + known->guess + ")";
         if (!StartsWith(found, kPngStart, 4))
             return reason;
-        return reason + (taken == os::ImageFiles::kBmpAndPng ? ": name it .png to pack it"
+        return reason + (taken == ImageFiles::kBmpAndPng ? ": name it .png to pack it"
                                                              : ": name it .png to pack it without --classic-headers");
     }
     return "not a BMP file (it starts with " + HexBytes(found.firstBytes, found.firstByteCount) + ")";
@@ -63,13 +63,14 @@ const char* CompressionKind(std::uint32_t compression) {
 
 }  // namespace
 
-std::string LeftOutReason(const BitmapFindings& found, os::ImageFiles taken) {
+std::string LeftOutReason(const BitmapFindings& found, ImageFiles taken) {
     const std::string headerSize = std::to_string(found.headerSize);
     switch (found.refusal) {
     case BitmapRefusal::kCannotOpen: {
         const char* const kind = KindText(found.openedKind);
         return "cannot open: " + (kind ? std::string(kind) : found.systemReason);
     }
+    case BitmapRefusal::kCannotRead: return "cannot read: " + found.systemReason;
     case BitmapRefusal::kEmpty: return "not a BMP file (it is empty)";
     case BitmapRefusal::kNotBitmap: return NotABitmap(found, taken);
     case BitmapRefusal::kShortHeader: return CutShort("the header", found);

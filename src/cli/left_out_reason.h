@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bitmap/bitmap_findings.h"
-#include "os/files.h"
+#include "pack/image_files.h"
 
 // `taken`: the files the conversion takes, which decide how a PNG image
 // named like a bitmap can be packed.
-std::string LeftOutReason(const BitmapFindings& findings, os::ImageFiles taken);
+std::string LeftOutReason(const BitmapFindings& findings, ImageFiles taken);

@@ -7,7 +7,7 @@
 #include "cli/shown_text.h"
 #include "pack/not_a_pack.h"
 #include "pack/pack_check.h"
-#include "pack/pack_file.h"
+#include "base/file_bytes.h"
 
 namespace {
 
@@ -68,10 +68,9 @@ void WarnAboutRepeatedIds(const std::string& name, const CheckedPack& pack, std:
 
 int RunListing(const std::wstring& path, std::FILE* out, std::FILE* err) {
     const std::string name = ShownText(path);
-    PackFile file;
-    std::string reason;
-    if (!file.Open(path, reason)) {
-        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), reason.c_str());
+    FileBytes file;
+    if (!file.Open(path.c_str())) {
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), file.RefusalText().c_str());
         return 1;
     }
     const CheckedPack pack = CheckPack(file, BlockBytes::kCount);

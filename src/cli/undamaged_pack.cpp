@@ -4,12 +4,11 @@
 #include "cli/shown_text.h"
 #include "pack/not_a_pack.h"
 
-bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
+bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, FileBytes& file,
                        CheckedPack& pack, std::FILE* err) {
     const std::string name = ShownText(path);
-    std::string reason;
-    if (!file.Open(path, reason)) {
-        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), reason.c_str());
+    if (!file.Open(path.c_str())) {
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s\n", name.c_str(), file.RefusalText().c_str());
         return false;
     }
     pack = CheckPack(file, BlockBytes::kCount);

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "pack/pack_check.h"
-#include "pack/pack_file.h"
+#include "base/file_bytes.h"
 
 // Opens `path` into `file` and checks it into `pack`. False when it cannot
 // be read, is no pack or is damaged: the reason (and the problems found) go
 // to `err`, the refusals ending with "; `nothingWritten`".
-bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, PackFile& file,
+bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, FileBytes& file,
                        CheckedPack& pack, std::FILE* err);

@@ -1,14 +1,31 @@
-// Names in the file system: whether one exists, is a directory or can be
-// listed, and the directories made along a path.
+// Names in the file system: what a directory lists, whether a name exists or
+// is a directory, and the directories made along a path.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "os/files.h"
 
 namespace os {
 
-// Whether `directory` can be listed; false with the system's reason when it
-// does not exist, is no directory or cannot be read.
-bool CanListDirectory(const wchar_t* directory, std::string& reason);
+// One name that a directory lists and what it names, as far as the listing
+// tells: a link counts as what it leads to, and a link that leads nowhere
+// (or a name the system would not say more of) is kUnknown.
+struct DirectoryEntry {
+    std::wstring name;
+    FileKind kind = FileKind::kUnknown;
+};
+
+// The entries of `directory` (but "." and "..") whose names the system's
+// search matches with `pattern`: "*" for every name, or "*" and an ending
+// such as "*.bmp", letter case ignored. On Windows the search gives the file
+// system's order and also matches 8.3 short names (so "*.bmp" can list
+// "a.bmpx"); natively only the names themselves match, sorted the way NTFS
+// lists a directory, so that a directory lists the same on both. False when
+// the directory cannot be listed (it does not exist, is no directory, or
+// cannot be read or searched); LastFailureText() then says why.
+bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries);
 
 // Whether anything (file, directory, link) carries the name `path`.
 bool PathExists(const wchar_t* path);

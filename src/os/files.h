@@ -1,13 +1,11 @@
 // Files by wide path: opened, created, written, flushed, moved and removed
-// through the platform's own calls, read without waiting on what is no
-// regular file; and the bitmaps that a directory lists.
+// through the platform's own calls, read at offsets without waiting on what
+// is no regular file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "os/types.h"
 
@@ -101,38 +99,19 @@ WriteTarget InspectWriteTarget(const wchar_t* path, bool followLinks, FileKind& 
 // index on Windows. Links are followed.
 bool SameFile(const wchar_t* first, const wchar_t* second);
 
-// The C library's buffered reading by wide path ("rb"); null on failure.
-// Only a regular file opens: a FIFO, a device (COM1.bmp on Windows) or a
-// directory is refused without waiting on it. Where given, `kind` tells what
-// a refused name is (kUnknown when it could not be opened at all:
-// LastFailureText() says why), and `size` the length of the file opened.
-std::FILE* OpenForReading(const wchar_t* path, FileKind* kind = nullptr, std::uint64_t* size = nullptr);
+// Whether OpenRegularFile looks at what the name is before it opens it
+// (kYes), or a directory listing has just found a regular file there (kNo).
+enum class LookFirst { kYes, kNo };
 
 // Opens an existing regular file for reading at offsets, never waiting on
-// what the name turns out to be (a FIFO, a device), and gives its size.
+// what the name turns out to be (a FIFO, a device), and gives its size; a
+// name is looked at first, where asked, so that a device is not even opened.
 // kNoFile when it is something else (`kind` says what) or cannot be opened
 // (`kind` is kUnknown and LastFailureText() says why).
-FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size);
+FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size);
 
 // Reads `count` bytes at `offset`: the number read, fewer only where the file
 // ends, or -1 on a failure (LastFailureText() says why).
 long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count);
-
-// Which image files a directory's listing takes: BMP files alone, as the
-// Windows program does, or PNG files too.
-enum class ImageFiles { kBmp, kBmpAndPng };
-
-// Whether `name` ends in ".bmp", or with kBmpAndPng in ".png" too, letter
-// case ignored; and whether it ends in ".png", the files read as PNG images.
-bool HasImageExtension(const std::wstring& name, ImageFiles files);
-bool HasPngExtension(const std::wstring& name);
-
-// Bare names of the non-directory entries of `directory` that match "*.bmp"
-// (and with kBmpAndPng "*.png"; letter case ignored), FIFOs, devices and
-// links that lead nowhere included, all in one order. Natively sorted as
-// NTFS lists a directory, so that a pack built from a directory is
-// reproducible and matches the Windows program's; on Windows in
-// enumeration order.
-std::vector<std::wstring> ListBitmapNames(const wchar_t* directory, ImageFiles files = ImageFiles::kBmp);
 
 }  // namespace os

@@ -10,7 +10,7 @@ constexpr std::size_t kWindowBytes = 64 * 1024;
 
 }  // namespace
 
-InflateOutcome InflateBlock(PackBytes& pack, unsigned long long at, std::uint32_t size,
+InflateOutcome InflateBlock(ByteSource& pack, unsigned long long at, std::uint32_t size,
                             unsigned long long limit, const InflatedBytesSink& sink,
                             unsigned long long& inflated) {
     inflated = 0;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 
 enum class InflateOutcome {
     kComplete,          // one whole stream, exactly filling the block
@@ -24,6 +24,6 @@ using InflatedBytesSink = std::function<bool(const std::uint8_t* bytes, std::siz
 
 // Inflates the `size` bytes at `at` of `pack`, handing at most `limit` bytes
 // to `sink`; `inflated` counts the bytes handed over.
-InflateOutcome InflateBlock(PackBytes& pack, unsigned long long at, std::uint32_t size,
+InflateOutcome InflateBlock(ByteSource& pack, unsigned long long at, std::uint32_t size,
                             unsigned long long limit, const InflatedBytesSink& sink,
                             unsigned long long& inflated);

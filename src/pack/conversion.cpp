@@ -16,7 +16,6 @@
 #include "base/worker_pool.h"
 #include "bitmap/bitmap_reader.h"
 #include "bitmap/png_reader.h"
-#include "os/files.h"
 #include "os/memory.h"
 #include "os/processors.h"
 #include "pack/block_compression.h"
@@ -67,21 +66,21 @@ struct PixelsToDecode {
 // the pack compresses, `size` bytes) and turns it into `entry` (all but its
 // size and offset). `entry` stays untouched unless the image is read. A PNG
 // image's pixels are left in `decode`, to be decoded into the block later.
-ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers, os::ImageFiles files,
+ImageOutcome ReadImage(const Str& path, const os::DirectoryEntry& image, BitmapHeaders headers, ImageFiles files,
                        ConversionListener* listener, BitmapBlock& block, ResourceEntry& entry,
                        std::uint32_t& size, std::unique_ptr<PixelsToDecode>& decode) {
     BitmapDesc desc;
     BitmapFindings findings;
     int readResult = kBitmapBadPixels;
     decode.reset();
-    if (files == os::ImageFiles::kBmpAndPng && os::HasPngExtension(name.c_str())) {
+    if (files == ImageFiles::kBmpAndPng && HasPngExtension(image.name)) {
         decode.reset(new (std::nothrow) PixelsToDecode);
         if (decode)
-            readResult = decode->png.Begin(path, block, desc, findings);
+            readResult = decode->png.Begin(path, image.kind, block, desc, findings);
         else
             findings.refusal = BitmapRefusal::kNoMemory;
     } else {
-        readResult = ReadBitmapInto(path, block, desc, headers, &findings);
+        readResult = ReadBitmapInto(path, block, desc, headers, &findings, image.kind);
     }
     if (readResult != kBitmapLoaded) {
         decode.reset();
@@ -90,7 +89,7 @@ ImageOutcome ReadImage(const Str& path, const Str& name, BitmapHeaders headers, 
         return findings.refusal == BitmapRefusal::kNoMemory ? ImageOutcome::kNoMemory : ImageOutcome::kLeftOut;
     }
     std::int32_t id = 0;
-    if (!ParseElementId(name, id)) {
+    if (!ParseElementId(Str(image.name.c_str(), static_cast<int>(image.name.size())), id)) {
         decode.reset();
         LogInfo(L"Incorrect filename of bitmap!");
         Tell(listener, {path, Outcome::kBadName, readResult, 0, findings});
@@ -305,12 +304,13 @@ int ResourceBuilder::GetJobs() const {
     return jobs > 0 ? std::min(jobs, kJobsPerProcessor * processors) : processors;
 }
 
-bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackStream* stream) {
+bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::DirectoryEntry>& images,
+                              PackStream* stream) {
     TableKeptOnlyWhole table(*this);
     bool anyLeftOut = false;
     bool badName = false;
     bool memoryShort = false;
-    const int nameCount = names.GetSize();
+    const int nameCount = static_cast<int>(images.size());
     if (nameCount > 0) {
         os::KeepLargeBlocksApart();
         entries = std::make_unique<ResourceEntry[]>(nameCount);
@@ -332,10 +332,10 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
             // the workers are done with it, as at a bad name.
             for (int i = 0; i < nameCount && !badName && !memoryShort; ++i) {
                 ResourceEntry& entry = entries[taken];
-                const Str path = directory + kSeparatorText + names.GetAt(i);
+                const Str path = directory + kSeparatorText + images[i].name.c_str();
                 std::uint32_t size = 0;
                 std::unique_ptr<PixelsToDecode>& decode = decodes[taken];
-                switch (ReadImage(path, names.GetAt(i), bitmapHeaders, imageFiles, conversionListener,
+                switch (ReadImage(path, images[i], bitmapHeaders, imageFiles, conversionListener,
                                   compressor.ReadingBlock(), entry, size, decode)) {
                 case ImageOutcome::kRead:
                     try {
@@ -377,12 +377,16 @@ bool ResourceBuilder::Convert(const Str& directory, const StrList& names, PackSt
         for (std::uint32_t slot = 0; slot < taken; ++slot) {
             if (outcomes[slot] != Compressed::kStored) {
                 const bool damaged = outcomes[slot] == Compressed::kDamaged;
-                ReportLeftOutLater(directory + kSeparatorText + names.GetAt(nameOfSlot[slot]),
+                ReportLeftOutLater(directory + kSeparatorText + images[nameOfSlot[slot]].name.c_str(),
                                    damaged ? &decodes[slot]->failure : nullptr, conversionListener);
                 anyLeftOut = true;
                 memoryShort = memoryShort || !damaged;
                 continue;
             }
+            if (decodes[slot] && !decodes[slot]->failure.damagedChunks.empty())
+                Tell(conversionListener, {directory + kSeparatorText + images[nameOfSlot[slot]].name.c_str(),
+                                          Outcome::kNotedLater, kBitmapLoaded, entries[slot].id,
+                                          decodes[slot]->failure});
             entries[slot].offset = offset;
             offset += entries[slot].size;
             if (slot != count) {

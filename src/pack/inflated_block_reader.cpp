@@ -27,7 +27,7 @@ void InflatedBlockReader::StreamEnd::operator()(z_stream* stream) const {
     delete stream;
 }
 
-InflatedBlockReader::InflatedBlockReader(PackBytes& pack, unsigned long long at, std::uint32_t size,
+InflatedBlockReader::InflatedBlockReader(ByteSource& pack, unsigned long long at, std::uint32_t size,
                                          unsigned long long inflatedBytes)
     : pack(pack), at(at), size(size), inflatedBytes(inflatedBytes), spanBytes(SpanBytesFor(inflatedBytes)),
       held(kNoSpan) {}

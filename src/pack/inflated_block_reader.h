@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 
 class InflatedBlockReader {
 public:
     // The `size` bytes at `at` of `pack`, which inflate to `inflatedBytes`.
-    InflatedBlockReader(PackBytes& pack, unsigned long long at, std::uint32_t size,
+    InflatedBlockReader(ByteSource& pack, unsigned long long at, std::uint32_t size,
                         unsigned long long inflatedBytes);
     ~InflatedBlockReader();
     InflatedBlockReader(const InflatedBlockReader&) = delete;
@@ -41,7 +41,7 @@ private:
     // Inflates the live stream's next span into the buffer.
     bool InflateNextSpan();
 
-    PackBytes& pack;
+    ByteSource& pack;
     unsigned long long at;
     std::uint32_t size;
     unsigned long long inflatedBytes;

@@ -4,7 +4,7 @@
 
 #include "bitmap/known_file_start.h"
 
-std::string NotAPackReason(PackBytes& file, const CheckedPack& pack) {
+std::string NotAPackReason(ByteSource& file, const CheckedPack& pack) {
     const bool badMagic = std::any_of(pack.problems.begin(), pack.problems.end(),
                                       [](const PackProblem& p) { return p.fault == PackFault::kBadMagic; });
     if (!badMagic || pack.problems.size() < 2)

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 #include "pack/pack_check.h"
 
 // "not a pack: it starts with BM, a bitmap?" when the magic is wrong and the
 // check found more wrong besides; empty for a pack, even one whose magic
 // alone is damaged (that is reported as a problem of the pack).
-std::string NotAPackReason(PackBytes& file, const CheckedPack& pack);
+std::string NotAPackReason(ByteSource& file, const CheckedPack& pack);

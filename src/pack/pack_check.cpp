@@ -75,7 +75,7 @@ void CheckDescription(const ResourceEntry& entry, int index, ProblemList& proble
                      Format("palette bytes are %llu, not %llu", entry.paletteBytes, paletteBytes));
 }
 
-void CheckBlock(PackBytes& pack, unsigned long long at, CheckedEntry& checked, BlockBytes keep,
+void CheckBlock(ByteSource& pack, unsigned long long at, CheckedEntry& checked, BlockBytes keep,
                 int index, ProblemList& problems) {
     const ResourceEntry& entry = checked.entry;
     const unsigned long long limit = LargestBlock(entry);
@@ -120,7 +120,7 @@ void CheckBlock(PackBytes& pack, unsigned long long at, CheckedEntry& checked, B
 }
 
 // The header, or the problem that leaves none.
-bool ReadHeader(PackBytes& pack, CheckedPack& checked, ProblemList& problems) {
+bool ReadHeader(ByteSource& pack, CheckedPack& checked, ProblemList& problems) {
     if (pack.Size() < kHeaderBytes) {
         problems.Add(PackFault::kShortHeader, -1,
                      Format("file of %llu bytes is shorter than the 16-byte header", pack.Size()));
@@ -138,7 +138,7 @@ bool ReadHeader(PackBytes& pack, CheckedPack& checked, ProblemList& problems) {
 
 // As many entries as the file holds in full; false when it holds fewer than
 // the header counts, or they cannot be read.
-bool ReadTable(PackBytes& pack, CheckedPack& checked, ProblemList& problems) {
+bool ReadTable(ByteSource& pack, CheckedPack& checked, ProblemList& problems) {
     const std::size_t count = checked.header.count;
     const std::size_t wholeEntries =
         static_cast<std::size_t>(std::min<unsigned long long>(count, (pack.Size() - kHeaderBytes) / kEntryBytes));
@@ -160,7 +160,7 @@ bool ReadTable(PackBytes& pack, CheckedPack& checked, ProblemList& problems) {
 
 }  // namespace
 
-CheckedPack CheckPack(PackBytes& bytes, BlockBytes keep) {
+CheckedPack CheckPack(ByteSource& bytes, BlockBytes keep) {
     CheckedPack pack;
     ProblemList problems(pack.problems);
     if (!ReadHeader(bytes, pack, problems))
@@ -198,6 +198,6 @@ CheckedPack CheckPack(PackBytes& bytes, BlockBytes keep) {
 }
 
 CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes keep) {
-    PackBytesInMemory memory(bytes, size);
+    BytesInMemory memory(bytes, size);
     return CheckPack(memory, keep);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 #include "pack/pack_format.h"
 
 enum class PackFault {
@@ -58,7 +58,7 @@ struct CheckedPack {
 // Reads the header and the table first, then each block through a window,
 // so that memory stays at the table and the kept bytes whatever the file's
 // size: a huge file that is no pack is told apart as quickly as a small one.
-CheckedPack CheckPack(PackBytes& bytes, BlockBytes keep = BlockBytes::kKeep);
+CheckedPack CheckPack(ByteSource& bytes, BlockBytes keep = BlockBytes::kKeep);
 CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes keep = BlockBytes::kKeep);
 inline CheckedPack CheckPack(const std::vector<std::uint8_t>& file, BlockBytes keep = BlockBytes::kKeep) {
     return CheckPack(file.data(), file.size(), keep);

@@ -54,21 +54,23 @@ bool ResourceBuilder::PrepareFromFiles() {
         return false;
     // Only a confirmed choice replaces the images: a cancel keeps them.
     ReleaseData();
-    return Convert(directory, names);
+    std::vector<os::DirectoryEntry> images;
+    for (int i = 0; i < names.GetSize(); ++i)
+        images.push_back({names.GetAt(i).c_str(), os::FileKind::kUnknown});
+    return Convert(directory, images);
 }
 
 bool ResourceBuilder::PrepareFromDirectory(const Str& directory) {
     if (directory.IsEmpty())
         return false;
-    ReleaseData();
-    StrList names;
-    AppendBitmapNames(directory, names);
-    return Convert(directory, names);
+    return PrepareFromListing(directory, ListImages(directory, imageFiles).images);
 }
 
-void ResourceBuilder::AppendBitmapNames(const Str& directory, StrList& names) const {
-    for (const std::wstring& name : os::ListBitmapNames(directory, imageFiles))
-        names.Append(Str(name.c_str(), static_cast<int>(name.size())));
+bool ResourceBuilder::PrepareFromListing(const Str& directory, const std::vector<os::DirectoryEntry>& images) {
+    if (directory.IsEmpty())
+        return false;
+    ReleaseData();
+    return Convert(directory, images);
 }
 
 bool ResourceBuilder::ChooseOpenFiles(wchar_t* directory, StrList& names) {

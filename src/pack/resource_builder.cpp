@@ -149,21 +149,28 @@ PackWriteOutcome ResourceBuilder::WritePackWithOutcome() {
 // way.
 ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directory, const wchar_t* path,
                                                               const std::function<bool()>& whenPrepared) {
+    if (directory.IsEmpty())
+        return PackRun();
+    return PrepareAndWritePack(directory, ListImages(directory, imageFiles).images, path, whenPrepared);
+}
+
+ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directory,
+                                                              const std::vector<os::DirectoryEntry>& images,
+                                                              const wchar_t* path,
+                                                              const std::function<bool()>& whenPrepared) {
     PackRun run;
     if (directory.IsEmpty())
         return run;
     ReleaseData();
-    StrList names;
-    AppendBitmapNames(directory, names);
     // Without a file to convert, with too many, or with an output path that
     // would be refused, the pack is not written after the preparation either.
     Str target;
-    if (names.GetSize() > 0 && FitsInOnePack(static_cast<std::uint32_t>(names.GetSize())) &&
+    if (!images.empty() && FitsInOnePack(static_cast<std::uint32_t>(images.size())) &&
         GivenOutputPath(path, target)) {
         bool converted = false;
         const ReplaceOutcome outcome = ReplaceFileContent(target, [&](os::FileHandle file) {
             PackStream stream(file);
-            run.prepared = Convert(directory, names, &stream);
+            run.prepared = Convert(directory, images, &stream);
             converted = true;
             if (!run.prepared || (whenPrepared && !whenPrepared()))
                 return false;
@@ -182,7 +189,7 @@ ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directo
             return run;
         }
     }
-    run.prepared = Convert(directory, names);
+    run.prepared = Convert(directory, images);
     if (!run.prepared || (whenPrepared && !whenPrepared()))
         return run;
     run.outputSet = SetOutputFile(path);

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/str.h"
 #include "bitmap/bitmap_reader.h"
-#include "os/files.h"
+#include "os/directories.h"
 #include "os/types.h"
 #include "os/ui.h"
+#include "pack/image_files.h"
 #include "pack/pack_format.h"
 
 class PackStream;
@@ -21,9 +23,12 @@ class StrList;
 // told in list order, once it is read (a file left out right after the two
 // lines that say so); a file taken that is then given up, for want of memory
 // or for damage that decoding its pixels found, is told once more, when that
-// is known, as kLeftOutLater after its two lines, the findings saying why.
+// is known, as kLeftOutLater after its two lines, the findings saying why;
+// one kept in which decoding found more that the pack does not keep (a
+// damaged chunk behind the pixels, ignored) is told once more as
+// kNotedLater, the findings holding what was found then.
 struct ImageEvent {
-    enum class Outcome { kTaken, kLeftOut, kBadName, kLeftOutLater };
+    enum class Outcome { kTaken, kLeftOut, kBadName, kLeftOutLater, kNotedLater };
 
     const Str& path;
     Outcome outcome;
@@ -82,7 +87,8 @@ public:
     void SetBitmapHeaders(BitmapHeaders headers) { bitmapHeaders = headers; }
     // The files that preparation takes from a directory, BMP files unless a
     // caller asks for PNG files too; each is read as its name's ending says.
-    void SetImageFiles(os::ImageFiles files) { imageFiles = files; }
+    void SetImageFiles(ImageFiles files) { imageFiles = files; }
+    ImageFiles GetImageFiles() const { return imageFiles; }
     // With a path, uses it (it must hold a path separator); with none, asks
     // in the save dialog. Forces ".res" and reports the path.
     bool SetOutputFile(const wchar_t* path = nullptr);
@@ -97,7 +103,11 @@ public:
     // Preparation: converts and reports; the previous table is released once
     // the new choice is known (a cancelled open dialog keeps it).
     bool PrepareFromFiles();
+    // The directory's images (ListImages with the files taken), listed once;
+    // a directory that cannot be listed gives none.
     bool PrepareFromDirectory(const Str& directory);
+    // The same with the images a listing of `directory` found already.
+    bool PrepareFromListing(const Str& directory, const std::vector<os::DirectoryEntry>& images);
     void ReleaseData();
 
     bool WritePack();
@@ -124,6 +134,9 @@ public:
     // stops the run there: no output file set, nothing written.
     PackRun PrepareAndWritePack(const Str& directory, const wchar_t* path,
                                 const std::function<bool()>& whenPrepared = {});
+    // The same with the images a listing of `directory` found already.
+    PackRun PrepareAndWritePack(const Str& directory, const std::vector<os::DirectoryEntry>& images,
+                                const wchar_t* path, const std::function<bool()>& whenPrepared = {});
 
     // Run on the calling thread while a preparation or a write runs: as it
     // starts, between files or blocks, and every few hundredths of a second
@@ -147,16 +160,12 @@ public:
     const DataBlock& GetBlock(std::uint32_t slot) const { return blocks[slot]; }
     std::uint16_t GetHiRes() const { return header.hiRes; }
 
-    // The directory's "*.bmp" files (and "*.png" ones where taken), in the
-    // order its listing gives: what PrepareFromDirectory converts.
-    void AppendBitmapNames(const Str& directory, StrList& names) const;
-
 private:
     bool ChooseSaveFile(wchar_t* path);
     bool ChooseOpenFiles(wchar_t* directory, StrList& names);
     // With a stream, the blocks are written to it once the last file is read,
     // each let go once written.
-    bool Convert(const Str& directory, const StrList& names, PackStream* stream = nullptr);
+    bool Convert(const Str& directory, const std::vector<os::DirectoryEntry>& images, PackStream* stream = nullptr);
     void Busy() const {
         if (whileBusy)
             whileBusy();
@@ -169,7 +178,7 @@ private:
     Str outputPath;
     std::unique_ptr<DataBlock[]> blocks;
     BitmapHeaders bitmapHeaders = BitmapHeaders::kClassic;
-    os::ImageFiles imageFiles = os::ImageFiles::kBmp;
+    ImageFiles imageFiles = ImageFiles::kBmp;
     os::SaveDialogFunction saveDialog = &os::ShowSaveDialog;
     os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
     int jobs = 0;

@@ -11,7 +11,7 @@
 
 #include "bitmap/pixel_decoder.h"
 #include "os/types.h"
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 #include "pack/pack_check.h"
 #include "sheet/sheet_layout.h"
 
@@ -31,7 +31,7 @@ using ElementProblemSink = std::function<void(const ElementProblem&)>;
 class SheetWriter {
 public:
     // `elements` are the pack's entries as laid out, in its order.
-    SheetWriter(PackBytes& bytes, const CheckedPack& pack, const std::vector<SheetElement>& elements,
+    SheetWriter(ByteSource& bytes, const CheckedPack& pack, const std::vector<SheetElement>& elements,
                 ElementProblemSink report)
         : bytes(bytes), pack(pack), elements(elements), report(std::move(report)) {}
 
@@ -47,7 +47,7 @@ private:
     std::vector<RgbImage> DrawRow(const SheetRow& row);
     std::string DrawEntry(const CheckedEntry& checked, RgbImage& image);
 
-    PackBytes& bytes;
+    ByteSource& bytes;
     const CheckedPack& pack;
     const std::vector<SheetElement>& elements;
     ElementProblemSink report;

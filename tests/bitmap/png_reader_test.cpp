@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include "base/byte_source.h"
 #include "bitmap/png_reader.h"
 #include "support/bmp_writer.h"
 #include "support/png_writer.h"
@@ -163,7 +166,7 @@ TEST(PngReader, DamageIsToldInLibpngsWordsWhereItIsFound) {
         BitmapDesc desc;
         BitmapFindings findings;
         PngReading reading;
-        const int begun = reading.Begin(PathText(path).c_str(), block, desc, findings);
+        const int begun = reading.Begin(PathText(path).c_str(), os::FileKind::kUnknown, block, desc, findings);
         if (damage.beforePixels) {
             EXPECT_EQ(kBitmapBadHeader, begun) << damage.what;
         } else {
@@ -173,6 +176,84 @@ TEST(PngReader, DamageIsToldInLibpngsWordsWhereItIsFound) {
         EXPECT_EQ(BitmapRefusal::kInvalidPng, findings.refusal) << damage.what;
         EXPECT_NE(std::string::npos, findings.libraryMessage.find(damage.words))
             << damage.what << ": " << findings.libraryMessage;
+    }
+}
+
+// A damaged ancillary chunk is ignored, as libpng skips it, and told by its
+// name, before the pixels or behind them; the image is still taken.
+TEST(PngReader, DamagedAncillaryChunksAreIgnoredAndTold) {
+    PngPicture picture = RandomPngPicture(8, 8, PNG_COLOR_TYPE_PALETTE, 8, false, 5, 4);
+    const std::vector<std::uint8_t> good = EncodePng(picture);
+    const std::vector<std::uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
+    struct Case {
+        const char* type;
+        std::vector<std::uint8_t> data;
+        const char* before;
+    } const cases[] = {
+        {"gAMA", {0, 0, 0xB1, 0x8F}, "IDAT"},
+        {"tRNS", {0, 0x80}, "IDAT"},
+        {"tEXt", text, "IDAT"},
+        {"tEXt", text, "IEND"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> damaged = InsertChunk(good, PngChunk(c.type, c.data, true), c.before);
+        BytesInMemory bytes(damaged.data(), damaged.size());
+        BitmapBlock block;
+        BitmapDesc desc;
+        BitmapFindings findings;
+        ASSERT_EQ(kBitmapLoaded, ReadPngInto(bytes, block, desc, findings)) << c.type << " before " << c.before;
+        EXPECT_EQ(std::vector<std::string>{c.type}, findings.damagedChunks) << c.type << " before " << c.before;
+        // A damaged tRNS marks no colour transparent.
+        EXPECT_EQ(PngTransparency::kNone, findings.pngTransparency) << c.type;
+        // The same chunk undamaged says nothing.
+        const std::vector<std::uint8_t> sound = InsertChunk(good, PngChunk(c.type, c.data), c.before);
+        BytesInMemory soundBytes(sound.data(), sound.size());
+        ASSERT_EQ(kBitmapLoaded, ReadPngInto(soundBytes, block, desc, findings)) << c.type;
+        EXPECT_TRUE(findings.damagedChunks.empty()) << c.type;
+    }
+}
+
+// What the header claims becomes memory only where the compressed data can
+// hold it: deflate makes at most 1032 bytes of one, so the IDAT bytes bound
+// the rows, however long the file is besides. An image as compressible as
+// any (all zeros) is still taken.
+TEST(PngReader, TheCompressedDataBoundsTheMemoryAHeaderClaims) {
+    PngPicture flat;
+    flat.width = 4000;
+    flat.height = 2500;
+    flat.colourType = PNG_COLOR_TYPE_GRAY;
+    flat.samples.assign(std::size_t{flat.width} * flat.height, 0);
+    const std::vector<std::uint8_t> zeros = EncodePng(flat);
+    ASSERT_LT(zeros.size(), 20000u);
+    BytesInMemory zeroBytes(zeros.data(), zeros.size());
+    BitmapBlock block;
+    BitmapDesc desc;
+    BitmapFindings findings;
+    ASSERT_EQ(kBitmapLoaded, ReadPngInto(zeroBytes, block, desc, findings)) << findings.libraryMessage;
+    EXPECT_EQ(4000 * 2500u, desc.pixelBytes);
+
+    // The same claim with a few bytes of data, and 100 KB beside them.
+    const std::vector<std::uint8_t> header = {0, 0, 0x0F, 0xA0, 0, 0, 0x09, 0xC4, 8, 0, 0, 0, 0};
+    std::vector<std::uint8_t> data(16);
+    uLongf length = static_cast<uLongf>(data.size());
+    const std::uint8_t row[4] = {};
+    ASSERT_EQ(Z_OK, compress(data.data(), &length, row, sizeof row));
+    data.resize(length);
+    const std::vector<std::uint8_t> padding(100000, 0);
+    const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    for (const bool paddingFirst : {true, false}) {
+        std::vector<std::uint8_t> claim = signature;
+        for (const std::vector<std::uint8_t>& chunk :
+             {PngChunk("IHDR", header), paddingFirst ? PngChunk("vaNt", padding) : std::vector<std::uint8_t>{},
+              PngChunk("IDAT", data), PngChunk("IEND", {}), paddingFirst ? std::vector<std::uint8_t>{} : padding})
+            claim.insert(claim.end(), chunk.begin(), chunk.end());
+        BytesInMemory bytes(claim.data(), claim.size());
+        BitmapBlock untouched;
+        PngReading reading;
+        EXPECT_EQ(kBitmapBadHeader, reading.Begin(bytes, untouched, desc, findings)) << paddingFirst;
+        EXPECT_EQ(BitmapRefusal::kInvalidPng, findings.refusal);
+        EXPECT_EQ("the image data is too short to hold its pixels", findings.libraryMessage);
+        EXPECT_EQ(0u, untouched.Capacity()) << "memory was asked for";
     }
 }
 

@@ -14,7 +14,7 @@
 #include "bitmap/pixel_decoder.h"
 #include "cli/extract_command.h"
 #include "os/text.h"
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 #include "pack/pack_check.h"
 #include "support/bmp_writer.h"
 #include "support/directory_listing.h"
@@ -404,7 +404,7 @@ TEST_F(ExtractTest, PngRefusesWhatItCannotWriteBeforeReadingIt) {
 
 // A pack whose bytes from `cut` on fail to read, as a disk that gives way
 // after the pack was checked.
-class PackCutAt : public PackBytes {
+class PackCutAt : public ByteSource {
 public:
     PackCutAt(const Bytes& bytes, unsigned long long cut) : whole(bytes.data(), bytes.size()), cut(cut) {}
 
@@ -420,7 +420,7 @@ public:
     int failures = 0;
 
 private:
-    PackBytesInMemory whole;
+    BytesInMemory whole;
     unsigned long long cut;
 };
 
@@ -458,7 +458,7 @@ TEST_F(ExtractTest, APackThatFailsToReadMidwayStopsWithOneLine) {
 
 // A pack that removes the directory being extracted into the first time
 // the block at `at` is read, as another program might while the run goes on.
-class PackRemovingDirectory : public PackBytes {
+class PackRemovingDirectory : public ByteSource {
 public:
     PackRemovingDirectory(const Bytes& bytes, unsigned long long at, fs::path directory)
         : whole(bytes.data(), bytes.size()), at(at), directory(std::move(directory)) {}
@@ -472,7 +472,7 @@ public:
     std::string FailureText() const override { return whole.FailureText(); }
 
 private:
-    PackBytesInMemory whole;
+    BytesInMemory whole;
     unsigned long long at;
     fs::path directory;
 };

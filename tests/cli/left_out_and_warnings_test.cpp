@@ -15,6 +15,7 @@
 #include "os/text.h"
 #include "os/types.h"
 #include "support/bmp_writer.h"
+#include "support/png_writer.h"
 #include "support/temp_directory.h"
 #include "support/wide_path.h"
 #include "tool_run.h"
@@ -26,6 +27,15 @@ namespace {
 const Bytes kPngStart = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
 
 Bytes Good() { return BuildBmp(BmpSpec{}); }
+
+// A PNG image whose tEXt chunk, behind the pixels, has a bad checksum.
+Bytes PngWithDamagedText() {
+    const Bytes text = {'T', 'i', 't', 'l', 'e', 0, 'x'};
+    return InsertChunk(EncodePng(RandomPngPicture(4, 4, 2, 8, false, 1)), PngChunk("tEXt", text, true), "IEND");
+}
+
+const std::string kDamagedText =
+    "vantrel-pack: warning: {skin}/7.png: the PNG's tEXt chunk has a bad checksum, so it was ignored\n";
 
 Bytes Bmp(void (*adjust)(BmpSpec&)) {
     BmpSpec bmp;
@@ -265,7 +275,7 @@ TEST(LeftOutImages, AFileHeldUnsharedCannotBeOpened) {
     ASSERT_TRUE(os::WriteBytes(holder, bytes.data(), bytes.size()));
     os::FileKind kind = os::FileKind::kUnknown;
     std::uint64_t size = 0;
-    ASSERT_EQ(os::OpenRegularFile(held.c_str(), kind, size), os::kNoFile);
+    ASSERT_EQ(os::OpenRegularFile(held.c_str(), os::LookFirst::kYes, kind, size), os::kNoFile);
     const std::string reason = os::LastFailureText();
     ASSERT_FALSE(reason.empty());
     const std::string file = os::ToUtf8(held.c_str());
@@ -339,6 +349,7 @@ TEST(ConversionWarnings, OneLineEachAndThePackUnchanged) {
          "vantrel-pack: note: {skin}/4.bmp: " + later124, 0, {4}},
         {"the classic headers say nothing", {{L"4.bmp", Bmp([](BmpSpec& b) { b.headerSize = kCoreHeaderSize; })}},
          {L"-q"}, "", 0, {4}},
+        {"a damaged ancillary chunk, ignored", {{L"7.png", PngWithDamagedText()}}, {L"-q"}, kDamagedText, 0, {7}},
     });
 }
 
@@ -373,6 +384,8 @@ TEST(StrictConversion, WritesNoPackWhenAnythingIsAmiss) {
          LeftOut("3.bmp") + "vantrel-pack: {skin}/3.bmp: the 108-byte header is taken only without --classic-headers\n" +
              "vantrel-pack: --strict: 1 image left out, 0 warnings; no pack written\n",
          1, {}},
+        {"a damaged ancillary chunk", {{L"7.png", PngWithDamagedText()}}, {L"--strict", L"-q"},
+         kDamagedText + "vantrel-pack: --strict: 0 images left out, 1 warning; no pack written\n", 1, {}},
         {"nothing amiss", {{L"12.bmp", Good()}, {L"13.bmp", Good()}}, {L"--strict", L"-q"}, "", 0, {12, 13}},
     });
 }

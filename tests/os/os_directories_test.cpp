@@ -3,7 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "os/directories.h"
 #include "os/files.h"
@@ -50,16 +56,50 @@ TEST_F(OsDirectoriesTest, AFileInTheWayIsAFailureWithAReason) {
 }
 
 TEST_F(OsDirectoriesTest, TellsWhyADirectoryCannotBeListed) {
-    std::string reason;
-    EXPECT_TRUE(os::CanListDirectory(directory.Path().wstring().c_str(), reason));
-    EXPECT_TRUE(reason.empty());
+    std::vector<os::DirectoryEntry> entries;
+    EXPECT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*", entries));
+    EXPECT_TRUE(entries.empty());
     Write(Path(L"file"), "x");
     const std::wstring cases[] = {Path(L"missing"), Path(L"file")};
     for (const std::wstring& path : cases) {
-        std::string why;
-        EXPECT_FALSE(os::CanListDirectory(path.c_str(), why));
-        EXPECT_FALSE(why.empty());
+        entries = {{L"left over", os::FileKind::kRegular}};
+        EXPECT_FALSE(os::ListDirectory(path.c_str(), L"*", entries));
+        EXPECT_FALSE(os::LastFailureText().empty());
+        EXPECT_TRUE(entries.empty());
     }
+}
+
+// Each entry with what it names, a link as what it leads to, "." and ".."
+// never; the pattern's ending in any letter case.
+TEST_F(OsDirectoriesTest, ListsEntriesWithTheirKind) {
+    Write(Path(L"1.bmp"), "BM");
+    Write(Path(L"2.BMP"), "BM");
+    Write(Path(L"notes.txt"), "x");
+    std::filesystem::create_directory(std::filesystem::path(Path(L"sub.bmp")));
+#ifndef _WIN32
+    std::filesystem::create_symlink(std::filesystem::path(Path(L"1.bmp")), std::filesystem::path(Path(L"link.bmp")));
+    std::filesystem::create_symlink(std::filesystem::path(Path(L"gone")), std::filesystem::path(Path(L"dangling.bmp")));
+    std::filesystem::create_symlink("/dev/null", std::filesystem::path(Path(L"device.bmp")));
+    ASSERT_EQ(0, mkfifo(std::filesystem::path(Path(L"fifo.bmp")).c_str(), 0600));
+#endif
+    std::vector<os::DirectoryEntry> entries;
+    ASSERT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*.bmp", entries));
+    std::map<std::wstring, os::FileKind> kinds;
+    for (const os::DirectoryEntry& entry : entries)
+        kinds[entry.name] = entry.kind;
+    std::map<std::wstring, os::FileKind> expected = {
+        {L"1.bmp", os::FileKind::kRegular}, {L"2.BMP", os::FileKind::kRegular}, {L"sub.bmp", os::FileKind::kDirectory}};
+#ifndef _WIN32
+    expected[L"link.bmp"] = os::FileKind::kRegular;
+    expected[L"dangling.bmp"] = os::FileKind::kUnknown;
+    expected[L"device.bmp"] = os::FileKind::kDevice;
+    expected[L"fifo.bmp"] = os::FileKind::kFifo;
+#endif
+    EXPECT_EQ(expected, kinds);
+    EXPECT_EQ(expected.size(), entries.size());
+
+    ASSERT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*", entries));
+    EXPECT_EQ(expected.size() + 1, entries.size());  // notes.txt too, and no "." or ".."
 }
 
 TEST_F(OsDirectoriesTest, MovesWithoutReplacingOnlyToAFreeName) {

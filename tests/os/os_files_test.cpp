@@ -69,7 +69,10 @@ TEST_F(OsFilesTest, MissingFoldersMakeOpeningFail) {
     EXPECT_EQ(os::CreateNewFile(path.c_str(), path.c_str(), nameTaken), os::kNoFile);
     EXPECT_FALSE(nameTaken);
     EXPECT_EQ(os::OpenForAppend(path.c_str()), os::kNoFile);
-    EXPECT_EQ(os::OpenForReading(path.c_str()), nullptr);
+    os::FileKind kind = os::FileKind::kRegular;
+    std::uint64_t size = 0;
+    EXPECT_EQ(os::OpenRegularFile(path.c_str(), os::LookFirst::kYes, kind, size), os::kNoFile);
+    EXPECT_EQ(kind, os::FileKind::kUnknown);
     EXPECT_FALSE(os::RemoveFile(path.c_str()));
 }
 
@@ -213,11 +216,13 @@ TEST_F(OsFilesTest, WideNamesReachTheFileSystem) {
     os::CloseFile(file);
     EXPECT_TRUE(std::filesystem::exists(directory.Path() / std::filesystem::u8path(u8"Картинка 12.bmp")));
 
-    std::FILE* reading = os::OpenForReading(path.c_str());
-    ASSERT_NE(reading, nullptr);
+    os::FileKind kind = os::FileKind::kUnknown;
+    std::uint64_t size = 0;
+    const os::FileHandle reading = os::OpenRegularFile(path.c_str(), os::LookFirst::kYes, kind, size);
+    ASSERT_NE(reading, os::kNoFile);
     char bytes[3] = {};
-    EXPECT_EQ(std::fread(bytes, 1, 3, reading), 2u);
-    std::fclose(reading);
+    EXPECT_EQ(os::ReadBytesAt(reading, 0, bytes, 3), 2);
+    os::CloseFile(reading);
     EXPECT_EQ(std::string(bytes), "BM");
 }
 

@@ -27,7 +27,7 @@ TEST_F(OsRegularFileTest, ReadsAtOffsetsAndFewerBytesOnlyAtTheEnd) {
     std::ofstream{std::filesystem::path(path), std::ios::binary} << "0123456789";
     os::FileKind kind = os::FileKind::kUnknown;
     std::uint64_t size = 0;
-    const os::FileHandle file = os::OpenRegularFile(path.c_str(), kind, size);
+    const os::FileHandle file = os::OpenRegularFile(path.c_str(), os::LookFirst::kYes, kind, size);
     ASSERT_NE(file, os::kNoFile);
     EXPECT_EQ(kind, os::FileKind::kRegular);
     EXPECT_EQ(size, 10u);
@@ -61,7 +61,7 @@ TEST_F(OsRegularFileTest, WhatIsNoRegularFileIsNamedAndNotOpened) {
     for (const Case& c : cases) {
         os::FileKind kind = os::FileKind::kRegular;
         std::uint64_t size = 0;
-        EXPECT_EQ(os::OpenRegularFile(c.path.c_str(), kind, size), os::kNoFile);
+        EXPECT_EQ(os::OpenRegularFile(c.path.c_str(), os::LookFirst::kYes, kind, size), os::kNoFile);
         EXPECT_EQ(kind, c.kind);
         if (c.kind == os::FileKind::kUnknown) {
             EXPECT_FALSE(os::LastFailureText().empty());

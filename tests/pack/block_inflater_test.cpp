@@ -26,7 +26,7 @@ struct Received {
 
 InflateOutcome Inflate(const std::vector<std::uint8_t>& block, unsigned long long limit, Received& received,
                        unsigned long long& inflated) {
-    PackBytesInMemory pack(block.data(), block.size());
+    BytesInMemory pack(block.data(), block.size());
     return InflateBlock(pack, 0, static_cast<std::uint32_t>(block.size()), limit,
                         [&received](const std::uint8_t* bytes, std::size_t count) {
                             received.bytes.insert(received.bytes.end(), bytes, bytes + count);
@@ -103,7 +103,7 @@ TEST(BlockInflater, StopsWhenTheReceiverRefuses) {
     const std::vector<std::uint8_t> block = Compressed(std::vector<std::uint8_t>(200 * 1000, 1));
     int calls = 0;
     unsigned long long inflated = 0;
-    PackBytesInMemory pack(block.data(), block.size());
+    BytesInMemory pack(block.data(), block.size());
     const InflateOutcome outcome = InflateBlock(
         pack, 0, static_cast<std::uint32_t>(block.size()), 1 << 20,
         [&calls](const std::uint8_t*, std::size_t) { return ++calls < 2; }, inflated);

@@ -49,7 +49,7 @@ struct PackOfOneBlock {
 TEST(InflatedBlockReader, GivesTheBytesBackToFrontAndAtRandom) {
     const Bytes inflated = Inflated();
     const PackOfOneBlock pack(inflated);
-    PackBytesInMemory bytes(pack.bytes.data(), pack.bytes.size());
+    BytesInMemory bytes(pack.bytes.data(), pack.bytes.size());
     InflatedBlockReader reader(bytes, PackOfOneBlock::kAt, pack.size, inflated.size());
 
     // Rows of a bottom-up bitmap, the last first; 7000 does not divide a span.
@@ -78,7 +78,7 @@ TEST(InflatedBlockReader, GivesTheBytesBackToFrontAndAtRandom) {
 TEST(InflatedBlockReader, RefusesWhatTheBlockDoesNotHold) {
     const Bytes inflated(100 * 1000, 7);
     const PackOfOneBlock pack(inflated);
-    PackBytesInMemory bytes(pack.bytes.data(), pack.bytes.size());
+    BytesInMemory bytes(pack.bytes.data(), pack.bytes.size());
     std::uint8_t byte = 0;
     {
         InflatedBlockReader reader(bytes, PackOfOneBlock::kAt, pack.size, inflated.size());
@@ -94,7 +94,7 @@ TEST(InflatedBlockReader, RefusesWhatTheBlockDoesNotHold) {
 }
 
 // A pack whose bytes fail to read from `cut` on.
-class PackCutAt : public PackBytes {
+class PackCutAt : public ByteSource {
 public:
     PackCutAt(const Bytes& bytes, unsigned long long cut) : whole(bytes.data(), bytes.size()), cut(cut) {}
     unsigned long long Size() const override { return whole.Size(); }
@@ -104,7 +104,7 @@ public:
     std::string FailureText() const override { return "Input/output error"; }
 
 private:
-    PackBytesInMemory whole;
+    BytesInMemory whole;
     unsigned long long cut;
 };
 

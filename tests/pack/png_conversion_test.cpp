@@ -57,7 +57,7 @@ protected:
 
 TEST_F(PngConversionTest, DamageInThePixelsIsToldInListOrderForEveryJobCount) {
     WriteSkin();
-    builder.SetImageFiles(os::ImageFiles::kBmpAndPng);
+    builder.SetImageFiles(ImageFiles::kBmpAndPng);
     // What one job gives, prepared alone (then written) and streamed to the
     // pack, whose bytes are those of the steps.
     Events oneJob[2];
@@ -116,7 +116,7 @@ TEST_F(PngConversionTest, EachBlockIsTheReadersAndBmpFilesAloneUnlessAsked) {
     ASSERT_EQ(1u, builder.GetCount());
     EXPECT_EQ(30, builder.GetEntry(0).id);
 
-    builder.SetImageFiles(os::ImageFiles::kBmpAndPng);
+    builder.SetImageFiles(ImageFiles::kBmpAndPng);
     ASSERT_TRUE(builder.PrepareFromDirectory(Directory().c_str()));
     ASSERT_EQ(11u, builder.GetCount());
     for (std::uint32_t slot = 0; slot + 1 < builder.GetCount(); ++slot) {

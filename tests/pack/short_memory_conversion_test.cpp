@@ -109,7 +109,7 @@ TEST_F(ShortMemoryConversionTest, AnAllocationThatThrowsOnAWorkerStopsThePrepara
     for (int i = 1; i <= 12; ++i)
         ASSERT_TRUE(WriteFileBytes(images.Child(std::to_wstring(10 + i) + L".png"),
                                    EncodePng(RandomPngPicture(40, 30, 2, 8, false, i))));
-    builder.SetImageFiles(os::ImageFiles::kBmpAndPng);
+    builder.SetImageFiles(ImageFiles::kBmpAndPng);
     const std::wstring pack = PathOf(L"out.res");
     const Bytes old(300, 0x77);
     for (const bool streamed : {false, true}) {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 
-class WatchedBytes : public PackBytes {
+class WatchedBytes : public ByteSource {
 public:
     static constexpr unsigned long long kNeverFails = ~0ULL;
 

@@ -1,19 +1,11 @@
 #include "support/file_bytes.h"
 
-#include <cstdio>
-
-#include "os/files.h"
+#include "base/file_bytes.h"
 
 bool ReadFileBytes(const wchar_t* path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = os::OpenForReading(path);
-    if (file == nullptr)
+    FileBytes file;
+    if (!file.Open(path))
         return false;
-    bytes.clear();
-    std::uint8_t chunk[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool complete = std::ferror(file) == 0;
-    std::fclose(file);
-    return complete;
+    bytes.resize(static_cast<std::size_t>(file.Size()));
+    return bytes.empty() || file.Read(0, bytes.data(), bytes.size());
 }

@@ -1,9 +1,12 @@
 #include "support/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <cstring>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 int PngPicture::Channels() const {
     switch (colourType) {
@@ -95,5 +98,34 @@ std::vector<std::uint8_t> EncodePng(const PngPicture& picture) {
     png_write_image(png, pointers.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::vector<std::uint8_t> PngChunk(const char* type, const std::vector<std::uint8_t>& data, bool badChecksum) {
+    std::vector<std::uint8_t> chunk;
+    const auto put32 = [&chunk](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    put32(static_cast<std::uint32_t>(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(data.size() + 4)));
+    put32(badChecksum ? ~crc : crc);
+    return chunk;
+}
+
+std::vector<std::uint8_t> InsertChunk(const std::vector<std::uint8_t>& png, const std::vector<std::uint8_t>& chunk,
+                                      const char* before) {
+    std::size_t at = 8;
+    while (at + 8 <= png.size() && std::memcmp(png.data() + at + 4, before, 4) != 0) {
+        const std::uint32_t length = std::uint32_t{png[at]} << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        at += 12 + length;
+    }
+    if (at + 8 > png.size())
+        throw std::runtime_error(std::string("no ") + before + " chunk");
+    std::vector<std::uint8_t> out(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(at), png.end());
     return out;
 }

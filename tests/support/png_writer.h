@@ -25,3 +25,13 @@ PngPicture RandomPngPicture(std::uint32_t width, std::uint32_t height, int colou
                             bool interlaced, unsigned seed, int paletteEntries = 0);
 
 std::vector<std::uint8_t> EncodePng(const PngPicture& picture);
+
+// One chunk as a PNG file holds it: length, type, data and its checksum,
+// made wrong where asked.
+std::vector<std::uint8_t> PngChunk(const char* type, const std::vector<std::uint8_t>& data,
+                                   bool badChecksum = false);
+
+// `png` with `chunk` put in front of its first chunk of type `before`
+// ("IDAT", "IEND").
+std::vector<std::uint8_t> InsertChunk(const std::vector<std::uint8_t>& png, const std::vector<std::uint8_t>& chunk,
+                                      const char* before);

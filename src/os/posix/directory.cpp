@@ -1,20 +1,22 @@
-// The bitmaps of a directory. Windows leaves the order to the file system;
-// here the names are sorted the way NTFS lists a directory (the UTF-16 units
-// of the upper-cased names, compared as numbers), so that a pack built here
+// A directory's listing. Windows leaves the order to the file system; here
+// the names are sorted the way NTFS lists a directory (the UTF-16 units of
+// the upper-cased names, compared as numbers), so that a pack built here
 // comes out as the Windows program builds it from the same directory there.
 // Windows' "*.bmp" search also matches 8.3 short names (so "a.bmpx" can
-// appear there); only real ".bmp" (and ".png") names match here. BMP and PNG
-// files share the one order.
+// appear there); only the names themselves match here.
 #include <dirent.h>
+#include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <wctype.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "os/directories.h"
 #include "os/files.h"
+#include "os/posix/file_kind.h"
 #include "os/text.h"
 #include "os/types.h"
 
@@ -60,45 +62,90 @@ std::u16string CollationKey(const std::wstring& name, const UpperCase& upper) {
 
 // NTFS order, then the exact name: two names that differ only in letter case
 // cannot share an NTFS directory, but they can share one here.
-void SortAsNtfsLists(std::vector<std::wstring>& names) {
+void SortAsNtfsLists(std::vector<DirectoryEntry>& entries) {
     const UpperCase upper;
-    std::vector<std::pair<std::u16string, std::wstring>> keyed;
-    keyed.reserve(names.size());
-    for (std::wstring& name : names)
-        keyed.emplace_back(CollationKey(name, upper), std::move(name));
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        names[i] = std::move(keyed[i].second);
+    std::vector<std::pair<std::u16string, DirectoryEntry>> keyed;
+    keyed.reserve(entries.size());
+    for (DirectoryEntry& entry : entries)
+        keyed.emplace_back(CollationKey(entry.name, upper), std::move(entry));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& one, const auto& other) {
+        return one.first != other.first ? one.first < other.first : one.second.name < other.second.name;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = std::move(keyed[i].second);
 }
 
-// Windows lists every match but a directory: a link counts as what it points
-// to, and one that leads nowhere (dangling, a loop) as a file. FIFOs and
-// devices are listed too; the reader refuses them, so the user sees which
-// element is missing.
-bool IsDirectory(const std::string& path, const dirent& entry) {
+// Letter case folded for ASCII only, as the search folds it, the same under
+// every locale.
+wchar_t FoldCase(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+// "*" followed by an ending, matched as the ending of the name.
+bool Matches(const std::wstring& name, const wchar_t* pattern) {
+    const std::size_t length = std::wcslen(pattern);
+    if (length == 0 || pattern[0] != L'*')
+        return name == pattern;
+    const std::size_t ending = length - 1;
+    return name.size() >= ending &&
+           std::equal(pattern + 1, pattern + length, name.end() - static_cast<std::ptrdiff_t>(ending),
+                      [](wchar_t p, wchar_t c) { return FoldCase(p) == FoldCase(c); });
+}
+
+// What the entry's type tells; a link, or a file system that tells nothing,
+// is looked at (a link as what it leads to, as Windows lists it).
+FileKind EntryKind(DIR* stream, const dirent& entry) {
+    switch (entry.d_type) {
+    case DT_REG: return FileKind::kRegular;
+    case DT_DIR: return FileKind::kDirectory;
+    case DT_FIFO: return FileKind::kFifo;
+    case DT_CHR:
+    case DT_BLK: return FileKind::kDevice;
+    case DT_SOCK: return FileKind::kOther;
+    default: break;
+    }
     struct stat status;
-    if (stat(path.c_str(), &status) == 0)
-        return S_ISDIR(status.st_mode);
-    return entry.d_type == DT_DIR;
+    if (fstatat(dirfd(stream), entry.d_name, &status, 0) != 0)
+        return FileKind::kUnknown;
+    return KindOf(status.st_mode);
+}
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 }  // namespace
 
-std::vector<std::wstring> ListBitmapNames(const wchar_t* directory, ImageFiles files) {
-    std::vector<std::wstring> names;
-    const std::string directoryPath = ToUtf8(directory);
-    DIR* const stream = opendir(directoryPath.c_str());
+bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries) {
+    entries.clear();
+    const std::string path = ToUtf8(directory);
+    DIR* const stream = opendir(path.c_str());
     if (!stream)
-        return names;
+        return false;
+    // Opening can succeed where reading fails (an I/O error on the device).
+    errno = 0;
     while (const dirent* found = readdir(stream)) {
+        if (IsDotOrDotDot(found->d_name))
+            continue;
         std::wstring name = FromUtf8(found->d_name);
-        if (HasImageExtension(name, files) &&
-            !IsDirectory(directoryPath + static_cast<char>(kPathSeparator) + found->d_name, *found))
-            names.push_back(std::move(name));
+        if (Matches(name, pattern))
+            entries.push_back({std::move(name), EntryKind(stream, *found)});
+        errno = 0;
     }
+    bool listed = errno == 0;
+    // A directory that may be read but not searched lists names whose files
+    // cannot be reached: "." inside it is reached only with search permission.
+    struct stat status;
+    listed = listed && fstatat(dirfd(stream), ".", &status, 0) == 0;
+    const int reason = errno;
     closedir(stream);
-    SortAsNtfsLists(names);
-    return names;
+    errno = reason;
+    if (!listed) {
+        entries.clear();
+        return false;
+    }
+    SortAsNtfsLists(entries);
+    return true;
 }
 
 }  // namespace os

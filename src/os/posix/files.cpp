@@ -10,7 +10,7 @@
 #include "os/files.h"
 #include "os/posix/descriptor.h"
 #include "os/posix/directory_of.h"
-#include "os/reading_stream.h"
+#include "os/posix/file_kind.h"
 #include "os/text.h"
 #include "os/types.h"
 
@@ -193,23 +193,6 @@ bool SyncFileSystemOf(const wchar_t* directory) {
     return synced;
 }
 
-// A FIFO or a device put in a file's place must not hold the run: the open
-// does not wait, and what it opened is used only when it is a regular file
-// (whose reads O_NONBLOCK does not change).
-namespace {
-
-FileKind KindOf(mode_t mode) {
-    if (S_ISREG(mode))
-        return FileKind::kRegular;
-    if (S_ISDIR(mode))
-        return FileKind::kDirectory;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return FileKind::kDevice;
-    return S_ISFIFO(mode) ? FileKind::kFifo : FileKind::kOther;
-}
-
-}  // namespace
-
 WriteTarget InspectWriteTarget(const wchar_t* path, bool followLinks, FileKind& kind) {
     kind = FileKind::kUnknown;
     const std::string name = ToUtf8(path);
@@ -238,16 +221,21 @@ bool SameFile(const wchar_t* first, const wchar_t* second) {
            one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size) {
+// A FIFO or a device put in a file's place must not hold the run: the open
+// does not wait, and what it opened is used only when it is a regular file
+// (whose reads O_NONBLOCK does not change).
+FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size) {
     kind = FileKind::kUnknown;
     const std::string name = ToUtf8(path);
     // Looked at before it is opened, so that a device is not even opened.
     struct stat status;
-    if (stat(name.c_str(), &status) != 0)
-        return kNoFile;
-    if (KindOf(status.st_mode) != FileKind::kRegular) {
-        kind = KindOf(status.st_mode);
-        return kNoFile;
+    if (look == LookFirst::kYes) {
+        if (stat(name.c_str(), &status) != 0)
+            return kNoFile;
+        if (KindOf(status.st_mode) != FileKind::kRegular) {
+            kind = KindOf(status.st_mode);
+            return kNoFile;
+        }
     }
     // Without blocking, and judged again by what was opened: the name may
     // have been given to a FIFO in between.
@@ -263,19 +251,6 @@ FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& s
     }
     size = static_cast<std::uint64_t>(status.st_size);
     return ToHandle(descriptor);
-}
-
-// A directory is worded as such; a FIFO or a device as an argument that
-// does not fit.
-void SetRefusedKindFailure(FileKind kind) {
-    errno = kind == FileKind::kDirectory ? EISDIR : EINVAL;
-}
-
-std::FILE* StreamFromHandle(FileHandle file) {
-    std::FILE* const stream = fdopen(ToDescriptor(file), "rb");
-    if (!stream)
-        CloseFile(file);
-    return stream;
 }
 
 long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count) {

@@ -1,29 +1,55 @@
-// The bitmaps of a directory, as the file system's own "*.bmp" search sees
-// them, in its order. The search also matches 8.3 short names, so a long name
-// such as "a.bmpx" can be listed too: the platform decides what matches.
-// With PNG files too, all names are searched and the long names decide, so
-// that BMP and PNG files come in the file system's one order of all names.
+// A directory's listing, as the file system's own search sees it, in its
+// order. The search also matches 8.3 short names, so a long name such as
+// "a.bmpx" can be listed for "*.bmp": the platform decides what matches.
+#include "os/directories.h"
 #include "os/files.h"
 #include "os/types.h"
 #include "os/win32/windows_api.h"
 
 namespace os {
+namespace {
 
-std::vector<std::wstring> ListBitmapNames(const wchar_t* directory, ImageFiles files) {
-    std::vector<std::wstring> names;
-    const bool bmpOnly = files == ImageFiles::kBmp;
-    const std::wstring pattern = std::wstring(directory) + kPathSeparator + (bmpOnly ? L"*.bmp" : L"*");
+bool IsDotOrDotDot(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+// A link (a reparse point) is looked at when it is opened, as what it leads to.
+FileKind KindOfAttributes(DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return FileKind::kDirectory;
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FileKind::kUnknown : FileKind::kRegular;
+}
+
+}  // namespace
+
+bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries) {
+    entries.clear();
+    // The search words a missing directory and a file in its place alike.
+    const DWORD attributes = GetFileAttributesW(directory);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
+    const HANDLE search = FindFirstFileW((std::wstring(directory) + kPathSeparator + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;  // nothing matches
+    }
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            (bmpOnly || HasImageExtension(found.cFileName, files)))
-            names.emplace_back(found.cFileName);
+        if (!IsDotOrDotDot(found.cFileName))
+            entries.push_back({found.cFileName, KindOfAttributes(found.dwFileAttributes)});
     } while (FindNextFileW(search, &found));
+    const DWORD end = GetLastError();
     FindClose(search);
-    return names;
+    SetLastError(end);
+    if (end != ERROR_NO_MORE_FILES) {
+        entries.clear();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace os

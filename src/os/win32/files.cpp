@@ -1,11 +1,7 @@
-#include <fcntl.h>
-#include <io.h>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "os/files.h"
-#include "os/reading_stream.h"
 #include "os/types.h"
 #include "os/win32/windows_api.h"
 
@@ -195,30 +191,26 @@ bool SameFile(const wchar_t* first, const wchar_t* second) {
            one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
 }
 
-// Opened as the C library's "rb" opens a file (read access, shared for
-// reading and writing), then handed to it. A device named like a bitmap
-// (COM1.bmp, AUX.bmp, NUL.bmp) opens the device: it is refused before any
-// read could wait on it.
-FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& size) {
+// Opened for reading, shared for reading and writing. A device named like a
+// bitmap (COM1.bmp, AUX.bmp, NUL.bmp) opens the device: it is refused before
+// any read could wait on it.
+FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size) {
     kind = FileKind::kUnknown;
-    const DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return kNoFile;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        kind = FileKind::kDirectory;
-        return kNoFile;
+    if (look == LookFirst::kYes) {
+        const DWORD attributes = GetFileAttributesW(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return kNoFile;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            kind = FileKind::kDirectory;
+            return kNoFile;
+        }
     }
     const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return kNoFile;
     // A name such as COM1 opens a device, which a read would wait on.
-    switch (GetFileType(file)) {
-    case FILE_TYPE_DISK: kind = FileKind::kRegular; break;
-    case FILE_TYPE_CHAR: kind = FileKind::kDevice; break;
-    case FILE_TYPE_PIPE: kind = FileKind::kFifo; break;
-    default: kind = FileKind::kOther; break;
-    }
+    kind = KindOfType(GetFileType(file));
     LARGE_INTEGER bytes{};
     if (kind != FileKind::kRegular || !GetFileSizeEx(file, &bytes)) {
         const DWORD error = GetLastError();
@@ -230,23 +222,6 @@ FileHandle OpenRegularFile(const wchar_t* path, FileKind& kind, std::uint64_t& s
     }
     size = static_cast<std::uint64_t>(bytes.QuadPart);
     return static_cast<FileHandle>(file);
-}
-
-void SetRefusedKindFailure(FileKind kind) {
-    SetLastError(kind == FileKind::kDirectory ? ERROR_DIRECTORY : ERROR_NOT_SUPPORTED);
-}
-
-// Handed to the C library as its own "rb" would have opened the file.
-std::FILE* StreamFromHandle(FileHandle file) {
-    const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDONLY | _O_BINARY);
-    if (descriptor < 0) {
-        CloseFile(file);
-        return nullptr;
-    }
-    std::FILE* const stream = _wfdopen(descriptor, L"rb");
-    if (!stream)
-        _close(descriptor);
-    return stream;
 }
 
 long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count) {

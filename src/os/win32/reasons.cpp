@@ -1,10 +1,7 @@
-// Failure reasons through Win32, and whether a directory can be listed (with
-// the reason when not); the reason is the thread's last error as the system
-// words it.
-#include "os/directories.h"
+// Failure reasons through Win32: the thread's last error as the system words
+// it.
 #include "os/reasons.h"
 #include "os/text.h"
-#include "os/types.h"
 #include "os/win32/windows_api.h"
 
 namespace os {
@@ -35,26 +32,6 @@ Failure LastFailure() {
 
 void RestoreFailure(Failure failure) {
     SetLastError(static_cast<DWORD>(failure));
-}
-
-bool CanListDirectory(const wchar_t* directory, std::string& reason) {
-    const DWORD attributes = GetFileAttributesW(directory);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        reason = LastFailureText();
-        return false;
-    }
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        reason = ErrorText(ERROR_DIRECTORY);
-        return false;
-    }
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((std::wstring(directory) + kPathSeparator + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        reason = LastFailureText();
-        return false;
-    }
-    FindClose(search);
-    return true;
 }
 
 }  // namespace os

@@ -1,8 +1,8 @@
-#include "pack/pack_bytes.h"
+#include "base/byte_source.h"
 
 #include <cstring>
 
-bool PackBytesInMemory::Read(unsigned long long at, std::uint8_t* copy, std::size_t count) {
+bool BytesInMemory::Read(unsigned long long at, std::uint8_t* copy, std::size_t count) {
     if (at > size || count > size - at)
         return false;
     if (count > 0)
@@ -10,6 +10,6 @@ bool PackBytesInMemory::Read(unsigned long long at, std::uint8_t* copy, std::siz
     return true;
 }
 
-std::string PackBytesInMemory::FailureText() const {
+std::string BytesInMemory::FailureText() const {
     return "outside the bytes given";
 }

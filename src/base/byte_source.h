@@ -1,14 +1,15 @@
-// Where the checker and the extractor read a pack's bytes: at offsets, in
-// pieces of their choosing, so that a pack never has to be held whole.
+// Where every reader gets its bytes, a pack's or an image's: at positions,
+// in pieces of its choosing, so that nothing has to be held whole and no
+// reader keeps a place in a stream.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-class PackBytes {
+class ByteSource {
 public:
-    virtual ~PackBytes() = default;
+    virtual ~ByteSource() = default;
 
     virtual unsigned long long Size() const = 0;
 
@@ -18,10 +19,10 @@ public:
     virtual std::string FailureText() const = 0;
 };
 
-// A pack already in memory (tests, fuzzers): every read inside it succeeds.
-class PackBytesInMemory : public PackBytes {
+// Bytes already in memory (tests, fuzzers): every read inside them succeeds.
+class BytesInMemory : public ByteSource {
 public:
-    PackBytesInMemory(const std::uint8_t* bytes, std::size_t size) : bytes(bytes), size(size) {}
+    BytesInMemory(const std::uint8_t* bytes, std::size_t size) : bytes(bytes), size(size) {}
 
     unsigned long long Size() const override { return size; }
     bool Read(unsigned long long at, std::uint8_t* copy, std::size_t count) override;
