@@ -89,7 +89,8 @@ void ReadAndWriteBack(const Bytes& bytes) {
     FUZZ_REQUIRE(ExtractedPngRefusal(fields, blockBytes).empty());
     const auto read = [&](unsigned long long from, std::uint8_t* bytes, std::size_t count) {
         FUZZ_REQUIRE(from <= blockBytes && count <= blockBytes - from);
-        std::memcpy(bytes, block.Data() + from, count);
+        if (count > 0)
+            std::memcpy(bytes, block.Data() + from, count);
         return true;
     };
     const PngExtraction written = WriteExtractedPng(file, fields, blockBytes, read, problem);
