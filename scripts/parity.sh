@@ -184,10 +184,11 @@ for set in skin large edge; do
       checked=$((checked + 1))
     done
 
-    # --list and --extract: the same lines (from the same relative name) and
-    # the same files.
+    # --list and --extract: the same lines (from the same relative name; the
+    # exe's end in CRLF, as Windows reads text) and the same files.
     name=$(basename "$ours")
-    (cd "$work" && "$tool" --list "$name") >"$work/list-native" || fail "vantrel-pack --list $name failed"
+    (cd "$work" && "$tool" --list "$name") | sed 's/$/\r/' >"$work/list-native" ||
+      fail "vantrel-pack --list $name failed"
     (cd "$work" && timeout 120 wine "$tool_exe" --list "$name" </dev/null 2>/dev/null) >"$work/list-exe" ||
       fail "vantrel-pack.exe --list $name failed"
     cmp "$work/list-native" "$work/list-exe" || fail "the two tools list $name differently"

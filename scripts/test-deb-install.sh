@@ -61,6 +61,8 @@ inside env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomm
   { cat "$scratch/install.log"; fail "apt-get install failed"; }
 check "vantrel-pack --version names the package's version first" \
   test "$(inside vantrel-pack --version | head -n 1)" = "vantrel-pack $version"
+check "vantrel-pack --version gives the MIT licence" \
+  grep -qx 'License MIT: .*' <<<"$(inside vantrel-pack --version)"
 # What bash-completion loads when vantrel-pack is first completed.
 check "the completion offers the options" grep -qx -- '--contact-sheet' <<<"$(inside bash --norc -c '
   source /usr/share/bash-completion/completions/vantrel-pack &&

@@ -14,6 +14,7 @@
 #include "cli/out_of_memory.h"
 #include "cli/shown_text.h"
 #include "cli/usage_text.h"
+#include "os/console.h"
 #include "os/reasons.h"
 
 namespace {
@@ -78,8 +79,12 @@ int FinishStandardOutput(int status, std::FILE* out, std::FILE* err) {
         // A stream closed from the start that was never written to has lost
         // nothing.
         errno = 0;
-        if (std::fclose(out) == 0 || errno == EBADF)
-            return status;
+        if (std::fclose(out) == 0 || errno == EBADF) {
+            // On Windows the text may still be on its way to a file or pipe.
+            errno = 0;
+            if (os::StandardOutputDelivered())
+                return status;
+        }
         failed = true;
     }
     std::string reason;

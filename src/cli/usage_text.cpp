@@ -26,7 +26,7 @@ const char* const kToolUsage =
     "                     take only *.bmp files with the 12- and 40-byte headers,\n"
     "                     exactly as the Windows program does\n"
     "      --strict       write no pack when an image is left out or a warning\n"
-    "                     is given, and exit with 1\n"
+    "                     is given (a note is none), and exit with 1\n"
     "      --list PACK    print the header and the entries of PACK and check it\n"
     "      --extract PACK DIR\n"
     "                     write one BMP file per entry of PACK into DIR (created\n"
@@ -42,11 +42,20 @@ const char* const kToolUsage =
     "\n"
     "Progress lines go to standard error, and so do, one line each, the reason\n"
     "an image was left out and the warnings: a name without a leading number\n"
-    "(element 0), an element given by several files, a 108- or 124-byte header\n"
-    "(which vantrel.exe leaves out), an alpha mask, a PNG's transparency (which\n"
-    "the pack drops) and its 16-bit samples (rounded to 8). Exit status:\n"
+    "(element 0), a number after blanks, with a sign or held at 2147483647, an\n"
+    "element given by several files, an alpha mask, a PNG's transparency (which\n"
+    "the pack drops) and its 16-bit samples (rounded to 8). A 108- or 124-byte\n"
+    "header, which only vantrel.exe leaves out, gets a note. A run that left\n"
+    "images out ends with how many of how many, quiet or not. Exit status:\n"
     "0 success, 1 the pack was not written (or --list found a problem, or\n"
     "--extract did not write every file, or --contact-sheet drew an entry only\n"
     "in part), 2 usage error.\n";
 
-const char* const kToolVersion = "vantrel-pack " VANTREL_VERSION "\n";
+// The version first, for the scripts that read it; then, as GNU tools have
+// it, the copyright and the licence.
+const char* const kToolVersion =
+    "vantrel-pack " VANTREL_VERSION "\n"
+    "Copyright (C) 2026-2027 The Vantrel developers\n"
+    "License MIT: <https://opensource.org/license/mit>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";

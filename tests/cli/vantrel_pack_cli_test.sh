@@ -12,9 +12,12 @@ skin=$(cd "$2" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
+source "$(dirname "$0")/redirected_text.sh"
 
 # expect <status> <description> <command...>: runs the command with its
 # output in $scratch/out and $scratch/err and checks its exit status.
+# On Windows every line of a file is to end in CRLF, as Windows programs
+# read text; the checks below then read the lines without the CR.
 expect() {
   local want=$1 what=$2; shift 2
   "$@" >"$scratch/out" 2>"$scratch/err"
@@ -23,6 +26,7 @@ expect() {
     echo "FAIL: $what: exit status $got, expected $want"; sed 's/^/  | /' "$scratch/err"
     failures=$((failures + 1))
   fi
+  [ -z "$windows" ] || lines_end_in_crlf "$what" "$scratch/out" "$scratch/err"
 }
 check() {  # check <description> <test expression...>
   local what=$1; shift
@@ -185,7 +189,9 @@ for output in "$scratch/shared/" "$scratch/shared" .; do
 done
 check "nothing is written for a directory as output" test -z "$(find "$scratch/shared" -name '*.res')"
 expect 0 "--version" "$tool" --version
-check "--version names the program" grep -qx 'vantrel-pack [0-9][0-9.]*' "$scratch/out"
+check "--version names the program on its first line" test "$(head -n 1 "$scratch/out" | grep -cx 'vantrel-pack [0-9][0-9.]*')" -eq 1
+check "--version gives the copyright and the licence under it" \
+  test "$(sed -n '2p;3p' "$scratch/out" | grep -c '^Copyright (C) [0-9-]* The Vantrel developers$\|^License MIT: ')" -eq 2
 expect 1 "--list of a file that does not exist" "$tool" --list "$scratch/missing.res"
 
 expect 0 "--jobs 1" "$tool" -q --jobs 1 -o "$scratch/one.res" "$skin"

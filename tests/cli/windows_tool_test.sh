@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # vantrel-pack.exe as a Windows user runs it (under Wine): "/?", the version
 # resource, arguments outside the ANSI code page, a UNC path, a path over 260
-# characters, a Cyrillic name on a console and redirected to a file, where
+# characters, a Cyrillic name on a console and redirected to a file, text to
+# a file or a pipe in the console's code page (chcp 866, 437, 65001), where
 # outputs go (drive-relative, \\?\, read-only, a sheet over its pack), and
 # Ctrl+C or a kill during a write; one section a run, so that a section that cannot
 # run here is told as skipped.
 # Usage: windows_tool_test.sh <vantrel-pack.exe> <sample skin directory> <version>
-#          <console_interrupt.exe> paths-and-console|outputs|ctrl-c|killed
+#          <console_interrupt.exe> paths-and-console|code-pages|outputs|ctrl-c|killed
 set -u
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
@@ -14,6 +15,7 @@ version=$3
 interrupter=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
 section=$5
 source "$(dirname "$0")/../../scripts/wine-env.sh"
+source "$(dirname "$0")/redirected_text.sh"
 scratch=$(mktemp -d)
 unc_host="$WINEPREFIX/dosdevices/unc/vantrel-test-$$"
 trap 'rm -rf "$scratch" "$unc_host"' EXIT
@@ -24,7 +26,8 @@ skip() { echo "SKIP: $*"; exit 77; }
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 
 # expect <status> <description> <arguments...>: runs the exe with its output
-# in $scratch/out and $scratch/err and checks its exit status.
+# in $scratch/out and $scratch/err and checks its exit status and that every
+# line ends in CRLF (which it then drops).
 expect() {
   local want=$1 what=$2; shift 2
   timeout 120 wine "$exe" "$@" </dev/null >"$scratch/out" 2>"$scratch/err"
@@ -33,6 +36,7 @@ expect() {
     echo "FAIL: $what: exit status $got, expected $want"; sed 's/^/  | /' "$scratch/err"
     failures=$((failures + 1))
   fi
+  lines_end_in_crlf "$what" "$scratch/out" "$scratch/err"
 }
 check() {  # check <description> <test expression...>
   local what=$1; shift
@@ -40,7 +44,7 @@ check() {  # check <description> <test expression...>
 }
 # all_checks_pass <pack path as Windows sees it>: --list finds nothing wrong.
 all_checks_pass() {
-  timeout 120 wine "$exe" --list "$1" </dev/null 2>/dev/null | grep -q ': all checks passed$'
+  timeout 120 wine "$exe" --list "$1" </dev/null 2>/dev/null | tr -d '\r' | grep -q ': all checks passed$'
 }
 
 # On a console (a terminal, which Wine makes the program's console) the text
@@ -67,10 +71,9 @@ paths_and_console() {
   expect 0 "/?" '/?'
   check "/? prints the usage as --help does" cmp -s "$scratch/out" "$scratch/help"
   check "the usage names the program" grep -q '^Usage: vantrel-pack' "$scratch/help"
-  check "redirected text keeps its newlines as written" test "$(grep -c $'\r' "$scratch/help")" -eq 0
 
   expect 0 "--version" --version
-  check "--version prints the build's version" test "$(cat "$scratch/out")" = "vantrel-pack $version"
+  check "--version prints the build's version first" test "$(head -n 1 "$scratch/out" | tr -d '\r')" = "vantrel-pack $version"
   # The version resource's strings, UTF-16 in the exe: each value follows its key.
   resource_version=$(strings -el -n 3 "$exe" | grep -A1 -x 'ProductVersion' | tail -1)
   check "the version resource says the same version ($resource_version)" test "$resource_version" = "$version"
@@ -140,6 +143,56 @@ paths_and_console() {
   # A terminal shows an empty line as nothing: compare the lines with text.
   on_console "$scratch" --help | grep -v '^$' >"$scratch/console-help"
   check "the console shows the whole usage" cmp -s "$scratch/console-help" <(grep -v '^$' "$scratch/help")
+}
+
+# Text to a file or a pipe as cmd's more and find and PowerShell read it: in
+# the console's output code page (chcp), UTF-8 for 65001, lines ending in
+# CRLF, and '?' for a character the code page lacks, never a look-alike (the
+# full-width "ｓｋｉｎ" must not become "skin"). cmd has a console only on a
+# terminal, which script gives it; the names reach cmd through the
+# environment, as a command line in a batch file would be read in the OEM
+# code page.
+code_pages() {
+  command -v script >/dev/null || skip "the code pages need script(1) for a console"
+  local folder="$scratch/Паки"
+  mkdir "$folder"
+  cp "$skin/1.bmp" "$folder/ｓｋｉｎ.bmp"
+  cp "$skin/2.bmp" "$folder/2.bmp"
+  expect 0 "a pack of the Cyrillic folder" -q -o "$(windows_path "$folder/скин.res")" "$(windows_path "$folder")"
+  export VANTREL_EXE=$(windows_path "$exe") VANTREL_PACK_FILE=$(windows_path "$folder/скин.res")
+  export VANTREL_FOLDER=$(windows_path "$folder")
+  local page pack_name
+  for page in 866 437 65001; do
+    (cd "$scratch" && TERM=xterm timeout 120 script -qec "wine cmd /c \"chcp $page >nul & \
+%VANTREL_EXE% --list %VANTREL_PACK_FILE% > list-$page.txt & \
+%VANTREL_EXE% --list %VANTREL_PACK_FILE% | more > more-$page.txt & \
+%VANTREL_EXE% -q -o again %VANTREL_FOLDER% 2> warnings-$page.txt\"" /dev/null) </dev/null >/dev/null 2>&1
+    case $page in
+      866) pack_name=$'\x8f\xa0\xaa\xa8\\\xe1\xaa\xa8\xad.res' ;;  # Паки\скин.res
+      437) pack_name='????\????.res' ;;
+      65001) pack_name='Паки\скин.res' ;;
+    esac
+    for text in list more warnings; do
+      check "chcp $page: $text gives a file" test -s "$scratch/$text-$page.txt"
+    done
+    check "chcp $page: the listing names the pack in code page $page" \
+      grep -qaF "$pack_name: size " "$scratch/list-$page.txt"
+    check "chcp $page: so it reaches more through a pipe" grep -qaF "$pack_name: size " "$scratch/more-$page.txt"
+    lines_end_in_crlf "chcp $page: the listing" "$scratch/list-$page.txt"
+    lines_end_in_crlf "chcp $page: the warnings" "$scratch/warnings-$page.txt"
+    if [ "$page" = 65001 ]; then
+      check "chcp 65001: the full-width name is UTF-8" grep -qaF 'ｓｋｉｎ.bmp: the name starts with no digit' \
+        "$scratch/warnings-$page.txt"
+    else
+      check "chcp $page: a full-width name is '?'" \
+        grep -qaF '\????.bmp: the name starts with no digit' "$scratch/warnings-$page.txt"
+      check "chcp $page: never its look-alike" test -z "$(grep -aF 'skin.bmp' "$scratch/warnings-$page.txt")"
+      check "chcp $page: the names are not UTF-8" \
+        test -z "$(grep -aF -e 'Паки' -e 'ｓｋｉｎ' "$scratch/list-$page.txt" "$scratch/warnings-$page.txt")"
+    fi
+  done
+  check "no console: the text is UTF-8" grep -qF "$(windows_path "$folder/скин.res"): size " \
+    <(timeout 120 wine "$exe" --list "$(windows_path "$folder/скин.res")" </dev/null 2>/dev/null)
 }
 
 # Ctrl+C during the write: the temporary file is removed, the old pack stays,
@@ -290,6 +343,7 @@ PYTHON
 
 case $section in
   paths-and-console) paths_and_console ;;
+  code-pages) code_pages ;;
   outputs) outputs ;;
   ctrl-c) ctrl_c ;;
   killed) killed ;;

@@ -38,6 +38,11 @@ for program in vantrel.exe vantrel-pack.exe; do
   check "$program has sections" grep -q ' \.text ' <<<"$sections"
   check "$program is stripped: no debugging sections, no symbol table" \
     test -z "$(grep -E ' \.debug_' <<<"$sections"; x86_64-w64-mingw32-objdump --syms "$unzipped/$program" | grep -E '^\[ *[0-9]+\]')"
+  for field in 'CompanyName' 'The Vantrel project' 'LegalCopyright' 'The Vantrel developers. MIT License.'; do
+    check "$program's version resource gives '$field'" python3 -c '
+import sys
+sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' "$unzipped/$program" "$field"
+  done
 done
 for text in $texts; do
   check "$text starts with the UTF-8 byte-order mark" test "$(head -c 3 "$unzipped/$text" | od -An -tx1)" = " ef bb bf"
@@ -106,7 +111,7 @@ check "vantrel-pack.exe writes its pack" test -f "$drive_c/out/tool.res"
 check "both programs write the same pack" cmp -s "$drive_c/out/batch.res" "$drive_c/out/tool.res"
 run vantrel-pack.exe --list 'C:\out\tool.res' >"$scratch/list"
 check "--list checks the pack" grep -q '^C:\\out\\tool.res: .*' "$scratch/list"
-check "--list finds it undamaged" grep -qx 'C:\\out\\tool.res: all checks passed' "$scratch/list"
+check "--list finds it undamaged, its lines ending in CRLF" grep -qx $'C:\\\\out\\\\tool.res: all checks passed\r' "$scratch/list"
 run vantrel-pack.exe --quiet --extract 'C:\out\tool.res' 'C:\out\back' >/dev/null
 check "--extract writes one file per image" \
   test "$(ls "$drive_c/out/back" | wc -l)" -eq "$(ls "$root/samples/skin"/*.bmp | wc -l)"

@@ -4,4 +4,8 @@ namespace os {
 
 void UseUtf8StandardStreams() {}
 
+bool StandardOutputDelivered() {
+    return true;
+}
+
 }  // namespace os
