@@ -193,7 +193,7 @@ std::string ExtractedPngRefusal(const BitmapFields& fields, unsigned long long b
 PngExtraction WriteExtractedPng(os::FileHandle file, const BitmapFields& fields, unsigned long long blockBytes,
                                 const BlockRead& read, std::string& problem) {
     std::vector<std::uint8_t> palette(fields.paletteBytes);
-    if (!read(0, palette.data(), palette.size()))
+    if (!palette.empty() && !read(0, palette.data(), palette.size()))
         return Unread(problem);
     PngWriter png(file, PngPreset::kKept);
     if (IsRunLength(fields.compression))
