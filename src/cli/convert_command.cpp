@@ -180,7 +180,7 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
                     run.write = theBuilder.WritePackWithOutcome();
             }
         } else {
-            run = theBuilder.PrepareAndWritePack(directory, output.c_str(), warn);
+            run = theBuilder.PrepareAndWritePack(directory, listing.images, output.c_str(), warn);
         }
     } catch (const std::bad_alloc&) {
         // The images are fine; the machine is not: no pack without them.
