@@ -1,7 +1,6 @@
 #include "pack/inflated_block_reader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -11,14 +10,11 @@ namespace {
 
 constexpr std::size_t kInputBytes = 64 * 1024;
 constexpr std::size_t kNoSpan = std::numeric_limits<std::size_t>::max();
-
-// What a kept state costs (zlib's state and its 32 KB window), weighed
-// against the span held: the two together are least where they are equal.
-std::size_t SpanBytesFor(unsigned long long inflatedBytes) {
-    constexpr double kStateBytes = 40 * 1024;
-    const double balanced = std::sqrt(static_cast<double>(inflatedBytes) * kStateBytes);
-    return static_cast<std::size_t>(std::clamp(balanced, 64.0 * 1024, 4.0 * 1024 * 1024));
-}
+// 192 MiB back to front: 24 segments' states and 16 spans' states beside
+// one span, 2.1 MB, where a state kept for every span of a balanced size
+// took 5.7 MB.
+constexpr std::size_t kSpanBytes = 512 * 1024;
+constexpr std::size_t kSpansPerSegment = 16;
 
 }  // namespace
 
@@ -29,8 +25,7 @@ void InflatedBlockReader::StreamEnd::operator()(z_stream* stream) const {
 
 InflatedBlockReader::InflatedBlockReader(ByteSource& pack, unsigned long long at, std::uint32_t size,
                                          unsigned long long inflatedBytes)
-    : pack(pack), at(at), size(size), inflatedBytes(inflatedBytes), spanBytes(SpanBytesFor(inflatedBytes)),
-      held(kNoSpan) {}
+    : pack(pack), at(at), size(size), inflatedBytes(inflatedBytes), spansSegment(kNoSpan), held(kNoSpan) {}
 
 InflatedBlockReader::~InflatedBlockReader() = default;
 
@@ -38,9 +33,9 @@ bool InflatedBlockReader::Read(unsigned long long from, std::uint8_t* bytes, std
     if (from > inflatedBytes || count > inflatedBytes - from)
         return false;
     while (count > 0) {
-        if (!Hold(static_cast<std::size_t>(from / spanBytes)))
+        if (!Hold(static_cast<std::size_t>(from / kSpanBytes)))
             return false;
-        const std::size_t offset = static_cast<std::size_t>(from % spanBytes);
+        const std::size_t offset = static_cast<std::size_t>(from % kSpanBytes);
         const std::size_t piece = std::min(count, span.size() - offset);
         std::memcpy(bytes, span.data() + offset, piece);
         bytes += piece;
@@ -55,24 +50,23 @@ bool InflatedBlockReader::Hold(std::size_t wanted) {
         return true;
     held = kNoSpan;
     if (!live || wanted < liveSpan) {
-        // Behind the live stream, or before it began: again from the state
-        // kept where that span begins, or from the block's start.
-        if (wanted < starts.size()) {
+        // Behind the live stream: again from the nearest state kept before
+        // the span, or from the block's start.
+        const std::size_t segment = wanted / kSpansPerSegment;
+        const std::size_t inSegment = wanted % kSpansPerSegment;
+        bool restarted;
+        if (segment == spansSegment && inSegment < spanStarts.size())
+            restarted = Restart(spanStarts[inSegment], wanted);
+        else if (segment < segments.size())
+            restarted = Restart(segments[segment], segment * kSpansPerSegment);
+        else {
             live.reset(new z_stream{});
-            if (inflateCopy(live.get(), starts[wanted].get()) != Z_OK) {
-                live.reset();
-                return false;
-            }
-            // Its input is read again from where that state had read to.
-            live->avail_in = 0;
-            liveSpan = wanted;
-        } else {
-            live.reset(new z_stream{});
-            if (inflateInit(live.get()) != Z_OK) {
-                live.reset();
-                return false;
-            }
+            restarted = inflateInit(live.get()) == Z_OK;
             liveSpan = 0;
+        }
+        if (!restarted) {
+            live.reset();
+            return false;
         }
     }
     while (liveSpan <= wanted)
@@ -82,15 +76,37 @@ bool InflatedBlockReader::Hold(std::size_t wanted) {
     return true;
 }
 
+bool InflatedBlockReader::Restart(const Stream& start, std::size_t span) {
+    live.reset(new z_stream{});
+    if (inflateCopy(live.get(), start.get()) != Z_OK)
+        return false;
+    // Its input is read again from where that state had read to.
+    live->avail_in = 0;
+    liveSpan = span;
+    return true;
+}
+
 bool InflatedBlockReader::InflateNextSpan() {
-    if (liveSpan == starts.size()) {
+    const auto keep = [this](std::vector<Stream>& starts) {
         Stream start(new z_stream{});
         if (inflateCopy(start.get(), live.get()) != Z_OK)
             return false;
         starts.push_back(std::move(start));
+        return true;
+    };
+    const std::size_t segment = liveSpan / kSpansPerSegment;
+    if (liveSpan % kSpansPerSegment == 0 && segment == segments.size() && !keep(segments))
+        return false;
+    // The spans' states of one segment at a time: those of the segment the
+    // stream enters now.
+    if (segment != spansSegment) {
+        spanStarts.clear();
+        spansSegment = segment;
     }
-    const unsigned long long first = static_cast<unsigned long long>(liveSpan) * spanBytes;
-    span.resize(static_cast<std::size_t>(std::min<unsigned long long>(spanBytes, inflatedBytes - first)));
+    if (liveSpan % kSpansPerSegment == spanStarts.size() && !keep(spanStarts))
+        return false;
+    const unsigned long long first = static_cast<unsigned long long>(liveSpan) * kSpanBytes;
+    span.resize(static_cast<std::size_t>(std::min<unsigned long long>(kSpanBytes, inflatedBytes - first)));
     input.resize(kInputBytes);
     live->next_out = span.data();
     live->avail_out = static_cast<uInt>(span.size());

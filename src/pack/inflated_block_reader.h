@@ -1,10 +1,10 @@
-// A block's inflated bytes read at any offset without holding them: the
-// block inflates from its start once, keeping the inflater's state where
-// each span of its bytes begins, and a read behind what has been inflated
-// starts again from the span it falls in. Reading a block back to front, as
-// the rows of a bottom-up bitmap are written top first, costs two passes;
-// memory is one span and the states kept (each about 40 KB), a few
-// megabytes however far the block inflates.
+// A block's inflated bytes read at any offset without holding them: one
+// span of them is held, and the inflater's state (about 40 KB each) is kept
+// where each segment of spans begins and where each span of the segment
+// last passed begins. A read behind what has been inflated starts again
+// from the nearest state kept. Reading a block back to front, as the rows
+// of a bottom-up bitmap are written top first, costs three passes; memory
+// stays near two megabytes for a block of 200 MB.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +38,8 @@ private:
 
     // Makes `span` the one held.
     bool Hold(std::size_t span);
+    // The live stream as the state `start` left it.
+    bool Restart(const Stream& start, std::size_t span);
     // Inflates the live stream's next span into the buffer.
     bool InflateNextSpan();
 
@@ -45,10 +47,11 @@ private:
     unsigned long long at;
     std::uint32_t size;
     unsigned long long inflatedBytes;
-    std::size_t spanBytes;
     Stream live;
-    std::size_t liveSpan = 0;  // the span the live stream inflates next
-    std::vector<Stream> starts;  // the inflater as each span begins
+    std::size_t liveSpan = 0;        // the span the live stream inflates next
+    std::vector<Stream> segments;    // the inflater as each segment begins
+    std::size_t spansSegment;        // the segment whose spans' starts are kept
+    std::vector<Stream> spanStarts;  // the inflater as each of them begins
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> span;
     std::size_t held;

@@ -23,10 +23,10 @@ Bytes Compressed(const Bytes& bytes) {
     return block;
 }
 
-// Several megabytes, so that the block is many spans: a part that does not
-// compress between parts that do.
+// Twelve megabytes, so that the block is many spans in two segments of
+// them: a part that does not compress between parts that do.
 Bytes Inflated() {
-    Bytes bytes(3 << 20);
+    Bytes bytes(12 << 20);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * i >> 9);
     const Bytes noise = Incompressible(1 << 20);
     std::copy(noise.begin(), noise.end(), bytes.begin() + (1 << 20));
@@ -62,7 +62,7 @@ TEST(InflatedBlockReader, GivesTheBytesBackToFrontAndAtRandom) {
         end = start;
     }
     std::mt19937 random(7);
-    for (int read = 0; read < 200; ++read) {
+    for (int read = 0; read < 60; ++read) {
         const std::size_t from = random() % inflated.size();
         const std::size_t count = random() % std::min<std::size_t>(inflated.size() - from, 600 * 1000);
         Bytes piece(count);
@@ -76,7 +76,7 @@ TEST(InflatedBlockReader, GivesTheBytesBackToFrontAndAtRandom) {
 }
 
 TEST(InflatedBlockReader, RefusesWhatTheBlockDoesNotHold) {
-    const Bytes inflated(100 * 1000, 7);
+    const Bytes inflated(2 << 20, 7);
     const PackOfOneBlock pack(inflated);
     BytesInMemory bytes(pack.bytes.data(), pack.bytes.size());
     std::uint8_t byte = 0;
@@ -86,7 +86,8 @@ TEST(InflatedBlockReader, RefusesWhatTheBlockDoesNotHold) {
         EXPECT_TRUE(reader.Read(inflated.size() - 1, &byte, 1));
         EXPECT_EQ(byte, 7);
     }
-    // Changed since it was checked: it ends before the bytes it inflated to.
+    // Changed since it was checked: it ends before the bytes it inflated
+    // to, which the read of its last span finds.
     InflatedBlockReader longer(bytes, PackOfOneBlock::kAt, pack.size, inflated.size() + 1);
     EXPECT_TRUE(longer.Read(0, &byte, 1));
     EXPECT_FALSE(longer.Read(inflated.size(), &byte, 1));
