@@ -22,8 +22,13 @@ long OpenDescriptorCount() {
 #endif
 }
 
+// Field by field: the record has padding, which no assignment need copy.
 bool SameDesc(const BitmapDesc& a, const BitmapDesc& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return a.paletteBytes == b.paletteBytes && a.width == b.width && a.height == b.height &&
+           a.planes == b.planes && a.bitCount == b.bitCount && a.compression == b.compression &&
+           a.pixelBytes == b.pixelBytes && a.xPelsPerMeter == b.xPelsPerMeter &&
+           a.yPelsPerMeter == b.yPelsPerMeter && a.coloursUsed == b.coloursUsed &&
+           a.coloursImportant == b.coloursImportant;
 }
 
 }  // namespace
