@@ -60,3 +60,11 @@ constexpr int kTemporaryNameAttempts = 100;
 // What the last ReplaceFileContent in this process found at a target it
 // refused as kNotRegular.
 os::FileKind RefusedTargetKind();
+
+// Before it writes a target, ReplaceFileContent removes that target's
+// temporary files (its TemporaryName of any process id and attempt) that a
+// killed run left in the target's directory, and only those that no writer
+// holds (os::RemoveAbandonedFile). A directory is looked into once a run:
+// an extraction writes thousands of files into one. Each file removed is
+// handed to `report` (none is by default); null stops the reports.
+void ReportRemovedLeftovers(std::function<void(const Str& path)> report);

@@ -14,6 +14,7 @@
 #include "cli/out_of_memory.h"
 #include "cli/shown_text.h"
 #include "cli/usage_text.h"
+#include "base/replace_file.h"
 #include "os/console.h"
 #include "os/reasons.h"
 
@@ -58,6 +59,14 @@ int RunCommand(const std::vector<std::wstring>& arguments, std::FILE* out, std::
 }  // namespace
 
 int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std::FILE* err) {
+    // Quiet or not, a file removed is said.
+    ReportRemovedLeftovers([err](const Str& path) {
+        std::fprintf(err, "vantrel-pack: removed %s, left by a run that was killed\n",
+                     ShownText(path.c_str()).c_str());
+    });
+    struct StopReports {
+        ~StopReports() { ReportRemovedLeftovers(nullptr); }
+    } stopReports;
     // Memory that runs out where a command does not say what it leaves
     // undone ends it with the reason; whatever it was writing is gone with
     // the exception.

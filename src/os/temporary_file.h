@@ -1,10 +1,14 @@
 // The file that is written whole before it replaces another, made so that no
-// way the process can end leaves it behind. Natively it has no name while it
-// is written (O_TMPFILE) where the file system allows, and is named only for
-// the move, with the terminating signals held off; elsewhere it carries a
-// temporary name, removed by a signal that ends the process. On Windows the
-// system is told to delete it when its handle closes, which a killed process
-// does too, and that is undone only for the move.
+// way the process can end leaves it behind, or else that a later run can
+// tell it was left. Natively it has no name while it is written (O_TMPFILE)
+// where the file system allows, and is named only for the move, with the
+// terminating signals held off; elsewhere it carries a temporary name,
+// removed by a signal that ends the process. On Windows the system is told
+// to delete it when its handle closes, which a killed process does too, and
+// that is undone only for the move. A process killed (SIGKILL, a power cut
+// aside) while the file has a name leaves it; its writer held it until then
+// (natively a shared flock, on Windows its handle, which shares no writing),
+// so a file of that name that nobody holds was left.
 #pragma once
 
 #include <functional>
@@ -39,5 +43,12 @@ bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, Mo
 
 // Closes the file and removes it.
 void DiscardTemporaryFile(TemporaryFile& file);
+
+// Removes the regular file `path` when no writer holds it (see above): one
+// that a writer left when it was killed. False, and the file untouched,
+// when one does, or it is gone or no regular file. A process id in its name
+// would prove nothing: ids are reused, and a shared folder has other
+// machines' writers.
+bool RemoveAbandonedFile(const wchar_t* path);
 
 }  // namespace os

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -37,6 +40,44 @@ const std::vector<std::uint8_t> kNewContent(300, 'n');
 bool WriteNewContent(os::FileHandle file) {
     return os::WriteBytes(file, kNewContent.data(), kNewContent.size());
 }
+
+// A file written and then held open as a running writer holds its
+// temporary file: natively with a shared flock, on Windows with a handle
+// that shares no writing.
+class HeldFile {
+public:
+    HeldFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+        EXPECT_TRUE(WriteFileBytes(path, bytes));
+#ifdef _WIN32
+        handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(handle, INVALID_HANDLE_VALUE);
+#else
+        descriptor = open(std::filesystem::path(path).c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_GE(descriptor, 0);
+        EXPECT_EQ(flock(descriptor, LOCK_SH), 0);
+#endif
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { Release(); }
+    void Release() {
+#ifdef _WIN32
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+#else
+        if (descriptor >= 0) close(descriptor);
+        descriptor = -1;
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE handle = INVALID_HANDLE_VALUE;
+#else
+    int descriptor = -1;
+#endif
+};
 
 class ReplaceFileTest : public ::testing::Test {
 protected:
@@ -72,11 +113,14 @@ TEST_F(ReplaceFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
     ExpectOldTargetAlone();
 }
 
+// A writer that still runs holds its file: it is neither overwritten nor
+// removed, and the next name is taken.
 TEST_F(ReplaceFileTest, NeverOverwritesAFileThatHappensToCarryTheTemporaryName) {
     const std::vector<std::uint8_t> bystander = {'m', 'i', 'n', 'e'};
     const std::wstring taken = TemporaryName(target, 0).c_str();
-    ASSERT_TRUE(WriteFileBytes(taken, bystander));
+    HeldFile held(taken, bystander);
     EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    held.Release();
     EXPECT_EQ(ReadWholeFile(taken), bystander);
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
     EXPECT_EQ(NamesIn(scratch.Path()).size(), 2u);
@@ -94,12 +138,14 @@ TEST_F(ReplaceFileTest, TemporaryNamesAreThisProcesssOwnAndDistinct) {
 TEST_F(ReplaceFileTest, EveryTemporaryNameTakenCreatesNothing) {
     WriteOldTarget();
     const std::vector<std::uint8_t> bystander = {'m', 'i', 'n', 'e'};
+    std::vector<std::unique_ptr<HeldFile>> held;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
-        ASSERT_TRUE(WriteFileBytes(TemporaryName(target, attempt).c_str(), bystander));
+        held.push_back(std::make_unique<HeldFile>(TemporaryName(target, attempt).c_str(), bystander));
     bool writeCalled = false;
     const auto write = [&writeCalled](os::FileHandle) { return writeCalled = true; };
     EXPECT_EQ(ReplaceFileContent(target, write), ReplaceOutcome::kNotCreated);
     const std::string reason = os::LastFailureText();
+    held.clear();
     EXPECT_FALSE(writeCalled);
 #ifndef _WIN32
     EXPECT_EQ(reason, "File exists");
@@ -107,6 +153,45 @@ TEST_F(ReplaceFileTest, EveryTemporaryNameTakenCreatesNothing) {
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kOldContent);
     EXPECT_EQ(ReadWholeFile(TemporaryName(target, 0).c_str()), bystander);
     EXPECT_EQ(NamesIn(scratch.Path()).size(), kTemporaryNameAttempts + 1u);
+}
+
+// What killed writers left at the target's temporary names, of any process
+// id and attempt, goes with the next write of that target, each removal
+// said; a file still held, a name of another target or of another pattern,
+// and a name in another directory stay.
+TEST_F(ReplaceFileTest, LeftoversOfKilledWritersOfTheTargetAreRemoved) {
+    WriteOldTarget();
+    const std::vector<std::uint8_t> left = {'l', 'e', 'f', 't'};
+    const std::wstring base = std::wstring(target.c_str());
+    const std::vector<std::wstring> leftovers = {base + L".1.0.tmp", base + L".4000000.17.tmp",
+                                                 std::wstring(TemporaryName(target, 3).c_str())};
+    for (const std::wstring& path : leftovers) ASSERT_TRUE(WriteFileBytes(path, left));
+    const std::vector<std::wstring> kept = {L"other.res.1.0.tmp", L"skin.res.1.tmp", L"skin.res.x.0.tmp",
+                                            L"skin.res.1.0.tmp.bak", L"skin.res.1.0.tmp.1.0.tmp"};
+    for (const std::wstring& name : kept) ASSERT_TRUE(WriteFileBytes(scratch.Child(name), left));
+    ASSERT_TRUE(std::filesystem::create_directory(scratch.Child(L"deeper")));
+    ASSERT_TRUE(WriteFileBytes(scratch.Child(L"deeper") / L"skin.res.1.0.tmp", left));
+    HeldFile running(base + L".2.0.tmp", left);
+
+    std::vector<std::wstring> reported;
+    ReportRemovedLeftovers([&reported](const Str& path) { reported.emplace_back(path.c_str()); });
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    ReportRemovedLeftovers(nullptr);
+    running.Release();
+
+    std::sort(reported.begin(), reported.end());
+    std::vector<std::wstring> removed = leftovers;
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(reported, removed);
+    for (const std::wstring& path : leftovers) EXPECT_FALSE(std::filesystem::exists(path));
+    std::vector<std::wstring> left_there = kept;
+    left_there.insert(left_there.end(), {L"deeper", L"skin.res", L"skin.res.2.0.tmp"});
+    std::sort(left_there.begin(), left_there.end());
+    std::vector<std::wstring> names = NamesIn(scratch.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, left_there);
+    EXPECT_TRUE(std::filesystem::exists(scratch.Child(L"deeper") / L"skin.res.1.0.tmp"));
+    EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
 }
 
 // A file kept where it is: written to a name nothing carries, and a file

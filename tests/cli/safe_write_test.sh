@@ -5,7 +5,7 @@
 # section a run, so that a section that cannot run here is told as skipped.
 # Usage: safe_write_test.sh <vantrel-pack> <sample skin directory> <section>
 #   section: parallel | planted | linked-pack | ordinary-user | interrupts
-#            | deaths (the campaign of every signal at every moment)
+#            | leftovers | deaths (the campaign of every signal at every moment)
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
@@ -75,15 +75,17 @@ planted() {
   check "  the link is not followed" test ! -e "$scratch/escaped.bmp"
   rm -rf "$scratch/out/x"
 
-  plant_and_run 'for n in $(seq 0 99); do echo mine >m.res.$$.$n.tmp; done' -q -o "$scratch/out/m.res" "$scratch/a"
+  # Links: a file nobody holds at such a name would be a killed run's.
+  plant_and_run 'echo mine >mine && for n in $(seq 0 99); do ln -s mine m.res.$$.$n.tmp; done' \
+    -q -o "$scratch/out/m.res" "$scratch/a"
   check "every temporary name taken: the run fails" test $? -eq 1
   check "  naming the pack and the reason" \
     grep -qx "vantrel-pack: cannot create $scratch/out/m\.res: File exists" "$scratch/err"
   check "  no pack is written" test ! -e "$scratch/out/m.res"
-  check "  the files found there stay" test "$(cat "$scratch"/out/m.res.*.tmp | grep -c mine)" -eq 100
-  rm -f "$scratch"/out/m.res*
+  check "  the links found there stay" test "$(find "$scratch/out" -name 'm.res.*.tmp' -type l | wc -l)" -eq 100
+  rm -f "$scratch"/out/m.res* "$scratch/out/mine"
 
-  plant_and_run 'mkdir x && for n in $(seq 0 99); do echo mine >x/1.bmp.$$.$n.tmp; done' \
+  plant_and_run 'mkdir x && for n in $(seq 0 99); do ln -s nowhere x/1.bmp.$$.$n.tmp; done' \
     -q --extract "$scratch/a.res" x
   check "every temporary name of one extracted file taken: the run fails" test $? -eq 1
   check "  naming the file and the reason" \
@@ -253,6 +255,50 @@ interrupts() {
   check "  and leaves no temporary file" no_temporary_in "$scratch/out/x"
 }
 
+# kill -9 where the file has its temporary name (just before the move over
+# the old file) leaves it, unnamed from the start or not, for -o and for
+# --extract --force; the next run of either removes it, in the target's
+# directory alone, and says so. A file at such a name that a running writer
+# holds (flock(1) stands in for it) stays.
+leftovers() {
+  syscall_numbers
+  local mode directory left
+  for mode in unnamed named; do
+    directory=$(mktemp -d "$scratch/left.XXXX")
+    cp "$scratch/b.res" "$directory/i.res"
+    die_at KILL rename enter "$mode" "$directory" -o "$directory/i.res" "$scratch/a" || continue
+    left=$(compgen -G "$directory/i.res.*.tmp")
+    check "kill -9 just before the move ($mode) leaves the temporary file" test -f "$left"
+    mkdir "$directory/deeper"
+    cp "$left" "$directory/deeper/"
+    "$tool" -q -o "$directory/i.res" "$scratch/b" 2>"$scratch/err"
+    check "  the next run succeeds" test $? -eq 0
+    check "  removing it" test ! -e "$left"
+    check "  and saying so" grep -qxF "vantrel-pack: removed $left, left by a run that was killed" "$scratch/err"
+    check "  and nothing else" test "$(wc -l <"$scratch/err")" -eq 1
+    check "  a file of that name in another directory stays" test -f "$directory/deeper/$(basename "$left")"
+    rm -rf "$directory"
+  done
+
+  directory=$scratch/out/x
+  mkdir "$directory"
+  "$tool" -q --extract "$scratch/a.res" "$directory" || exit 1
+  die_at KILL rename enter unnamed "$directory" --extract --force "$scratch/b.res" "$directory" &&
+    left=$(compgen -G "$directory/*.bmp.*.tmp") &&
+    check "kill -9 during --extract --force leaves a temporary file" test -f "$left"
+  "$tool" -q --extract --force "$scratch/b.res" "$directory" 2>"$scratch/err"
+  check "  the next --extract --force succeeds" test $? -eq 0
+  check "  removing it and saying so" \
+    grep -qxF "vantrel-pack: removed $left, left by a run that was killed" "$scratch/err"
+  check "  nothing is left beside the files" no_temporary_in "$directory"
+
+  echo held >"$directory/1.bmp.1.0.tmp"
+  flock -s "$directory/1.bmp.1.0.tmp" "$tool" -q --extract --force "$scratch/b.res" "$directory" 2>"$scratch/err"
+  check "a run beside a file that a writer holds succeeds" test $? -eq 0
+  check "  and leaves the file alone" test "$(cat "$directory/1.bmp.1.0.tmp")" = held
+  check "  saying nothing" test ! -s "$scratch/err"
+}
+
 # Every terminating signal at every moment of a write, unnamed and named,
 # and kill -9 at random moments of a larger write; prints what was tried.
 deaths() {
@@ -301,7 +347,7 @@ deaths() {
 }
 
 case $section in
-  parallel | planted | linked-pack | ordinary-user | interrupts | deaths) ;;
+  parallel | planted | linked-pack | ordinary-user | interrupts | leftovers | deaths) ;;
   *) echo "safe_write_test.sh: unknown section $section" >&2; exit 2 ;;
 esac
 prepare_skins

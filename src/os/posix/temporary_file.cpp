@@ -1,9 +1,12 @@
 // The unnamed file is linked to its temporary name through /proc/self/fd,
 // which any user may do (linkat with AT_EMPTY_PATH needs a privilege). Where
-// O_TMPFILE or /proc is missing, the file is created under that name.
+// O_TMPFILE or /proc is missing, the file is created under that name. The
+// writer holds a shared flock on the file from its creation to its move,
+// which a later run's exclusive one cannot take while it lives.
 #include "os/temporary_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +30,27 @@ std::string ProcessPathOf(int descriptor) {
     return path;
 }
 
+// The writer's lock; false only when a remover holds the file. A file system
+// without flocks holds none, and then no remover takes the file either.
+bool HoldAsWriter(int descriptor) {
+    int result;
+    do
+        result = flock(descriptor, LOCK_SH | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno != EWOULDBLOCK;
+}
+
+bool SameInode(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Whether `path` is still the name of the open file.
+bool StillNamed(int descriptor, const std::string& path) {
+    struct stat opened;
+    struct stat named;
+    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && SameInode(opened, named);
+}
+
 // An unnamed file in `directory` that can be named later, with the bits of
 // `model` when given (as CreateNewFile gives them); -1 where that cannot be.
 int OpenUnnamed(const std::string& directory, const struct stat* model) {
@@ -38,7 +62,8 @@ int OpenUnnamed(const std::string& directory, const struct stat* model) {
     static std::atomic<bool> namesThroughProc{false};
     if (!namesThroughProc.load())
         namesThroughProc.store(access(ProcessPathOf(descriptor).c_str(), F_OK) == 0);
-    if ((model && fchmod(descriptor, model->st_mode & 0777) != 0) || !namesThroughProc.load()) {
+    if ((model && fchmod(descriptor, model->st_mode & 0777) != 0) || !namesThroughProc.load() ||
+        !HoldAsWriter(descriptor)) {
         close(descriptor);
         return -1;
     }
@@ -74,6 +99,15 @@ bool CreateNamed(const wchar_t* target, const std::function<std::wstring(int)>& 
             // Created and armed for removal as one step, for any signal.
             NameChange change(file.removal);
             file.handle = CreateNewFile(file.name.c_str(), target, nameTaken);
+            // A remover that met the new file before its lock has it: the
+            // name is the remover's, and the next one is tried.
+            const std::string name = ToUtf8(file.name.c_str());
+            if (file.handle != kNoFile &&
+                !(HoldAsWriter(ToDescriptor(file.handle)) && StillNamed(ToDescriptor(file.handle), name))) {
+                CloseFile(file.handle);
+                file.handle = kNoFile;
+                nameTaken = true;
+            }
             change.armed = file.handle != kNoFile;
         }
         if (file.handle != kNoFile) {
@@ -153,9 +187,15 @@ bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, Mo
         DiscardTemporaryFile(file);
         return false;
     }
-    // A close that fails may have lost data; the descriptor is gone anyway.
+    // The lock lives on in a duplicate until the move: a close that fails
+    // may have lost data, and the descriptor is gone anyway.
+    const int keeper = fcntl(ToDescriptor(file.handle), F_DUPFD_CLOEXEC, 0);
+    if (keeper < 0) {
+        DiscardTemporaryFile(file);
+        return false;
+    }
     const bool closed = CloseFile(file.handle);
-    file.handle = kNoFile;
+    file.handle = ToHandle(keeper);
     if (!closed) {
         DiscardTemporaryFile(file);
         return false;
@@ -170,9 +210,23 @@ bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, Mo
             errno = reason;
         }
     }
+    close(keeper);
     ReleaseRemoval(file.removal);
     file = TemporaryFile{};
     return moved;
+}
+
+bool RemoveAbandonedFile(const wchar_t* path) {
+    const std::string name = ToUtf8(path);
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status;
+    const bool removed = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                         flock(descriptor, LOCK_EX | LOCK_NB) == 0 && StillNamed(descriptor, name) &&
+                         unlink(name.c_str()) == 0;
+    close(descriptor);
+    return removed;
 }
 
 void DiscardTemporaryFile(TemporaryFile& file) {

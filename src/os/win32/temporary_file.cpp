@@ -1,7 +1,9 @@
 // The delete disposition is set on the handle as soon as the file exists and
 // cleared just before the move, so the file goes with its handle, however
 // the process ends (TerminateProcess, a killed Wine process): the system,
-// not the program, closes that handle.
+// not the program, closes that handle. The handle stays open through the
+// move (it shares deletion, which a move needs), so a remover, which asks to
+// share nothing, cannot open the file before it has its final name.
 #include "os/temporary_file.h"
 
 #include "os/files.h"
@@ -53,13 +55,31 @@ bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring
 bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when) {
     const NameChange change;
     const bool kept = DeleteOnClose(file.handle, false);
-    // A close that fails may have lost data.
-    const bool closed = CloseFile(file.handle) && kept;
-    const bool moved = closed && (replace ? MoveFileOver : MoveFileNoReplace)(file.name.c_str(), to, when);
-    if (kept && !moved)
+    const bool moved = kept && (replace ? MoveFileOver : MoveFileNoReplace)(file.name.c_str(), to, when);
+    const DWORD reason = GetLastError();
+    // The data were flushed through the handle before: its close loses
+    // nothing, and what the move gave up goes with it.
+    const bool goesWithHandle = moved || !kept || DeleteOnClose(file.handle, true);
+    CloseFile(file.handle);
+    if (!goesWithHandle)
         Remove(file.name);
+    SetLastError(reason);
     file = TemporaryFile{};
     return moved;
+}
+
+bool RemoveAbandonedFile(const wchar_t* path) {
+    const HANDLE file = CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool removed =
+        GetFileInformationByHandle(file, &information) &&
+        !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+        DeleteOnClose(file, true);
+    CloseHandle(file);
+    return removed;
 }
 
 void DiscardTemporaryFile(TemporaryFile& file) {
