@@ -21,7 +21,9 @@ stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 folder="vantrel-$version-windows-x64"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cmake --install "$build" --component windows --prefix "$stage/$folder" --strip >/dev/null ||
+# strip stamps a PE file with the time it ran, or with SOURCE_DATE_EPOCH: 0,
+# as the exes were linked.
+SOURCE_DATE_EPOCH=0 cmake --install "$build" --component windows --prefix "$stage/$folder" --strip >/dev/null ||
   fail "the install rules of $build failed (is its target windows-dist built?)"
 manifest="$build/install_manifest_windows.txt"
 [ -s "$manifest" ] || fail "cmake wrote no $manifest"

@@ -36,6 +36,10 @@ check "unzip gives the programs mode 0755 and the texts 0644" test \
 for program in vantrel.exe vantrel-pack.exe; do
   sections=$(x86_64-w64-mingw32-objdump --section-headers "$unzipped/$program")
   check "$program has sections" grep -q ' \.text ' <<<"$sections"
+  # Stripped, it keeps the link's empty time stamp: two zips made a second
+  # apart are the same.
+  check "$program carries no time stamp" \
+    grep -q $'^Time/Date\t*Thu Jan  1 00:00:00 1970$' <(TZ=UTC x86_64-w64-mingw32-objdump -p "$unzipped/$program")
   check "$program is stripped: no debugging sections, no symbol table" \
     test -z "$(grep -E ' \.debug_' <<<"$sections"; x86_64-w64-mingw32-objdump --syms "$unzipped/$program" | grep -E '^\[ *[0-9]+\]')"
   for field in 'CompanyName' 'The Vantrel project' 'LegalCopyright' 'The Vantrel developers. MIT License.'; do
