@@ -20,6 +20,10 @@ constexpr wchar_t kPathSeparator = L'\\';
 constexpr wchar_t kPathSeparator = L'/';
 #endif
 
+// The longest path, terminating zero included, that the file functions of a
+// long-path aware program take.
+constexpr int kLongPathChars = 32768;
+
 // Where the error log lives: the root of the current drive on Windows, the
 // current directory natively (a Unix system has no per-drive root a user may
 // write to).

@@ -4,20 +4,16 @@
 
 #include <cwchar>
 #include <functional>
-#include <vector>
+#include <string>
 
 #include "base/info_log.h"
 #include "base/replace_file.h"
 #include "base/str_list.h"
 #include "os/text.h"
-#include "os/ui.h"
-#include "pack/file_dialog_settings.h"
 #include "pack/pack_writer.h"
 
 namespace {
 
-constexpr wchar_t kSaveTitle[] = L"Сохранить";
-constexpr wchar_t kPackFilter[] = L"Файл ресурса (*.res)\0*.res\0";
 constexpr wchar_t kPackExtension[] = L".res";
 constexpr int kExtensionChars = 4;
 
@@ -92,10 +88,10 @@ bool ResourceBuilder::SetOutputFile(const wchar_t* path) {
         if (!GivenOutputPath(path, chosen))
             return false;
     } else {
-        std::vector<wchar_t> buffer(os::kLongPathChars, L'\0');
-        if (!ChooseSaveFile(buffer.data()))
+        std::wstring path;
+        if (!packFileChooser(ownerWindow, path))
             return false;
-        chosen = buffer.data();
+        chosen = Str(path.c_str(), static_cast<int>(path.size()));
         if (chosen.IsEmpty())
             return false;
         ForcePackExtension(chosen);
@@ -103,10 +99,6 @@ bool ResourceBuilder::SetOutputFile(const wchar_t* path) {
     outputPath = chosen;
     LogInfo(Str(L"Output file was set as ") + outputPath);
     return true;
-}
-
-bool ResourceBuilder::ChooseSaveFile(wchar_t* path) {
-    return saveDialog(ChooserOwner(), kSaveTitle, kCurrentDirectory, kPackFilter, path, os::kLongPathChars);
 }
 
 Str ResourceBuilder::GetOutputFile() const {

@@ -11,8 +11,8 @@
 #include "base/str.h"
 #include "bitmap/bitmap_reader.h"
 #include "os/directories.h"
+#include "os/file_dialogs.h"
 #include "os/types.h"
-#include "os/ui.h"
 #include "pack/image_files.h"
 #include "pack/pack_format.h"
 
@@ -75,12 +75,10 @@ public:
     ~ResourceBuilder();
 
     // Settings.
+    // The program's window, which the choosers opened for the builder are
+    // handed; null without one (the batch run).
     void SetOwnerWindow(os::WindowHandle window);
-    // What every chooser opened for the builder belongs to: the window that
-    // is active over the owner window (the build dialog while it runs), so
-    // that the chooser disables that window and the modal order holds. Null
-    // without an owner window (the batch run).
-    os::WindowHandle ChooserOwner() const { return os::ActivePopupOf(ownerWindow); }
+    os::WindowHandle GetOwnerWindow() const { return ownerWindow; }
     void SetHiRes(std::uint16_t hiRes);
     // The bitmap header kinds that preparation takes; the classic two unless
     // a caller asks for more.
@@ -148,10 +146,10 @@ public:
     // Who is told of every file a conversion meets; nobody by default.
     void SetConversionListener(ConversionListener* listener) { conversionListener = listener; }
 
-    // The dialogs through which the builder asks the user; the platform's by
-    // default, replaced by tests.
-    void SetSaveDialog(os::SaveDialogFunction dialog) { saveDialog = dialog; }
-    void SetOpenFilesDialog(os::OpenFilesDialogFunction dialog) { openFilesDialog = dialog; }
+    // The choosers through which the builder asks the user; the platform's
+    // by default, replaced by tests.
+    void SetPackFileChooser(os::PackFileChooser chooser) { packFileChooser = chooser; }
+    void SetImageFilesChooser(os::ImageFilesChooser chooser) { imageFilesChooser = chooser; }
 
     // Read access for callers that inspect what was prepared.
     bool HasTable() const { return blocks != nullptr; }
@@ -161,8 +159,7 @@ public:
     std::uint16_t GetHiRes() const { return header.hiRes; }
 
 private:
-    bool ChooseSaveFile(wchar_t* path);
-    bool ChooseOpenFiles(wchar_t* directory, StrList& names);
+    bool ChooseOpenFiles(os::ChosenFiles& chosen);
     // With a stream, the blocks are written to it once the last file is read,
     // each let go once written.
     bool Convert(const Str& directory, const std::vector<os::DirectoryEntry>& images, PackStream* stream = nullptr);
@@ -179,8 +176,8 @@ private:
     std::unique_ptr<DataBlock[]> blocks;
     BitmapHeaders bitmapHeaders = BitmapHeaders::kClassic;
     ImageFiles imageFiles = ImageFiles::kBmp;
-    os::SaveDialogFunction saveDialog = &os::ShowSaveDialog;
-    os::OpenFilesDialogFunction openFilesDialog = &os::ShowOpenFilesDialog;
+    os::PackFileChooser packFileChooser = &os::ChoosePackFile;
+    os::ImageFilesChooser imageFilesChooser = &os::ChooseImageFiles;
     int jobs = 0;
     BusyCallback whileBusy = nullptr;
     ConversionListener* conversionListener = nullptr;

@@ -5,7 +5,7 @@
 
 #include <shlwapi.h>
 
-#include "os/ui.h"
+#include "os/types.h"
 
 namespace {
 

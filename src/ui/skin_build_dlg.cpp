@@ -2,6 +2,7 @@
 
 #include "base/str.h"
 #include "base/string_table.h"
+#include "os/file_dialogs.h"
 #include "pack/resource_builder.h"
 #include "ui/about_dlg.h"
 #include "ui/choose_directory.h"
@@ -50,7 +51,7 @@ void SkinBuildDlg::OnInputDirectory() {
     Str directory;
     // Owned like the builder's own choosers, by the window active over the
     // main window: this dialog.
-    if (!ChooseDirectory(static_cast<HWND>(theBuilder.ChooserOwner()), directory)) return;
+    if (!ChooseDirectory(static_cast<HWND>(os::ActivePopupOf(theBuilder.GetOwnerWindow())), directory)) return;
     BusyScope busy;
     if (!theBuilder.PrepareFromDirectory(directory)) return;
     SetDlgItemTextW(GetSafeHwnd(), IDC_BUILD_INPUT_DIRECTORY_LABEL, directory);

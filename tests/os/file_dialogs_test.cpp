@@ -1,4 +1,4 @@
-// The common file dialogs under a stand-in user: a thread timer finds the
+// The build's file choosers under a stand-in user: a thread timer finds the
 // dialog once it is up, fills in the file name and presses OK, or cancels.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "os/ui.h"
+#include "os/file_dialogs.h"
 #include "os/win32/windows_api.h"
 
 #include <dlgs.h>
@@ -18,8 +18,8 @@
 
 namespace {
 
-const wchar_t kTitle[] = L"Vantrel dialog test";
-const wchar_t kFilter[] = L"Все (*.*)\0*.*\0";
+// The title of the chooser the test waits for.
+const wchar_t* expectedTitle = L"";
 
 // What the stand-in user does once the dialog shows: type `fileName` and
 // confirm, or cancel when it is empty.
@@ -28,12 +28,12 @@ std::wstring fileName;
 // stand-in then dismisses before cancelling the dialog.
 bool refusedWithMessage = false;
 
-// The dialog with the test's title among this thread's windows: tests run
-// side by side, each with a dialog of the same title.
+// The chooser with the expected title among this thread's windows: tests
+// run side by side, each with a dialog of the same title.
 BOOL CALLBACK KeepIfTestDialog(HWND window, LPARAM found) {
     wchar_t title[64] = {};
     GetWindowTextW(window, title, 64);
-    if (std::wcscmp(title, kTitle) != 0 || GetWindow(window, GW_OWNER) != nullptr)
+    if (std::wcscmp(title, expectedTitle) != 0 || GetWindow(window, GW_OWNER) != nullptr)
         return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
@@ -99,25 +99,37 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
 
 class FileDialogTest : public ::testing::Test {
 protected:
-    void Answer(const std::wstring& name) {
+    // Both choosers start in the current directory: the scratch directory.
+    void SetUp() override {
+        GetCurrentDirectoryW(MAX_PATH, startDirectory);
+        SetCurrentDirectoryW(Directory().c_str());
+    }
+    void TearDown() override { SetCurrentDirectoryW(startDirectory); }
+
+    void Answer(const wchar_t* title, const std::wstring& name) {
+        expectedTitle = title;
         fileName = name;
         refusedWithMessage = false;
         SetTimer(nullptr, 0, 50, ActOnDialog);
     }
+    void AnswerSave(const std::wstring& name) { Answer(L"Сохранить", name); }
+    void AnswerOpen(const std::wstring& name) { Answer(L"Открыть", name); }
     std::wstring Directory() const { return ToStr(scratch.Path()).c_str(); }
 
     TempDirectory scratch;
+
+private:
+    wchar_t startDirectory[MAX_PATH] = {};
 };
 
 TEST_F(FileDialogTest, SaveDialogTakesANewOrAnExistingName) {
     ASSERT_TRUE(WriteFileBytes(scratch.Child(L"old.res"), {'x'}));
     for (const wchar_t* name : {L"new.res", L"old.res", L"no extension"}) {
         const std::wstring chosen = ToStr(scratch.Child(name)).c_str();
-        Answer(chosen);
-        wchar_t path[260] = L"before";
-        ASSERT_TRUE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path, 260))
-            << std::filesystem::path(chosen).string();
-        EXPECT_EQ(_wcsicmp(path, chosen.c_str()), 0) << std::filesystem::path(path).string();
+        AnswerSave(chosen);
+        std::wstring path = L"before";
+        ASSERT_TRUE(os::ChoosePackFile(nullptr, path)) << std::filesystem::path(chosen).string();
+        EXPECT_EQ(_wcsicmp(path.c_str(), chosen.c_str()), 0) << std::filesystem::path(path).string();
         EXPECT_FALSE(refusedWithMessage);
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.Child(L"new.res"))) << "the dialog only names the file";
@@ -134,12 +146,10 @@ TEST_F(FileDialogTest, SaveDialogTakesAPathPastTheClassicNameBuffer) {
         ASSERT_LT(base.size() + 6, length) << "the scratch folder's path is too long for this test";
         const std::wstring chosen = base + L"\\" + std::wstring(length - base.size() - 5, L'n') + L".res";
         ASSERT_EQ(chosen.size(), length);
-        Answer(chosen);
-        std::vector<wchar_t> path(os::kLongPathChars, L'\0');
-        ASSERT_TRUE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path.data(),
-                                       os::kLongPathChars))
-            << length;
-        EXPECT_EQ(_wcsicmp(path.data(), chosen.c_str()), 0) << length;
+        AnswerSave(chosen);
+        std::wstring path;
+        ASSERT_TRUE(os::ChoosePackFile(nullptr, path)) << length;
+        EXPECT_EQ(_wcsicmp(path.c_str(), chosen.c_str()), 0) << length;
         EXPECT_FALSE(refusedWithMessage);
     }
 }
@@ -147,65 +157,49 @@ TEST_F(FileDialogTest, SaveDialogTakesAPathPastTheClassicNameBuffer) {
 // A folder that does not exist is refused in the dialog itself, which then
 // stays open until the user cancels.
 TEST_F(FileDialogTest, SaveDialogRefusesAFolderThatDoesNotExist) {
-    Answer(ToStr(scratch.Child(L"missing") / L"a.res").c_str());
-    wchar_t path[260] = L"before";
-    EXPECT_FALSE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path, 260));
+    AnswerSave(ToStr(scratch.Child(L"missing") / L"a.res").c_str());
+    std::wstring path = L"before";
+    EXPECT_FALSE(os::ChoosePackFile(nullptr, path));
     EXPECT_TRUE(refusedWithMessage);
-    EXPECT_STREQ(path, L"before");
+    EXPECT_EQ(path, L"before");
 }
 
-TEST_F(FileDialogTest, CancelledSaveDialogLeavesTheBufferAlone) {
-    Answer(L"");
-    wchar_t path[260] = L"before";
-    EXPECT_FALSE(os::ShowSaveDialog(nullptr, kTitle, Directory().c_str(), kFilter, path, 260));
-    EXPECT_STREQ(path, L"before");
+TEST_F(FileDialogTest, CancelledSaveDialogLeavesThePathAlone) {
+    AnswerSave(L"");
+    std::wstring path = L"before";
+    EXPECT_FALSE(os::ChoosePackFile(nullptr, path));
+    EXPECT_EQ(path, L"before");
 }
 
-TEST_F(FileDialogTest, OpenDialogGivesTheDirectoryAndEachChosenName) {
+TEST_F(FileDialogTest, OpenDialogGivesTheFolderAndEachChosenName) {
     ASSERT_TRUE(WriteFileBytes(scratch.Child(L"1.bmp"), {'x'}));
     ASSERT_TRUE(WriteFileBytes(scratch.Child(L"2.bmp"), {'x'}));
-    Answer(L"\"1.bmp\" \"2.bmp\"");
-    wchar_t buffer[1024];
-    int nameOffset = -1;
-    ASSERT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                      &nameOffset),
-              os::OpenFilesAnswer::kChosen);
-    const wchar_t* directory = buffer;
-    EXPECT_EQ(nameOffset, static_cast<int>(std::wcslen(directory)) + 1) << "behind the directory's zero";
-    const wchar_t* first = directory + std::wcslen(directory) + 1;
-    const wchar_t* second = first + std::wcslen(first) + 1;
-    EXPECT_EQ(_wcsicmp(directory, Directory().c_str()), 0);
-    EXPECT_STREQ(first, L"1.bmp");
-    EXPECT_STREQ(second, L"2.bmp");
-    EXPECT_EQ(second[std::wcslen(second) + 1], L'\0');
+    AnswerOpen(L"\"1.bmp\" \"2.bmp\"");
+    os::ChosenFiles chosen;
+    ASSERT_EQ(os::ChooseImageFiles(nullptr, 100, chosen), os::OpenFilesAnswer::kChosen);
+    EXPECT_EQ(_wcsicmp(chosen.directory.c_str(), Directory().c_str()), 0);
+    EXPECT_EQ(chosen.names, (std::vector<std::wstring>{L"1.bmp", L"2.bmp"}));
 }
 
-// With or without an extension: the full path, the name behind its last
-// separator.
-TEST_F(FileDialogTest, OpenDialogWithOneFileGivesItsFullPath) {
+// With or without an extension (the dialog's extension offset is then 0, as
+// for several names): its folder, and its name behind the last separator.
+TEST_F(FileDialogTest, OpenDialogWithOneFileGivesItsFolderAndName) {
     for (const wchar_t* name : {L"12.bmp", L"nodot_bmp"}) {
         ASSERT_TRUE(WriteFileBytes(scratch.Child(name), {'x'}));
-        const std::wstring chosen = ToStr(scratch.Child(name)).c_str();
-        Answer(chosen);
-        wchar_t buffer[1024] = L"stale";
-        int nameOffset = 0;
-        ASSERT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                          &nameOffset),
-                  os::OpenFilesAnswer::kChosen);
-        EXPECT_EQ(_wcsicmp(buffer, chosen.c_str()), 0);
-        EXPECT_EQ(nameOffset, static_cast<int>(chosen.size() - std::wcslen(name)));
-        EXPECT_EQ(buffer[nameOffset - 1], L'\\');
+        AnswerOpen(ToStr(scratch.Child(name)).c_str());
+        os::ChosenFiles chosen;
+        ASSERT_EQ(os::ChooseImageFiles(nullptr, 100, chosen), os::OpenFilesAnswer::kChosen);
+        EXPECT_EQ(_wcsicmp(chosen.directory.c_str(), Directory().c_str()), 0);
+        EXPECT_EQ(chosen.names, std::vector<std::wstring>{name});
     }
 }
 
 TEST_F(FileDialogTest, CancelledOpenDialogReportsNoChoice) {
-    Answer(L"");
-    wchar_t buffer[1024];
-    int nameOffset = -1;
-    EXPECT_EQ(os::ShowOpenFilesDialog(nullptr, kTitle, Directory().c_str(), kFilter, buffer, 1024,
-                                      &nameOffset),
-              os::OpenFilesAnswer::kCancelled);
-    EXPECT_EQ(nameOffset, -1);
+    AnswerOpen(L"");
+    os::ChosenFiles chosen{L"before", {L"kept"}};
+    EXPECT_EQ(os::ChooseImageFiles(nullptr, 100, chosen), os::OpenFilesAnswer::kCancelled);
+    EXPECT_EQ(chosen.directory, L"before");
+    EXPECT_EQ(chosen.names, std::vector<std::wstring>{L"kept"});
 }
 
 }  // namespace

@@ -2,41 +2,20 @@
 
 #include <zlib.h>
 
-#include <cwchar>
+#include <string>
+#include <vector>
 
 ScriptedOpenDialog theScriptedDialog;
 
-os::OpenFilesAnswer ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
-                                           const wchar_t* initialDirectory, const wchar_t* filter,
-                                           wchar_t* buffer, int capacity, int* nameOffset) {
+os::OpenFilesAnswer ScriptedImageFilesChooser(os::WindowHandle window, int mostNames,
+                                              os::ChosenFiles& chosen) {
     ScriptedOpenDialog& dialog = theScriptedDialog;
     ++dialog.calls;
-    dialog.owner = owner;
-    dialog.title = title;
-    dialog.initialDirectory = initialDirectory;
-    const wchar_t* end = filter;
-    while (*end != L'\0')
-        end += std::wcslen(end) + 1;
-    dialog.filter.assign(filter, end + 1);
-    dialog.capacity = capacity;
-    if (!dialog.confirm)
-        return dialog.refusal;
-    EXPECT_LE(dialog.answer.size(), static_cast<std::size_t>(capacity));
-    dialog.answer.copy(buffer, static_cast<std::size_t>(capacity));
-    *nameOffset = dialog.nameOffset >= 0 ? dialog.nameOffset
-                                         : static_cast<int>(dialog.answer.find(L'\0')) + 1;
-    return os::OpenFilesAnswer::kChosen;
-}
-
-std::wstring MultiSelectAnswer(const std::wstring& directory,
-                               std::initializer_list<const wchar_t*> names) {
-    std::wstring answer = directory;
-    answer += L'\0';
-    for (const wchar_t* name : names) {
-        answer += name;
-        answer += L'\0';
-    }
-    return answer + L'\0';
+    dialog.window = window;
+    dialog.mostNames = mostNames;
+    if (dialog.answer == os::OpenFilesAnswer::kChosen)
+        chosen = dialog.chosen;
+    return dialog.answer;
 }
 
 Bytes ExpectedBlock(const BmpSpec& bmp) {
@@ -104,7 +83,7 @@ void ConvertTest::ExpectWrittenPackHoldsTheTable() {
 
 ConvertTest::ConvertTest() {
     theScriptedDialog = ScriptedOpenDialog{};
-    builder.SetOpenFilesDialog(&ShowScriptedOpenDialog);
+    builder.SetImageFilesChooser(&ScriptedImageFilesChooser);
 }
 
 void ConvertTest::WriteImage(const std::wstring& name, const BmpSpec& bmp) const {
@@ -122,6 +101,6 @@ void ConvertTest::WriteJunk(const std::wstring& name) const {
 }
 
 void ConvertTest::ChooseImages(std::initializer_list<const wchar_t*> names) {
-    theScriptedDialog.answer = MultiSelectAnswer(Directory(), names);
-    theScriptedDialog.nameOffset = -1;
+    theScriptedDialog.answer = os::OpenFilesAnswer::kChosen;
+    theScriptedDialog.chosen = {Directory(), std::vector<std::wstring>(names.begin(), names.end())};
 }

@@ -16,33 +16,20 @@
 #include "support/temp_directory.h"
 
 // The information log's lines, in order.
-// The open dialog's answer and what the builder passed to it.
+// The open dialog's answer and what the builder asked it with.
 struct ScriptedOpenDialog {
-    bool confirm = true;
-    os::OpenFilesAnswer refusal = os::OpenFilesAnswer::kCancelled;  // when not confirming
-    std::wstring answer;  // the buffer's content, zeros included
-    // Where the first name starts; -1 for a multi-select answer, behind the
-    // directory's zero.
-    int nameOffset = -1;
+    os::OpenFilesAnswer answer = os::OpenFilesAnswer::kChosen;
+    os::ChosenFiles chosen;  // on kChosen
 
     int calls = 0;
-    os::WindowHandle owner = nullptr;
-    std::wstring title;
-    std::wstring initialDirectory;
-    std::wstring filter;  // up to and including the closing empty string
-    int capacity = 0;
+    os::WindowHandle window = nullptr;
+    int mostNames = 0;
 };
 
 extern ScriptedOpenDialog theScriptedDialog;
 
-os::OpenFilesAnswer ShowScriptedOpenDialog(os::WindowHandle owner, const wchar_t* title,
-                                           const wchar_t* initialDirectory, const wchar_t* filter,
-                                           wchar_t* buffer, int capacity, int* nameOffset);
-
-// A multi-select answer: the directory, then each name, each ended by a zero,
-// and the closing empty string.
-std::wstring MultiSelectAnswer(const std::wstring& directory,
-                               std::initializer_list<const wchar_t*> names);
+os::OpenFilesAnswer ScriptedImageFilesChooser(os::WindowHandle window, int mostNames,
+                                              os::ChosenFiles& chosen);
 
 // The block the pack must hold for `bmp` once inflated: the palette as the
 // reader delivers it (4 bytes per entry) followed by the pixel bytes.
@@ -74,7 +61,7 @@ protected:
     // exactly the header, the entries and the stored blocks.
     void ExpectWrittenPackHoldsTheTable();
 
-    // Sets the dialog to confirm `names` of the image directory, in order.
+    // Sets the dialog to choose `names` of the image directory, in order.
     void ChooseImages(std::initializer_list<const wchar_t*> names);
 
     TempDirectory images{L"vantrel convert"};

@@ -1,6 +1,5 @@
-// Preparation from the files chosen in the open dialog: what the dialog is
-// asked, and how its answer becomes a directory and names.
-#include <cwchar>
+// Preparation from the files chosen in the open dialog: what the chooser is
+// asked, and how the folder and names it hands back are read.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,35 +20,27 @@ std::wstring LoadFailure(const std::wstring& path) {
 
 using OpenFilesTest = ConvertTest;
 
-TEST_F(OpenFilesTest, AsksTheDialogForImageFiles) {
+// The chooser is handed the program's window and room for as many names as
+// a pack holds images; nothing is logged before the answer.
+TEST_F(OpenFilesTest, AsksTheChooserForAsManyImagesAsAPackHolds) {
     int window = 0;
     builder.SetOwnerWindow(&window);
-    theScriptedDialog.confirm = false;
+    theScriptedDialog.answer = os::OpenFilesAnswer::kCancelled;
 
     EXPECT_FALSE(builder.PrepareFromFiles());
     EXPECT_EQ(1, theScriptedDialog.calls);
-    EXPECT_EQ(&window, theScriptedDialog.owner);
-    EXPECT_EQ(L"Открыть", theScriptedDialog.title);
-    EXPECT_EQ(L"." + Separator(), theScriptedDialog.initialDirectory);
-    EXPECT_EQ(std::wstring(L"Файлы изображений (*.*)\0*.*\0", 29), theScriptedDialog.filter);
-    // Any selection a pack can take: the directory, then 65535 names of
-    // ordinary length, each ended by a zero, and the closing empty string.
-    const int ordinaryName = static_cast<int>(std::wcslen(L"12345_background.bmp")) + 1;
-    EXPECT_GE(theScriptedDialog.capacity, 260 + 65535 * ordinaryName + 1);
+    EXPECT_EQ(&window, theScriptedDialog.window);
+    EXPECT_EQ(65535, theScriptedDialog.mostNames);
     EXPECT_TRUE(log.lines.empty());
 }
 
-// More names than the dialog's buffer used to hold.
 TEST_F(OpenFilesTest, LargeSelectionIsTakenWhole) {
     std::vector<std::wstring> names;
     for (int id = 1; id <= 300; ++id) {
         names.push_back(std::to_wstring(id) + L".bmp");
         WriteImage(names.back(), 1 + id % 7);
     }
-    theScriptedDialog.answer = Directory() + L'\0';
-    for (const std::wstring& name : names)
-        theScriptedDialog.answer += name + L'\0';
-    ASSERT_GT(theScriptedDialog.answer.size(), 1024u);
+    theScriptedDialog.chosen = {Directory(), names};
 
     ASSERT_TRUE(builder.PrepareFromFiles());
     ASSERT_EQ(300u, builder.GetCount());
@@ -61,8 +52,7 @@ TEST_F(OpenFilesTest, LargeSelectionIsTakenWhole) {
 
 TEST_F(OpenFilesTest, SingleFileIsReadFromWhereItWasChosen) {
     WriteImage(L"12.bmp", 3);
-    theScriptedDialog.answer = PathOf(L"12.bmp");
-    theScriptedDialog.nameOffset = static_cast<int>(Directory().size()) + 1;
+    ChooseImages({L"12.bmp"});
 
     ASSERT_TRUE(builder.PrepareFromFiles());
     ASSERT_EQ(1u, builder.GetCount());
@@ -83,49 +73,34 @@ TEST_F(OpenFilesTest, MultipleFilesKeepTheDialogsOrder) {
     ExpectPackInvariants(builder);
 }
 
-// Answers naming files that do not exist: the load-failure lines show the
-// path that each answer gave.
-TEST_F(OpenFilesTest, AnswerBecomesDirectoryAndNames) {
+// Choices naming files that do not exist: the load-failure lines show the
+// paths read, each the folder, a separator and the name, however long the
+// folder; a folder without names gives no table.
+TEST_F(OpenFilesTest, ChosenFolderAndNamesAreThePathsRead) {
     const std::wstring& s = Separator();
     const std::wstring skin = L"C:" + s + L"skin";
+    const std::wstring deep = skin + s + std::wstring(300, L'd');
     const struct {
         const char* what;
-        std::wstring answer;
-        int nameOffset;
+        os::ChosenFiles chosen;
         Lines lines;
     } cases[] = {
-        {"one file", skin + s + L"12.bmp", 8, {LoadFailure(skin + s + L"12.bmp"), kExcluding, kWithErrors}},
-        // Its extension offset is 0, as when several names follow.
-        {"one file without an extension", skin + s + L"12", 8,
-         {LoadFailure(skin + s + L"12"), kExcluding, kWithErrors}},
-        {"split at the last separator", skin + s + L"a.b" + s + L"x", 12,
-         {LoadFailure(skin + s + L"a.b" + s + L"x"), kExcluding, kWithErrors}},
-        {"no separator", L"12.bmp", 0, {kSuccess}},
-        {"several files", MultiSelectAnswer(skin, {L"1.bmp", L"2.bmp"}), 8,
-         {LoadFailure(skin + s + L"1.bmp"), kExcluding, LoadFailure(skin + s + L"2.bmp"), kExcluding,
+        {"one file", {skin, {L"12.bmp"}}, {LoadFailure(skin + s + L"12.bmp"), kExcluding, kWithErrors}},
+        {"several files", {skin, {L"1.bmp", L"2"}},
+         {LoadFailure(skin + s + L"1.bmp"), kExcluding, LoadFailure(skin + s + L"2"), kExcluding,
           kWithErrors}},
-        {"several files without extensions", MultiSelectAnswer(skin, {L"1", L"2"}), 8,
-         {LoadFailure(skin + s + L"1"), kExcluding, LoadFailure(skin + s + L"2"), kExcluding,
-          kWithErrors}},
-        // The string after the directory is always taken, even when empty.
-        {"directory alone", MultiSelectAnswer(skin, {}), 8,
-         {LoadFailure(skin + s), kExcluding, kWithErrors}},
+        {"a folder past the classic length", {deep, {L"1.bmp"}},
+         {LoadFailure(deep + s + L"1.bmp"), kExcluding, kWithErrors}},
+        {"a folder alone", {L"12.bmp", {}}, {kSuccess}},
     };
     for (const auto& c : cases) {
         log.lines.clear();
-        theScriptedDialog.answer = c.answer;
-        theScriptedDialog.nameOffset = c.nameOffset;
+        theScriptedDialog.chosen = c.chosen;
         EXPECT_TRUE(builder.PrepareFromFiles()) << c.what;
         EXPECT_EQ(c.lines, log.lines) << c.what;
         EXPECT_EQ(0u, builder.GetCount()) << c.what;
     }
-}
-
-TEST_F(OpenFilesTest, NoSeparatorGivesNoTable) {
-    theScriptedDialog.answer = L"12.bmp";
-    theScriptedDialog.nameOffset = 0;
-    ASSERT_TRUE(builder.PrepareFromFiles());
-    EXPECT_FALSE(builder.HasTable());
+    EXPECT_FALSE(builder.HasTable()) << "the folder alone leaves no table";
 }
 
 // One loadable file whose name has no "." stops the preparation, alone, first
@@ -139,12 +114,11 @@ TEST_F(OpenFilesTest, LoadableFileWithoutExtensionStopsAndLeavesNothingToWrite) 
     ASSERT_TRUE(builder.SetOutputFile(pack.c_str()));
     const struct {
         const char* what;
-        std::wstring answer;
-        int nameOffset;
+        std::vector<std::wstring> names;
     } cases[] = {
-        {"alone", PathOf(L"nodot_bmp"), static_cast<int>(Directory().size()) + 1},
-        {"first of several", MultiSelectAnswer(Directory(), {L"nodot_bmp", L"1.bmp"}), -1},
-        {"behind a complete image", MultiSelectAnswer(Directory(), {L"1.bmp", L"nodot_bmp"}), -1},
+        {"alone", {L"nodot_bmp"}},
+        {"first of several", {L"nodot_bmp", L"1.bmp"}},
+        {"behind a complete image", {L"1.bmp", L"nodot_bmp"}},
     };
     for (const auto& c : cases) {
         ChooseImages({L"1.bmp"});
@@ -153,8 +127,7 @@ TEST_F(OpenFilesTest, LoadableFileWithoutExtensionStopsAndLeavesNothingToWrite) 
         const Bytes written = ReadWholeFile(pack);
         log.lines.clear();
 
-        theScriptedDialog.answer = c.answer;
-        theScriptedDialog.nameOffset = c.nameOffset;
+        theScriptedDialog.chosen = {Directory(), c.names};
         EXPECT_FALSE(builder.PrepareFromFiles()) << c.what;
         EXPECT_FALSE(builder.HasTable()) << c.what;
         EXPECT_FALSE(builder.WritePack()) << c.what;
@@ -164,14 +137,6 @@ TEST_F(OpenFilesTest, LoadableFileWithoutExtensionStopsAndLeavesNothingToWrite) 
             << c.what;
         EXPECT_EQ(written, ReadWholeFile(pack)) << c.what << ": the pack stays as it was";
     }
-}
-
-// A directory longer than the 260-character buffer cannot be taken.
-TEST_F(OpenFilesTest, OverlongDirectoryIsRefused) {
-    theScriptedDialog.answer = MultiSelectAnswer(std::wstring(300, L'd'), {L"1.bmp"});
-    EXPECT_FALSE(builder.PrepareFromFiles());
-    EXPECT_FALSE(builder.HasTable());
-    EXPECT_TRUE(log.lines.empty());
 }
 
 // A cancelled dialog, or one whose buffer was too small, is no new choice:
@@ -189,13 +154,12 @@ TEST_F(OpenFilesTest, RefusedChoiceKeepsTheEarlierImages) {
     WriteImage(L"1.bmp", 1);
     WriteImage(L"7.bmp", 3);
     for (const auto& c : cases) {
-        theScriptedDialog.confirm = true;
         ChooseImages({L"1.bmp", L"7.bmp"});
         ASSERT_TRUE(builder.PrepareFromFiles()) << c.what;
         log.lines.clear();
 
-        theScriptedDialog.confirm = false;
-        theScriptedDialog.refusal = c.refusal;
+        theScriptedDialog.answer = c.refusal;
+        theScriptedDialog.chosen = {Directory(), {L"1.bmp"}};  // left unread
         EXPECT_FALSE(builder.PrepareFromFiles()) << c.what;
         EXPECT_EQ(c.lines, log.lines) << c.what;
         ASSERT_EQ(2u, builder.GetCount()) << c.what;

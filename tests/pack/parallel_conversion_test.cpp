@@ -83,16 +83,13 @@ protected:
     }
 
     void Choose(const std::vector<std::wstring>& names) {
-        std::wstring answer = Directory() + L'\0';
-        for (const std::wstring& name : names)
-            answer += name + L'\0';
-        theScriptedDialog.answer = answer + L'\0';
-        theScriptedDialog.nameOffset = -1;
+        theScriptedDialog.answer = os::OpenFilesAnswer::kChosen;
+        theScriptedDialog.chosen = {Directory(), names};
     }
 
     ConversionOutcome Convert(int jobs, ResourceBuilder::BusyCallback whileBusy = nullptr) {
         ResourceBuilder converter;
-        converter.SetOpenFilesDialog(&ShowScriptedOpenDialog);
+        converter.SetImageFilesChooser(&ScriptedImageFilesChooser);
         converter.SetJobs(jobs);
         converter.SetWhileBusy(whileBusy);
         log.lines.clear();

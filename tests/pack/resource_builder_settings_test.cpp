@@ -2,7 +2,6 @@
 // save dialog through which the user chooses it.
 #include <gtest/gtest.h>
 
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -69,28 +68,13 @@ TEST_F(BuilderOutputFileTest, PathWithoutThePlatformSeparatorIsRefusedSilently) 
 // The stand-in for the user at the save dialog: remembers how it was asked
 // and answers with `answer`, or cancels when there is none.
 struct SaveDialogStandIn {
-    static bool Show(os::WindowHandle owner, const wchar_t* title, const wchar_t* initialDirectory,
-                     const wchar_t* filter, wchar_t* path, int capacity) {
+    static bool Choose(os::WindowHandle window, std::wstring& path) {
         ++calls;
-        askedOwner = owner;
-        askedTitle = title;
-        askedInitialDirectory = initialDirectory;
-        askedFilter = ReadFilter(filter);
-        askedCapacity = capacity;
-        bufferStartedEmpty = path[0] == L'\0';
+        askedWindow = window;
         if (answer == nullptr)
             return false;
-        std::wcsncpy(path, answer, capacity - 1);
-        path[capacity - 1] = L'\0';
+        path = answer;
         return true;
-    }
-
-    // The description/pattern pairs, each with its zero, up to the extra zero.
-    static std::wstring ReadFilter(const wchar_t* filter) {
-        std::wstring pairs;
-        for (const wchar_t* part = filter; *part != L'\0'; part += std::wcslen(part) + 1)
-            pairs.append(part, std::wcslen(part) + 1);
-        return pairs;
     }
 
     static void Reset(const wchar_t* newAnswer) {
@@ -100,35 +84,24 @@ struct SaveDialogStandIn {
 
     static inline const wchar_t* answer = nullptr;
     static inline int calls = 0;
-    static inline os::WindowHandle askedOwner = nullptr;
-    static inline std::wstring askedTitle;
-    static inline std::wstring askedInitialDirectory;
-    static inline std::wstring askedFilter;
-    static inline int askedCapacity = 0;
-    static inline bool bufferStartedEmpty = false;
+    static inline os::WindowHandle askedWindow = nullptr;
 };
 
 class BuilderSaveDialogTest : public BuilderOutputFileTest {
 protected:
-    void SetUp() override { builder.SetSaveDialog(&SaveDialogStandIn::Show); }
+    void SetUp() override { builder.SetPackFileChooser(&SaveDialogStandIn::Choose); }
 };
 
-TEST_F(BuilderSaveDialogTest, AsksWithTheOwnerTitleInitialDirectoryAndFilter) {
+// The chooser is handed the program's window, whose active pop-up it
+// belongs to.
+TEST_F(BuilderSaveDialogTest, AsksWithTheOwnerWindow) {
     int ownerStandIn = 0;
     builder.SetOwnerWindow(&ownerStandIn);
     SaveDialogStandIn::Reset(L"chosen");  // a dialog's answer needs no separator
     ASSERT_TRUE(builder.SetOutputFile());
 
     EXPECT_EQ(SaveDialogStandIn::calls, 1);
-    EXPECT_EQ(SaveDialogStandIn::askedOwner, &ownerStandIn);
-    EXPECT_EQ(SaveDialogStandIn::askedTitle, L"Сохранить");
-    EXPECT_EQ(SaveDialogStandIn::askedInitialDirectory, L"." + kSeparator);
-    const wchar_t expectedFilter[] = L"Файл ресурса (*.res)\0*.res\0";
-    EXPECT_EQ(SaveDialogStandIn::askedFilter,
-              std::wstring(expectedFilter, sizeof expectedFilter / sizeof *expectedFilter - 1));
-    EXPECT_EQ(SaveDialogStandIn::askedCapacity, 32768);
-    EXPECT_TRUE(SaveDialogStandIn::bufferStartedEmpty);
-
+    EXPECT_EQ(SaveDialogStandIn::askedWindow, &ownerStandIn);
     EXPECT_EQ(Stored(), L"chosen.res");
     EXPECT_EQ(log.lines, std::vector<std::wstring>{OutputFileLine(L"chosen.res")});
 }

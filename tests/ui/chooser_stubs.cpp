@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "os/file_dialogs.h"
 #include "pack/resource_builder.h"
 #include "ui/choose_directory.h"
 
@@ -11,28 +12,24 @@ namespace {
 
 std::wstring savePath;
 bool openFilesAnswers = false;
-std::wstring openFilesResult;  // directory and names, each ended by a zero
+os::ChosenFiles openFilesResult;
 std::wstring folder;
 FolderBrowserRequest folderRequest;
 std::vector<HWND> chooserOwners;
 
-bool StandInSaveDialog(os::WindowHandle owner, const wchar_t*, const wchar_t*, const wchar_t*, wchar_t* path,
-                       int capacity) {
-    chooserOwners.push_back(static_cast<HWND>(owner));
+// Each records the window the real chooser would belong to: the active
+// pop-up of the window it is handed.
+bool StandInSaveDialog(os::WindowHandle window, std::wstring& path) {
+    chooserOwners.push_back(static_cast<HWND>(os::ActivePopupOf(window)));
     if (savePath.empty()) return false;
-    std::wcsncpy(path, savePath.c_str(), capacity - 1);
-    path[capacity - 1] = L'\0';
+    path = savePath;
     return true;
 }
 
-os::OpenFilesAnswer StandInOpenFilesDialog(os::WindowHandle owner, const wchar_t*, const wchar_t*,
-                                           const wchar_t*, wchar_t* buffer, int capacity,
-                                           int* nameOffset) {
-    chooserOwners.push_back(static_cast<HWND>(owner));
+os::OpenFilesAnswer StandInOpenFilesDialog(os::WindowHandle window, int, os::ChosenFiles& chosen) {
+    chooserOwners.push_back(static_cast<HWND>(os::ActivePopupOf(window)));
     if (!openFilesAnswers) return os::OpenFilesAnswer::kCancelled;
-    if (static_cast<int>(openFilesResult.size()) + 1 > capacity) return os::OpenFilesAnswer::kBufferTooSmall;
-    std::wmemcpy(buffer, openFilesResult.c_str(), openFilesResult.size() + 1);
-    *nameOffset = static_cast<int>(openFilesResult.find(L'\0')) + 1;  // behind the directory
+    chosen = openFilesResult;
     return os::OpenFilesAnswer::kChosen;
 }
 
@@ -93,8 +90,8 @@ void InstallChooserStubs() {
     AnswerFolderBrowser(L"");
     folderRequest = FolderBrowserRequest{};
     chooserOwners.clear();
-    theBuilder.SetSaveDialog(&StandInSaveDialog);
-    theBuilder.SetOpenFilesDialog(&StandInOpenFilesDialog);
+    theBuilder.SetPackFileChooser(&StandInSaveDialog);
+    theBuilder.SetImageFilesChooser(&StandInOpenFilesDialog);
     SetFolderBrowser(&StandInFolderBrowser);
 }
 
@@ -104,8 +101,7 @@ void AnswerSaveDialog(const std::wstring& path) {
 
 void AnswerOpenFilesDialog(const std::wstring& directory, const std::vector<std::wstring>& names) {
     openFilesAnswers = true;
-    openFilesResult = directory + L'\0';
-    for (const std::wstring& name : names) openFilesResult += name + L'\0';
+    openFilesResult = {directory, names};
 }
 
 void CancelOpenFilesDialog() {

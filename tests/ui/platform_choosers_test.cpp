@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chooser_stubs.h"
-#include "os/ui.h"
+#include "os/file_dialogs.h"
 #include "pack/resource_builder.h"
 #include "support/bmp_writer.h"
 #include "ui/choose_directory.h"
@@ -58,6 +58,15 @@ std::wstring LongControlText(HWND dialog, int controlId) {
     return text;
 }
 
+// The chooser's title, and the description of the files it shows.
+void ExpectTitleAndFilter(HWND chooser, const std::wstring& title, const std::wstring& filter) {
+    wchar_t text[128] = {};
+    GetWindowTextW(chooser, text, 128);
+    EXPECT_EQ(text, title);
+    GetDlgItemTextW(chooser, cmb1, text, 128);
+    EXPECT_EQ(text, filter) << "the file type";
+}
+
 // Newer dialogs name the file in a combo box, older ones in an edit.
 int FileNameControl(HWND chooser) {
     return GetDlgItem(chooser, cmb13) != nullptr ? cmb13 : edt1;
@@ -69,8 +78,8 @@ class PlatformChooserTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        theBuilder.SetOpenFilesDialog(&os::ShowOpenFilesDialog);
-        theBuilder.SetSaveDialog(&os::ShowSaveDialog);
+        theBuilder.SetImageFilesChooser(&os::ChooseImageFiles);
+        theBuilder.SetPackFileChooser(&os::ChoosePackFile);
         SetFolderBrowser(&SHBrowseForFolderW);
         std::filesystem::create_directories(skin);
         for (int id = 1; id <= kSkinImages; ++id) {
@@ -109,6 +118,7 @@ protected:
     // Selects every file of the skin in the open dialog and confirms.
     void ChooseWholeSkin(HWND build) {
         ThroughChooser(build, IDC_BUILD_INPUT_FILES, [&](HWND open) {
+            ExpectTitleAndFilter(open, L"Открыть", L"Файлы изображений (*.*)");
             HWND list = FindDescendant(open, L"SysListView32");
             ASSERT_NE(list, nullptr);
             ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), kSkinImages);
@@ -145,6 +155,7 @@ TEST_F(PlatformChooserTest, SaveDialogTakesANewNameAndCreateWritesThere) {
     ASSERT_TRUE(RunBuildDialog([&](HWND build) {
         ASSERT_TRUE(theBuilder.PrepareFromDirectory(skin.wstring().c_str()));
         ThroughChooser(build, IDC_BUILD_OUTPUT_FILE, [&](HWND save) {
+            ExpectTitleAndFilter(save, L"Сохранить", L"Файл ресурса (*.res)");
             SetDlgItemTextW(save, FileNameControl(save), ScratchFile(L"new skin").wstring().c_str());
             Click(save, IDOK);
         });
