@@ -51,12 +51,16 @@ public:
                 failure = "the file is cut short";
                 return false;
             }
-            if (count >= kWindowBytes)
-                return ReadAt(at, into, count) && (at += count, true);
-            if (!window)
+            if (!window && count < kWindowBytes)
                 window.reset(new (std::nothrow) std::uint8_t[kWindowBytes]);
-            if (!window)
-                return ReadAt(at, into, count) && (at += count, true);
+            // A large read, or one without the memory for a window, goes
+            // straight to its place.
+            if (count >= kWindowBytes || !window) {
+                if (!ReadAt(at, into, count))
+                    return false;
+                at += count;
+                return true;
+            }
             windowStart = at;
             windowBytes = static_cast<std::size_t>(std::min<unsigned long long>(kWindowBytes, bytes->Size() - at));
             if (!ReadAt(at, window.get(), windowBytes)) {

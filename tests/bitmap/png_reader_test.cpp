@@ -179,6 +179,29 @@ TEST(PngReader, DamageIsToldInLibpngsWordsWhereItIsFound) {
     }
 }
 
+// A file larger than the reader's window of bytes reads as a small one does:
+// in memory and from the disk, each the block the rules give.
+TEST(PngReader, AFileLargerThanTheReadingWindowReadsWhole) {
+    const PngPicture picture = RandomPngPicture(300, 200, PNG_COLOR_TYPE_RGB, 8, false, 11);
+    const std::vector<std::uint8_t> png = EncodePng(picture);
+    ASSERT_GT(png.size(), 128u * 1024);
+    const std::vector<std::uint8_t> expected = ExpectedBlock(picture, 24);
+    const TempDirectory directory;
+    const auto path = directory.Child(L"large.png");
+    ASSERT_TRUE(WriteFileBytes(path, png));
+    BytesInMemory memory(png.data(), png.size());
+    for (const bool fromMemory : {true, false}) {
+        BitmapBlock block;
+        BitmapDesc desc;
+        BitmapFindings findings;
+        const int result = fromMemory ? ReadPngInto(memory, block, desc, findings)
+                                      : ReadPngInto(PathText(path).c_str(), block, desc, findings);
+        ASSERT_EQ(kBitmapLoaded, result) << fromMemory << ": " << findings.libraryMessage;
+        ASSERT_EQ(expected.size(), std::size_t{desc.paletteBytes} + desc.pixelBytes);
+        EXPECT_EQ(0, std::memcmp(block.Data(), expected.data(), expected.size())) << fromMemory;
+    }
+}
+
 // A damaged ancillary chunk is ignored, as libpng skips it, and told by its
 // name, before the pixels or behind them; the image is still taken.
 TEST(PngReader, DamagedAncillaryChunksAreIgnoredAndTold) {
