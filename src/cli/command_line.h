@@ -1,24 +1,10 @@
-// The options and operands of vantrel-pack, in the usual Unix manner.
+// The parsing of vantrel-pack's options and operands, in the usual Unix manner.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct PackToolOptions {
-    enum class Action { kConvert, kList, kExtract, kContactSheet, kHelp, kVersion };
-    Action action = Action::kConvert;
-    bool hiRes = false;
-    bool quiet = false;
-    bool strict = false;          // no pack when an image is left out or a warning is given
-    bool classicHeaders = false;  // only the 12- and 40-byte headers, as the Windows program
-    int jobs = 0;                 // compressing threads (-j); 0: one per usable processor
-    bool force = false;           // --extract may replace existing files
-    bool png = false;             // --extract writes PNG files instead of BMP files
-    std::wstring output;          // the pack to write (-o)
-    std::wstring operand;         // the directory to convert, or the pack to list or extract
-    std::wstring directory;       // where --extract writes
-    std::wstring sheet;           // the PNG picture --contact-sheet writes
-};
+#include "cli/tool_options.h"
 
 // `arguments` excludes the program's name. False, with `error` saying why,
 // for a usage error (the options and modes it takes: option_table.h).

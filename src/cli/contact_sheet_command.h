@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "cli/command_line.h"
+#include "cli/tool_options.h"
 
 // 0 when the sheet was written with every element drawn whole; 1 when the
 // pack cannot be read or is damaged (nothing is written then), when the

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "cli/command_line.h"
+#include "cli/tool_options.h"
 
 // 0 when the pack was written, 1 when it was not.
 int RunConversion(const PackToolOptions& options, std::FILE* err);

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "cli/command_line.h"
 #include "base/byte_source.h"
+#include "cli/tool_options.h"
 #include "pack/pack_check.h"
 
 // 0 when every entry was written; 1 when the pack cannot be read or is

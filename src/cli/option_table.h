@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/tool_options.h"
 
 using Action = PackToolOptions::Action;
 
