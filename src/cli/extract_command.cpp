@@ -4,7 +4,6 @@
 
 #include "base/replace_file.h"
 #include "base/str.h"
-#include "bitmap/extracted_bitmap.h"
 #include "bitmap/extracted_png.h"
 #include "cli/entry_names.h"
 #include "cli/shown_text.h"
@@ -14,48 +13,9 @@
 #include "os/files.h"
 #include "os/reasons.h"
 #include "os/types.h"
-#include "pack/block_inflater.h"
-#include "pack/inflated_block_reader.h"
+#include "pack/entry_file.h"
 
 namespace {
-
-// Headers, palette and pixels; the block is inflated again, window by
-// window, straight into the file. `unreadable` tells a failed read of the
-// pack from a failed write.
-bool WriteBitmap(os::FileHandle file, ByteSource& pack, unsigned long long at, const CheckedEntry& checked,
-                 bool& unreadable) {
-    const ResourceEntry& entry = checked.entry;
-    const auto pixelBytes = static_cast<std::uint32_t>(checked.inflatedBytes - entry.paletteBytes);
-    const auto headers = ExtractedBitmapHeaders(entry, pixelBytes);
-    if (!os::WriteBytes(file, headers.data(), headers.size()))
-        return false;
-    unsigned long long inflated = 0;
-    const auto sink = [file](const std::uint8_t* bytes, std::size_t count) {
-        return os::WriteBytes(file, bytes, count);
-    };
-    const InflateOutcome outcome = InflateBlock(pack, at, entry.size, checked.inflatedBytes, sink, inflated);
-    unreadable = outcome == InflateOutcome::kUnreadable;
-    return outcome == InflateOutcome::kComplete && inflated == checked.inflatedBytes;
-}
-
-// The picture written as the block inflates again, read where each row
-// lies. `unreadable` tells a failed read of the pack; `problem` what
-// WriteExtractedPng says, or that the block changed since the check.
-bool WritePng(os::FileHandle file, ByteSource& pack, unsigned long long at, const CheckedEntry& checked,
-              bool& unreadable, std::string& problem) {
-    InflatedBlockReader block(pack, at, checked.entry.size, checked.inflatedBytes);
-    bool readFailed = false;
-    const BlockRead read = [&](unsigned long long from, std::uint8_t* bytes, std::size_t count) {
-        readFailed = !block.Read(from, bytes, count);
-        return !readFailed;
-    };
-    const PngExtraction made =
-        WriteExtractedPng(file, checked.entry, checked.inflatedBytes, read, problem);
-    unreadable = block.Unreadable();
-    if (readFailed && !unreadable)
-        problem = "its block no longer inflates as it did when the pack was checked";
-    return made == PngExtraction::kWritten;
-}
 
 enum class Extracted { kWritten, kNotWritten, kPackUnreadable, kDirectoryGone };
 
@@ -86,23 +46,23 @@ Extracted ExtractEntry(const std::wstring& path, ByteSource& pack, unsigned long
             return Extracted::kNotWritten;
         }
     }
-    bool unreadable = false;
-    std::string problem;
+    EntryFileOutcome made;
     const ReplaceOutcome outcome = ReplaceFileContent(
         Str(path.c_str()),
         [&](os::FileHandle file) {
-            return options.png ? WritePng(file, pack, at, checked, unreadable, problem)
-                               : WriteBitmap(file, pack, at, checked, unreadable);
+            made = WriteEntryFile(file, pack, at, checked,
+                                  options.png ? EntryFileKind::kPng : EntryFileKind::kBitmap);
+            return made.written;
         },
         options.force ? ExistingFile::kReplaceName : ExistingFile::kKeep, Durability::kFileSystemSyncLater);
     if (outcome == ReplaceOutcome::kReplaced) {
-        if (!problem.empty())
-            std::fprintf(err, "vantrel-pack: warning: %s: %s\n", ShownText(path).c_str(), problem.c_str());
+        if (!made.problem.empty())
+            std::fprintf(err, "vantrel-pack: warning: %s: %s\n", ShownText(path).c_str(), made.problem.c_str());
         return Extracted::kWritten;
     }
-    if (unreadable)
+    if (made.packUnreadable)
         return Extracted::kPackUnreadable;
-    ReportWriteFailure(outcome, path, problem.empty() ? os::LastFailureText() : problem, err);
+    ReportWriteFailure(outcome, path, made.problem.empty() ? os::LastFailureText() : made.problem, err);
     return os::IsDirectory(options.directory.c_str()) ? Extracted::kNotWritten : Extracted::kDirectoryGone;
 }
 

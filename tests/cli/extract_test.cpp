@@ -456,6 +456,41 @@ TEST_F(ExtractTest, APackThatFailsToReadMidwayStopsWithOneLine) {
     EXPECT_EQ(Read(out / "2.bmp").block, images[1].bytes);
 }
 
+// A block that no longer inflates as it did when the pack was checked (the
+// file changed in between) is told so for its one file, BMP or PNG, and the
+// others are written.
+TEST_F(ExtractTest, ABlockChangedSinceTheCheckIsToldForItsFile) {
+    const std::vector<HandBuiltImage> images = {MakeImage(1, 3, 2, 24, 1), MakeImage(2, 4, 4, 8, 2)};
+    const Bytes bytes = BuildPack(images);
+    CheckedPack checked = CheckPack(bytes);
+    ASSERT_TRUE(checked.IsUndamaged());
+    checked.entries[0].inflatedBytes += 16;
+    for (const bool png : {false, true}) {
+        SCOPED_TRACE(png ? "--png" : "BMP");
+        BytesInMemory file(bytes.data(), bytes.size());
+        PackToolOptions options;
+        options.operand = pack.wstring();
+        options.directory = out.wstring();
+        options.png = png;
+        options.force = true;
+        options.quiet = true;
+        const fs::path errPath = scratch.Child(L"err.txt");
+        std::FILE* err = std::fopen(errPath.string().c_str(), "wb");
+        ASSERT_NE(err, nullptr);
+        const int status = ExtractCheckedPack(file, checked, options, err);
+        std::fclose(err);
+        const Bytes said = ReadWholeFile(errPath);
+
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(std::string(said.begin(), said.end()),
+                  "vantrel-pack: cannot write " + (out / (png ? "1.png" : "1.bmp")).string() +
+                      ": its block no longer inflates as it did when the pack was checked\n"
+                      "vantrel-pack: 1 of 2 files written to " + out.string() + " (a low-resolution pack)\n");
+        EXPECT_TRUE(fs::exists(out / (png ? "2.png" : "2.bmp")));
+        EXPECT_FALSE(fs::exists(out / (png ? "1.png" : "1.bmp")));
+    }
+}
+
 // A pack that removes the directory being extracted into the first time
 // the block at `at` is read, as another program might while the run goes on.
 class PackRemovingDirectory : public ByteSource {
