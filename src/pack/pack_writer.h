@@ -25,15 +25,15 @@ bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
                       const ResourceEntry* entries, const DataBlock* blocks,
                       std::uint32_t imageCount, void (*betweenBlocks)() = nullptr);
 
-// A pack written while its later blocks are still being compressed. Once the
-// number of images is known (Begin), each block goes behind the room for the
-// header and the table, in slot order; the header and the table come last,
-// at the start of the file. An image counted at Begin that is left out after
-// all is not added, and the blocks behind it move up by its table entry at
-// Finish, which reads them back from the file. The blocks go on to the disk
-// while the later ones compress, so that the flush at the end waits for
-// little more than the last of them; the stream ends before its file is
-// closed.
+// A pack written block by block, its later blocks still being compressed or
+// all of them compressed already. Once the number of images is known
+// (Begin), each block goes behind the room for the header and the table, in
+// slot order; the header and the table come last, at the start of the file.
+// An image counted at Begin that is left out after all is not added, and the
+// blocks behind it move up by its table entry at Finish, which reads them
+// back from the file. The blocks go on to the disk while the later ones
+// compress, so that the flush at the end waits for little more than the last
+// of them; the stream ends before its file is closed.
 class PackStream {
 public:
     explicit PackStream(os::FileHandle file) : file(file), writeBehind(file) {}
