@@ -10,6 +10,7 @@
 #include "base/byte_source.h"
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
+#include "support/same_desc.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ BitmapDesc SentinelDesc() {
     BitmapDesc desc;
     std::memset(&desc, 0x5A, sizeof desc);
     return desc;
-}
-
-bool SameDesc(const BitmapDesc& a, const BitmapDesc& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // What the dimensions need, in arithmetic no header can overflow.

@@ -1,11 +1,11 @@
 // One block read into again and again, as the conversion does: each read
 // leaves exactly that file's palette and pixels at the block's start, whatever
 // the reads before it left there; the block grows only when a file needs more.
-#include <cstring>
 #include <string>
 
 #include "bitmap_read_fixture.h"
 #include "support/nothrow_allocation_probe.h"
+#include "support/same_desc.h"
 #include "support/wide_path.h"
 
 namespace {
@@ -76,8 +76,7 @@ TEST_F(BitmapReadTest, ABlockThatCannotGrowFailsTheReadAndIsEmpty) {
     }
     EXPECT_EQ(0u, block.Capacity());
     EXPECT_EQ(nullptr, block.Data());
-    const BitmapDesc sentinel = SentinelDesc();
-    EXPECT_EQ(0, std::memcmp(&sentinel, &desc, sizeof desc));
+    EXPECT_TRUE(SameDesc(SentinelDesc(), desc));
     // Once memory is there again the same block takes the file.
     ASSERT_EQ(kBitmapLoaded, ReadBitmapInto(PathText(bitmapPath).c_str(), block, desc));
     EXPECT_EQ(std::size_t{64 * 3 * 64}, block.Capacity());

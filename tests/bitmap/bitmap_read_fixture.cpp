@@ -1,9 +1,8 @@
 #include "bitmap_read_fixture.h"
 
-#include <cstring>
-
 #include "os/files.h"
 #include "os/types.h"
+#include "support/same_desc.h"
 #include "support/wide_path.h"
 
 namespace {
@@ -20,15 +19,6 @@ long OpenDescriptorCount() {
         ++count;
     return error ? -1 : count;
 #endif
-}
-
-// Field by field: the record has padding, which no assignment need copy.
-bool SameDesc(const BitmapDesc& a, const BitmapDesc& b) {
-    return a.paletteBytes == b.paletteBytes && a.width == b.width && a.height == b.height &&
-           a.planes == b.planes && a.bitCount == b.bitCount && a.compression == b.compression &&
-           a.pixelBytes == b.pixelBytes && a.xPelsPerMeter == b.xPelsPerMeter &&
-           a.yPelsPerMeter == b.yPelsPerMeter && a.coloursUsed == b.coloursUsed &&
-           a.coloursImportant == b.coloursImportant;
 }
 
 }  // namespace
