@@ -8,6 +8,7 @@
 
 #include "os/directories.h"
 #include "os/files.h"
+#include "os/process.h"
 #include "os/temporary_file.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "cli/option_scan.h"
 #include "cli/option_table.h"
-#include "os/directories.h"
+#include "os/paths.h"
 #include "os/types.h"
 
 namespace {

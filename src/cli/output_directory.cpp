@@ -1,7 +1,7 @@
 #include "cli/output_directory.h"
 
 #include "cli/shown_text.h"
-#include "os/directories.h"
+#include "os/paths.h"
 #include "os/types.h"
 
 std::wstring OutputPath(const std::wstring& output) {

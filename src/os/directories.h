@@ -1,5 +1,4 @@
-// Names in the file system: what a directory lists, whether a name exists or
-// is a directory, and the directories made along a path.
+// What a directory lists.
 #pragma once
 
 #include <string>
@@ -26,22 +25,5 @@ struct DirectoryEntry {
 // the directory cannot be listed (it does not exist, is no directory, or
 // cannot be read or searched); LastFailureText() then says why.
 bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries);
-
-// Whether anything (file, directory, link) carries the name `path`.
-bool PathExists(const wchar_t* path);
-
-// Whether `path` names a directory (or a link to one).
-bool IsDirectory(const wchar_t* path);
-
-// A drive-relative path (on Windows "Z:rel.res", relative to the current
-// directory of that drive) as the system resolves it when it opens a file:
-// "Z:\\<that directory>\\rel.res", so that an output given so lands where the
-// same name given as an input is read. Any other path, and every path
-// natively, comes back as it is.
-std::wstring ResolveDriveRelative(const std::wstring& path);
-
-// Creates `directory` and every missing parent; true when it exists
-// afterwards as a directory. On failure LastFailureText() says why.
-bool CreateDirectories(const wchar_t* directory);
 
 }  // namespace os

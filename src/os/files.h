@@ -77,9 +77,6 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to, MoveSync when = M
 bool FlushBeforeFileSystemSync(FileHandle file);
 bool SyncFileSystemOf(const wchar_t* directory);
 
-// A number that no other running process has, for names of its own.
-unsigned long CurrentProcessId();
-
 // What a name given to be read turned out to be.
 enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };
 

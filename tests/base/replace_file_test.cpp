@@ -9,6 +9,7 @@
 
 #include "base/replace_file.h"
 #include "os/files.h"
+#include "os/process.h"
 #include "os/reasons.h"
 #include "os/types.h"
 #include "support/bmp_writer.h"

@@ -13,6 +13,7 @@
 
 #include "os/directories.h"
 #include "os/files.h"
+#include "os/paths.h"
 #include "os/reasons.h"
 #include "os/types.h"
 #include "support/temp_directory.h"

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "os/directories.h"
+#include "os/paths.h"
 #include "os/text.h"
 
 namespace os {

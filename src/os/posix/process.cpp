@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "os/files.h"
+#include "os/process.h"
 
 namespace os {
 

@@ -3,7 +3,7 @@
 // LastFailureText().
 #include <string>
 
-#include "os/directories.h"
+#include "os/paths.h"
 #include "os/win32/windows_api.h"
 
 namespace os {

@@ -1,4 +1,4 @@
-#include "os/files.h"
+#include "os/process.h"
 #include "os/win32/windows_api.h"
 
 namespace os {
