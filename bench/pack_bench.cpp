@@ -3,7 +3,9 @@
 // count, and sets each against zlib's compress2 alone over the same blocks on
 // as many threads, the two measured in turns in the same run; it also
 // measures the tool's peak resident memory against what a conversion may
-// hold. Usage: pack_bench [noisy]
+// hold. With `many`, a pack's worth of one-pixel images instead (65,535 BMP
+// files, then as many PNG files), where the cost of each image, not of its
+// pixels, makes the peak. Usage: pack_bench [noisy | many]
 #include <zlib.h>
 
 #include <algorithm>
@@ -26,12 +28,28 @@
 #include "pack/image_files.h"
 #include "pack/pack_format.h"
 #include "support/bmp_writer.h"
+#include "support/png_writer.h"
 #include "support/temp_directory.h"
 
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
+// What a conversion may hold besides the pack and two blocks per job: the
+// program, its threads and streams; and for each image its name as listed,
+// its entry, its block's bookkeeping and, kept for the warnings, its path:
+// measured 0.65 KiB and 4.9 bytes a character of the path.
 constexpr std::uint64_t kSlack = 32 * 1024 * 1024;
+constexpr std::uint64_t kPerImage = 768;
+constexpr std::uint64_t kPerPathCharacter = 6;
+
+// `pathChars`: the longest path of an image.
+std::uint64_t MemoryBudget(std::uint64_t pack, int jobs, std::uint64_t largest, std::uint64_t images,
+                           std::uint64_t pathChars) {
+    return pack + 2 * jobs * largest + kSlack + images * (kPerImage + kPerPathCharacter * pathChars);
+}
+
+const char kBudgetText[] =
+    "pack + 2 x jobs x largest block + 32 MiB + images x (0.75 KiB + 6 bytes x path characters)";
 
 using Clock = std::chrono::steady_clock;
 using Block = std::vector<std::uint8_t>;
@@ -129,15 +147,69 @@ const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
 }
 
+// The most images a pack holds, each of one pixel, as BMP files and as PNG
+// files, on one job and on every processor: the peak against the budget.
+int BenchManyImages(const TempDirectory& root, int processors) {
+    constexpr int kImages = 65535;
+    BmpSpec bmp;
+    bmp.width = 1;
+    bmp.height = 1;
+    PngPicture png;
+    png.samples = {0x30, 0x20, 0x10};
+    const struct {
+        const char* name;
+        const wchar_t* ending;
+        Bytes file;
+    } kinds[] = {{"BMP", L".bmp", BuildBmp(bmp)}, {"PNG", L".png", EncodePng(png)}};
+    std::printf("%d images of 1 x 1 pixel: peak resident memory, the highest of 3 rounds, against\n%s\n",
+                kImages, kBudgetText);
+    const int jobCounts[] = {1, processors};
+    bool written = true;
+    for (const auto& kind : kinds) {
+        const std::filesystem::path skin = root.Child(L"many");
+        const std::uint64_t pathChars = (skin / (std::to_wstring(kImages) + kind.ending)).wstring().size();
+        std::filesystem::create_directories(skin);
+        for (int id = 1; id <= kImages; ++id)
+            if (!WriteFileBytes(skin / (std::to_wstring(id) + kind.ending), kind.file)) {
+                std::fprintf(stderr, "pack_bench: cannot write the images of %s\n", skin.string().c_str());
+                return 1;
+            }
+        for (const int jobs : jobCounts) {
+            const FirstProcessors onJobs(jobs);
+            ToolFigures figures;
+            const std::filesystem::path pack = root.Child(L"many.res");
+            for (int round = 0; round < 3; ++round)
+                RunTool(jobs, skin, pack, figures);
+            written = written && figures.written && PackSizes(figures.pack).size() == kImages;
+            const std::uint64_t largest = 4;  // one pixel of 24 bits, its row padded
+            const std::uint64_t budget = MemoryBudget(figures.pack.size(), jobs, largest, kImages, pathChars);
+            std::printf("  %s, %2d job%s  %6.1f MiB of %.1f + 32 + %d x (0.75 KiB + 6 x %d) = %6.1f MiB  %s"
+                        "   (%.3f s a run)\n",
+                        kind.name, jobs, jobs == 1 ? " " : "s", figures.peakBytes / kMiB, figures.pack.size() / kMiB,
+                        kImages, static_cast<int>(pathChars), budget / kMiB, Verdict(figures.peakBytes <= budget),
+                        MedianWithInterval(figures.seconds).median);
+        }
+        std::filesystem::remove_all(skin);
+    }
+    if (!written) {
+        std::fprintf(stderr, "pack_bench: vantrel-pack did not write the pack of every image\n");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool noisy = argc == 2 && std::string(argv[1]) == "noisy";
-    if (argc > 2 || (argc == 2 && !noisy)) {
-        std::fprintf(stderr, "usage: pack_bench [noisy]\n");
+    const bool many = argc == 2 && std::string(argv[1]) == "many";
+    if (argc > 2 || (argc == 2 && !noisy && !many)) {
+        std::fprintf(stderr, "usage: pack_bench [noisy | many]\n");
         return 2;
     }
     const TempDirectory root(L"vantrel bench");
+    if (many)
+        return BenchManyImages(root, os::UsableProcessorCount());
     const std::filesystem::path skin = root.Child(L"skin");
     std::filesystem::create_directories(skin);
     WriteBenchSkin(skin, kBenchSkinImages, kBenchSkinWidth, kBenchSkinHeight,
@@ -204,13 +276,15 @@ int main(int argc, char** argv) {
                     jobCounts[k] == 1 ? " " : "s", ratio.median, ratio.low, ratio.high, 100 * ratio.Spread(),
                     ratio.Within(targets[k] - 1) ? "" : ", WIDE", targets[k], Verdict(ratio.median <= targets[k]));
     }
-    std::printf("peak resident memory: pack + 2 x jobs x largest image + 32 MiB\n");
+    std::printf("peak resident memory: %s\n", kBudgetText);
+    const std::uint64_t pathChars = (skin / (std::to_wstring(kBenchSkinImages) + L".bmp")).wstring().size();
     for (int k = 0; k < 2; ++k) {
-        const std::uint64_t budget = compressed + 2 * jobCounts[k] * largest + kSlack;
+        const std::uint64_t budget = MemoryBudget(compressed, jobCounts[k], largest, blocks.size(), pathChars);
         const bool met = tool[k].peakBytes > 0 && tool[k].peakBytes <= budget;
-        std::printf("  %2d job%s  %6.1f MiB of %.1f + 2 x %d x %.2f + 32 = %6.1f MiB  %s\n",
-                    jobCounts[k], jobCounts[k] == 1 ? " " : "s", tool[k].peakBytes / kMiB,
-                    compressed / kMiB, jobCounts[k], largest / kMiB, budget / kMiB, Verdict(met));
+        std::printf("  %2d job%s  %6.1f MiB of %.1f + 2 x %d x %.2f + 32 + %.1f = %6.1f MiB  %s\n",
+                    jobCounts[k], jobCounts[k] == 1 ? " " : "s", tool[k].peakBytes / kMiB, compressed / kMiB,
+                    jobCounts[k], largest / kMiB, blocks.size() * (kPerImage + kPerPathCharacter * pathChars) / kMiB,
+                    budget / kMiB, Verdict(met));
     }
     return samePacks && sameStreams ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 # Builds the benchmarks in Release builds of their own and runs them on two
 # generated skins, the rendered one (8 : 1) and the noisy one (photographs
 # with grain, 4 : 3): the builder against zlib alone (pack_bench, native),
+# and the peak memory of a pack's worth of one-pixel images (pack_bench many);
 # then the Windows programs under Wine against the native vantrel-pack on the
 # same skins, at 1, 4 and every job, each on that many processors, net of
 # Wine's start, with the peak memory of every run; every time the median of
@@ -23,6 +24,8 @@ cmake --build "$windows" --target vantrel vantrel-pack
 "$build/bench/pack_bench"
 echo
 "$build/bench/pack_bench" noisy
+echo
+"$build/bench/pack_bench" many
 
 echo
 echo "The Windows programs under Wine against vantrel-pack"
@@ -151,9 +154,13 @@ echo "time: median of the rounds in turns (fastest-slowest), each program on as 
 echo "as jobs; Wine's start is the same program given an empty directory (its median);"
 echo "ratio: the median of the rounds' net time (less the median start) against native,"
 echo "its 95 % interval and that interval's width; target: ratio <= 1.05, the interval under 5 %"
-echo "memory: highest peak resident size; target: pack + 2 x jobs x largest block + 32 MiB,"
-echo "for a Windows program net of its start's peak (Wine's own memory)"
-printf '%s\n' "${results[@]}" | awk -v margin="$margin" '
+echo "memory: highest peak resident size; target: pack + 2 x jobs x largest block + 32 MiB"
+echo "+ images x (0.75 KiB + 6 bytes x path characters), for a Windows program net of its"
+echo "start's peak (Wine's own memory)"
+# The images of a skin, and the longest path of one as the programs are given it.
+images=$(ls "$work/noisy" | wc -l)
+longest_path="D:\\bench\\noisy\\$images.bmp"
+printf '%s\n' "${results[@]}" | awk -v margin="$margin" -v images="$images" -v path_chars="${#longest_path}" '
   function verdict(ok) { return ok ? "met" : "MISSED" }
   # One Windows program, from field f on: median, fastest, slowest, start,
   # peak, start peak, ratio, its interval and spread.
@@ -165,7 +172,7 @@ printf '%s\n' "${results[@]}" | awk -v margin="$margin" '
   }
   {
     skin = $1 == "skin" ? "rendered" : "noisy"; jobs = $2; pack = $4; largest = $5
-    budget = (pack + 2 * jobs * largest) / 1048576 + 32
+    budget = (pack + 2 * jobs * largest + images * (768 + 6 * path_chars)) / 1048576 + 32
     printf "%s skin, %2d job%s, %d rounds, budget %.1f MiB\n", skin, jobs, jobs == 1 ? "" : "s", $3, budget
     printf "  %-16s %6.3f s (%6.3f-%6.3f)%56s peak %6.1f MiB %s\n", "vantrel-pack", $6, $7, $8, "", $9 / 1024, verdict($9 / 1024 <= budget)
     row("vantrel.exe /s", 10, budget)

@@ -161,15 +161,18 @@ public:
     }
 
     // Compresses the first `size` bytes of the reading block into `block`
-    // for `slot`, the pixels of `decode` decoded into it first where given;
+    // for `slot`, the pixels of `decode` decoded into it first where given
+    // (and `decode` let go then, unless it tells of damage in the pixels or
+    // in a chunk: a skin of many small images would otherwise keep a reader
+    // for each until the end);
     // `compressedSize` and `outcome` are set once it is done. They and
     // `decode` stay untouched by the caller until WaitFor(slot) or Finish.
     // Throws std::bad_alloc, with nothing handed over, when the task cannot
     // be made.
     void Compress(std::uint32_t slot, std::uint32_t size, DataBlock& block,
-                  std::uint32_t& compressedSize, Compressed& outcome, PixelsToDecode* decode) {
+                  std::uint32_t& compressedSize, Compressed& outcome, std::unique_ptr<PixelsToDecode>& decode) {
         BitmapBlock* const bytes = reading;
-        auto task = [this, bytes, size, slot, &block, &compressedSize, &outcome, decode](std::size_t worker) {
+        auto task = [this, bytes, size, slot, &block, &compressedSize, &outcome, &decode](std::size_t worker) {
             // Whatever the task meets, its block goes back and its slot is
             // told done: the next image is read into the one, the stream
             // waits for the other.
@@ -182,7 +185,7 @@ public:
                 done[slot].store(true, std::memory_order_release);
             };
             try {
-                outcome = CompressBlock(worker, bytes->Data(), size, block, compressedSize, decode);
+                outcome = CompressBlock(worker, bytes->Data(), size, block, compressedSize, decode.get());
             } catch (const std::bad_alloc&) {
                 // As for want of memory on the reading thread: the image's
                 // outcome, not the pool's.
@@ -193,6 +196,8 @@ public:
             }
             if (outcome == Compressed::kNoMemory)
                 memoryShort.store(true, std::memory_order_relaxed);
+            if (decode && outcome != Compressed::kDamaged && decode->failure.damagedChunks.empty())
+                decode.reset();
             handBack();
         };
         if (!pool) {
@@ -339,8 +344,7 @@ bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::Direct
                                   compressor.ReadingBlock(), entry, size, decode)) {
                 case ImageOutcome::kRead:
                     try {
-                        compressor.Compress(taken, size, blocks[taken], entry.size, outcomes[taken],
-                                            decode.get());
+                        compressor.Compress(taken, size, blocks[taken], entry.size, outcomes[taken], decode);
                     } catch (const std::bad_alloc&) {
                         ReportLeftOutLater(path, nullptr, conversionListener);
                         decode.reset();
