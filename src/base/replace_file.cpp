@@ -15,9 +15,6 @@ namespace {
 
 constexpr wchar_t kTemporaryEnding[] = L".tmp";
 
-std::mutex refusedLock;
-os::FileKind refusedKind = os::FileKind::kUnknown;
-
 // Flushed through the handle that wrote: the data are on disk, or are to be
 // with the caller's sync, before the file takes its name.
 bool WriteAndFlush(os::FileHandle file, const std::function<bool(os::FileHandle)>& write,
@@ -29,16 +26,15 @@ bool WriteAndFlush(os::FileHandle file, const std::function<bool(os::FileHandle)
 // kReadOnly or kNotRegular when what is at `destination` is not to be
 // replaced, else nothing. Only what the write would reach is looked at: a
 // name that gives way (kReplaceName, kKeep) leaves a link's end alone.
-std::optional<ReplaceOutcome> RefusalAt(const Str& destination, bool followLinks) {
-    os::FileKind kind = os::FileKind::kUnknown;
-    switch (os::InspectWriteTarget(destination.c_str(), followLinks, kind)) {
+std::optional<ReplaceResult> RefusalAt(const Str& destination, bool followLinks) {
+    ReplaceResult refusal;
+    switch (os::InspectWriteTarget(destination.c_str(), followLinks, refusal.refusedKind)) {
     case os::WriteTarget::kReadOnly:
-        return ReplaceOutcome::kReadOnly;
-    case os::WriteTarget::kNotRegular: {
-        const std::lock_guard<std::mutex> hold(refusedLock);
-        refusedKind = kind;
-        return ReplaceOutcome::kNotRegular;
-    }
+        refusal.outcome = ReplaceOutcome::kReadOnly;
+        return refusal;
+    case os::WriteTarget::kNotRegular:
+        refusal.outcome = ReplaceOutcome::kNotRegular;
+        return refusal;
     case os::WriteTarget::kAbsent:
     case os::WriteTarget::kWritable:
         break;
@@ -129,6 +125,14 @@ private:
 
 Leftovers leftovers;
 
+// `outcome` with the reason the call that just failed left.
+ReplaceResult Failed(ReplaceOutcome outcome) {
+    ReplaceResult failed;
+    failed.outcome = outcome;
+    failed.failure = os::LastFailure();
+    return failed;
+}
+
 }  // namespace
 
 void ReportRemovedLeftovers(std::function<void(const Str& path)> report) {
@@ -140,12 +144,7 @@ Str TemporaryName(const Str& target, int attempt) {
            std::to_wstring(attempt).c_str() + kTemporaryEnding;
 }
 
-os::FileKind RefusedTargetKind() {
-    const std::lock_guard<std::mutex> hold(refusedLock);
-    return refusedKind;
-}
-
-ReplaceOutcome ReplaceFileContent(const Str& target,
+ReplaceResult ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
                                   ExistingFile existing, Durability durability) {
     const Str destination =
@@ -159,7 +158,7 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
     };
     os::TemporaryFile file;
     if (!os::CreateTemporaryFile(destination.c_str(), nameFor, kTemporaryNameAttempts, file))
-        return ReplaceOutcome::kNotCreated;
+        return Failed(ReplaceOutcome::kNotCreated);
     const os::MoveSync when =
         durability == Durability::kEachFile ? os::MoveSync::kNow : os::MoveSync::kLater;
     bool written = false;
@@ -172,8 +171,9 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
         throw;
     }
     if (!written) {
+        const ReplaceResult failed = Failed(ReplaceOutcome::kFailed);
         os::DiscardTemporaryFile(file);
-        return ReplaceOutcome::kFailed;
+        return failed;
     }
     // A long write gives others time to put a device or a FIFO in place:
     // looked at again just before the move.
@@ -181,7 +181,7 @@ ReplaceOutcome ReplaceFileContent(const Str& target,
         os::DiscardTemporaryFile(file);
         return *refused;
     }
-    return os::PlaceTemporaryFile(file, destination.c_str(), existing != ExistingFile::kKeep, when)
-               ? ReplaceOutcome::kReplaced
-               : ReplaceOutcome::kFailed;
+    if (!os::PlaceTemporaryFile(file, destination.c_str(), existing != ExistingFile::kKeep, when))
+        return Failed(ReplaceOutcome::kFailed);
+    return ReplaceResult();
 }

@@ -7,6 +7,7 @@
 
 #include "base/str.h"
 #include "os/files.h"
+#include "os/reasons.h"
 #include "os/types.h"
 
 enum class ReplaceOutcome {
@@ -15,6 +16,16 @@ enum class ReplaceOutcome {
     kReplaced,
     kReadOnly,    // the file there carries no write permission: left as it is
     kNotRegular,  // a device, a FIFO or the like is there: left as it is
+};
+
+// What ReplaceFileContent came to, with what the caller needs to say why.
+struct ReplaceResult {
+    ReplaceOutcome outcome = ReplaceOutcome::kReplaced;
+    // kNotCreated, kFailed: the system's reason (os::FailureText words it),
+    // as the failed call left it; for a `write` that failed on its own, what
+    // its last call of the seam left.
+    os::Failure failure = 0;
+    os::FileKind refusedKind = os::FileKind::kUnknown;  // kNotRegular: what is there
 };
 
 enum class ExistingFile {
@@ -37,12 +48,10 @@ enum class Durability {
 // not); it takes only a name that nothing carries, so a file or link found
 // there stays untouched. A target that is read-only or no regular file is
 // refused before anything is written, and so is one that became such while
-// the content was written (kReadOnly, kNotRegular; RefusedTargetKind() says
-// what it is). On failure
-// os::LastFailureText() gives the reason. With kFileSystemSyncLater the file
-// is whole or absent should the process die, but may reach the disk only with
-// that sync.
-ReplaceOutcome ReplaceFileContent(const Str& target,
+// the content was written (kReadOnly, kNotRegular). With kFileSystemSyncLater
+// the file is whole or absent should the process die, but may reach the disk
+// only with that sync.
+ReplaceResult ReplaceFileContent(const Str& target,
                                   const std::function<bool(os::FileHandle)>& write,
                                   ExistingFile existing = ExistingFile::kReplace,
                                   Durability durability = Durability::kEachFile);
@@ -56,10 +65,6 @@ Str TemporaryName(const Str& target, int attempt);
 // Enough tries to pass the leftovers of a few killed runs; beyond that the
 // directory is not one to write in.
 constexpr int kTemporaryNameAttempts = 100;
-
-// What the last ReplaceFileContent in this process found at a target it
-// refused as kNotRegular.
-os::FileKind RefusedTargetKind();
 
 // Before it writes a target, ReplaceFileContent removes that target's
 // temporary files (its TemporaryName of any process id and attempt) that a

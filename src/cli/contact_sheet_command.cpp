@@ -14,7 +14,6 @@
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
 #include "os/files.h"
-#include "os/reasons.h"
 #include "os/text.h"
 #include "os/types.h"
 #include "sheet/sheet_layout.h"
@@ -77,7 +76,7 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const SheetLayout& page = pages[i];
         const std::wstring pageName = PageName(options.sheet, static_cast<int>(i) + 1);
-        ReplaceOutcome outcome = ReplaceOutcome::kFailed;
+        ReplaceResult outcome;
         try {
             outcome = ReplaceFileContent(Str(pageName.c_str()),
                                          [&](os::FileHandle file) { return writer.Write(file, page); });
@@ -87,10 +86,8 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
                          ShownText(pageName).c_str());
             return 1;
         }
-        if (outcome != ReplaceOutcome::kReplaced) {
-            ReportWriteFailure(outcome, pageName,
-                               writer.PngFailure().empty() ? os::LastFailureText() : writer.PngFailure(),
-                               err);
+        if (outcome.outcome != ReplaceOutcome::kReplaced) {
+            ReportWriteFailure(outcome, pageName, writer.PngFailure(), err);
             return 1;
         }
         if (options.quiet)

@@ -192,8 +192,6 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         std::fputc('\n', err);
         return 1;
     }
-    // Right after the failure, before anything else can change the reason.
-    const std::string failure = os::LastFailureText();
     if (nothingPacked) {
         std::fprintf(err, "vantrel-pack: no image could be packed; %s not written\n",
                      ShownText(output).c_str());
@@ -204,7 +202,8 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         return 1;
     }
     const std::string pack = ShownText(theBuilder.GetOutputFile().c_str());
-    switch (run.write) {
+    const std::string failure = os::FailureText(run.write.failure);
+    switch (run.write.outcome) {
     case PackWriteOutcome::kWritten:
         // The count a script needs, last, whatever was printed before it.
         if (images.LeftOutCount() > 0) {
@@ -227,10 +226,12 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         std::fprintf(err, "vantrel-pack: cannot write %s: %s\n", pack.c_str(), failure.c_str());
         break;
     case PackWriteOutcome::kReadOnly:
-        ReportRefusedTarget(ReplaceOutcome::kReadOnly, theBuilder.GetOutputFile().c_str(), err);
+        ReportRefusedTarget(ReplaceOutcome::kReadOnly, run.write.refusedKind, theBuilder.GetOutputFile().c_str(),
+                            err);
         break;
     case PackWriteOutcome::kNotRegular:
-        ReportRefusedTarget(ReplaceOutcome::kNotRegular, theBuilder.GetOutputFile().c_str(), err);
+        ReportRefusedTarget(ReplaceOutcome::kNotRegular, run.write.refusedKind, theBuilder.GetOutputFile().c_str(),
+                            err);
         break;
     case PackWriteOutcome::kNoOutputFile:
     case PackWriteOutcome::kTooManyImages:

@@ -47,7 +47,7 @@ Extracted ExtractEntry(const std::wstring& path, ByteSource& pack, unsigned long
         }
     }
     EntryFileOutcome made;
-    const ReplaceOutcome outcome = ReplaceFileContent(
+    const ReplaceResult outcome = ReplaceFileContent(
         Str(path.c_str()),
         [&](os::FileHandle file) {
             made = WriteEntryFile(file, pack, at, checked,
@@ -55,14 +55,14 @@ Extracted ExtractEntry(const std::wstring& path, ByteSource& pack, unsigned long
             return made.written;
         },
         options.force ? ExistingFile::kReplaceName : ExistingFile::kKeep, Durability::kFileSystemSyncLater);
-    if (outcome == ReplaceOutcome::kReplaced) {
+    if (outcome.outcome == ReplaceOutcome::kReplaced) {
         if (!made.problem.empty())
             std::fprintf(err, "vantrel-pack: warning: %s: %s\n", ShownText(path).c_str(), made.problem.c_str());
         return Extracted::kWritten;
     }
     if (made.packUnreadable)
         return Extracted::kPackUnreadable;
-    ReportWriteFailure(outcome, path, made.problem.empty() ? os::LastFailureText() : made.problem, err);
+    ReportWriteFailure(outcome, path, made.problem, err);
     return os::IsDirectory(options.directory.c_str()) ? Extracted::kNotWritten : Extracted::kDirectoryGone;
 }
 

@@ -10,8 +10,11 @@
 // (<what>); not replaced" for a target refused as it was found, "cannot
 // create <path>: <reason>" when not even the temporary file could be made
 // (the temporary file is never named), else "cannot write <path>: <reason>".
-void ReportWriteFailure(ReplaceOutcome outcome, const std::wstring& path, const std::string& reason,
+// The reason is `problem`, the caller's own for a write that failed without
+// a failure of the system, or else the system's that `result` carries.
+void ReportWriteFailure(const ReplaceResult& result, const std::wstring& path, const std::string& problem,
                         std::FILE* err);
 
-// The refusal alone, for kReadOnly and kNotRegular.
-void ReportRefusedTarget(ReplaceOutcome outcome, const std::wstring& path, std::FILE* err);
+// The refusal alone, for kReadOnly and kNotRegular (with what is there).
+void ReportRefusedTarget(ReplaceOutcome outcome, os::FileKind refusedKind, const std::wstring& path,
+                         std::FILE* err);

@@ -5,15 +5,21 @@
 
 namespace os {
 
-// The reason of the last failed call of this seam on this thread, as the
-// system words it ("No such file or directory"), in UTF-8 like the tool's
-// other messages. Meaningful only right after a call that reported failure.
+// The system's code for why a call failed (errno, or Windows' last error),
+// for outcomes that carry it to whoever words it.
+using Failure = unsigned long;
+
+// `failure` as the system words it ("No such file or directory"), in UTF-8
+// like the tool's other messages.
+std::string FailureText(Failure failure);
+
+// The last failure of a call of this seam on this thread, and its words.
+// Meaningful only right after a call that reported failure.
+Failure LastFailure();
 std::string LastFailureText();
 
-// The last failure itself, kept while later calls fail or succeed, and made
-// the last one again, so that LastFailureText() words it after all.
-using Failure = unsigned long;
-Failure LastFailure();
+// Makes `failure` the last one again, for a call that fails after cleaning
+// up with calls of its own.
 void RestoreFailure(Failure failure);
 
 }  // namespace os

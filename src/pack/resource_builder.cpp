@@ -21,24 +21,27 @@ void LogBuilding(std::uint16_t hiRes) {
     LogInfo(hiRes != 0 ? L"Building Hi-Res Resource..." : L"Building Low-Res Resource...");
 }
 
-// The lines that end a write, and what it came to.
-PackWriteOutcome ReportWrite(ReplaceOutcome outcome) {
+PackWriteOutcome WriteOutcome(ReplaceOutcome outcome) {
     switch (outcome) {
-    case ReplaceOutcome::kNotCreated:
-        return PackWriteOutcome::kNotCreated;  // silent, as a file that cannot be created always was
-    // Silent too: a target that may not be replaced is one that cannot be created.
-    case ReplaceOutcome::kReadOnly:
-        return PackWriteOutcome::kReadOnly;
-    case ReplaceOutcome::kNotRegular:
-        return PackWriteOutcome::kNotRegular;
-    case ReplaceOutcome::kFailed:
-        LogInfo(L"Common error detected... Are your computer still works?");
-        return PackWriteOutcome::kFailed;
-    case ReplaceOutcome::kReplaced:
-        break;
+    case ReplaceOutcome::kNotCreated: return PackWriteOutcome::kNotCreated;
+    case ReplaceOutcome::kReadOnly: return PackWriteOutcome::kReadOnly;
+    case ReplaceOutcome::kNotRegular: return PackWriteOutcome::kNotRegular;
+    case ReplaceOutcome::kFailed: return PackWriteOutcome::kFailed;
+    case ReplaceOutcome::kReplaced: break;
     }
-    LogInfo(L"Conversion successfull!...");
     return PackWriteOutcome::kWritten;
+}
+
+// The lines that end a write, and what it came to. A file that cannot be
+// created is silent, as it always was, and so is a target that may not be
+// replaced, which is one that cannot be created.
+PackWrite ReportWrite(const ReplaceResult& replaced) {
+    const PackWrite write{WriteOutcome(replaced.outcome), replaced.failure, replaced.refusedKind};
+    if (write.outcome == PackWriteOutcome::kFailed)
+        LogInfo(L"Common error detected... Are your computer still works?");
+    else if (write.Written())
+        LogInfo(L"Conversion successfull!...");
+    return write;
 }
 
 // Appends ".res" unless the path already ends in it, in any letter case. The
@@ -106,25 +109,25 @@ Str ResourceBuilder::GetOutputFile() const {
 }
 
 bool ResourceBuilder::WritePack() {
-    return WritePackWithOutcome() == PackWriteOutcome::kWritten;
+    return WritePackWithOutcome().Written();
 }
 
 const wchar_t kNoOutputFileLine[] = L"No output file! (Did you fogot to choose it?)";
 const wchar_t kEmptyTableLine[] = L"Internal data structure is empty! There is something wrong...";
 const wchar_t kTooManyImagesLine[] = L"Too many images for one pack! (65535 at most)";
 
-PackWriteOutcome ResourceBuilder::WritePackWithOutcome() {
+PackWrite ResourceBuilder::WritePackWithOutcome() {
     if (outputPath.IsEmpty()) {
         LogInfo(kNoOutputFileLine);
-        return PackWriteOutcome::kNoOutputFile;
+        return {PackWriteOutcome::kNoOutputFile};
     }
     if (!blocks) {
         LogInfo(kEmptyTableLine);
-        return PackWriteOutcome::kNoTable;
+        return {PackWriteOutcome::kNoTable};
     }
     if (!FitsInOnePack(count)) {
         LogInfo(kTooManyImagesLine);
-        return PackWriteOutcome::kTooManyImages;
+        return {PackWriteOutcome::kTooManyImages};
     }
     return ReportWrite(ReplaceFileContent(outputPath, [this](os::FileHandle file) {
         LogBuilding(header.hiRes);
@@ -160,7 +163,7 @@ ResourceBuilder::PackRun ResourceBuilder::PrepareAndWritePack(const Str& directo
     if (!images.empty() && FitsInOnePack(static_cast<std::uint32_t>(images.size())) &&
         GivenOutputPath(path, target)) {
         bool converted = false;
-        const ReplaceOutcome outcome = ReplaceFileContent(target, [&](os::FileHandle file) {
+        const ReplaceResult outcome = ReplaceFileContent(target, [&](os::FileHandle file) {
             PackStream stream(file);
             run.prepared = Convert(directory, images, &stream);
             converted = true;

@@ -12,6 +12,8 @@
 #include "bitmap/bitmap_reader.h"
 #include "os/directories.h"
 #include "os/file_dialogs.h"
+#include "os/files.h"
+#include "os/reasons.h"
 #include "os/types.h"
 #include "pack/image_files.h"
 #include "pack/pack_format.h"
@@ -67,6 +69,14 @@ enum class PackWriteOutcome {
     kNotRegular,      // a device, a FIFO or the like is there: not replaced
 };
 
+// The outcome with what the caller needs to say why.
+struct PackWrite {
+    PackWriteOutcome outcome = PackWriteOutcome::kNoOutputFile;
+    os::Failure failure = 0;  // kNotCreated, kFailed: the system's reason (os::FailureText)
+    os::FileKind refusedKind = os::FileKind::kUnknown;  // kNotRegular: what is there
+    bool Written() const { return outcome == PackWriteOutcome::kWritten; }
+};
+
 class ResourceBuilder {
 public:
     constexpr ResourceBuilder() = default;
@@ -110,7 +120,7 @@ public:
 
     bool WritePack();
     // WritePack with the same lines, telling why no pack was written.
-    PackWriteOutcome WritePackWithOutcome();
+    PackWrite WritePackWithOutcome();
 
     // What PrepareAndWritePack got through: each step runs only after the
     // one before it succeeded.
@@ -119,8 +129,8 @@ public:
         bool outputSet = false;
         // What WritePackWithOutcome would have told; no output file unless
         // one was set.
-        PackWriteOutcome write = PackWriteOutcome::kNoOutputFile;
-        bool Written() const { return write == PackWriteOutcome::kWritten; }
+        PackWrite write;
+        bool Written() const { return write.Written(); }
     };
     // PrepareFromDirectory, SetOutputFile with `path` and WritePackWithOutcome
     // in one, for callers that write the pack right after preparing it: the

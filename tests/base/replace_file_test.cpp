@@ -9,6 +9,7 @@
 
 #include "base/replace_file.h"
 #include "os/files.h"
+#include "os/paths.h"
 #include "os/process.h"
 #include "os/reasons.h"
 #include "os/types.h"
@@ -94,13 +95,13 @@ protected:
 
 TEST_F(ReplaceFileTest, ReplacesAnExistingFileAndLeavesNothingElse) {
     WriteOldTarget();
-    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kReplaced);
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
     EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
 }
 
 TEST_F(ReplaceFileTest, CreatesAMissingFile) {
-    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kReplaced);
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
 }
 
@@ -110,7 +111,7 @@ TEST_F(ReplaceFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
         WriteNewContent(file);
         return false;
     };
-    EXPECT_EQ(ReplaceFileContent(target, writeThenFail), ReplaceOutcome::kFailed);
+    EXPECT_EQ(ReplaceFileContent(target, writeThenFail).outcome, ReplaceOutcome::kFailed);
     ExpectOldTargetAlone();
 }
 
@@ -120,7 +121,7 @@ TEST_F(ReplaceFileTest, NeverOverwritesAFileThatHappensToCarryTheTemporaryName) 
     const std::vector<std::uint8_t> bystander = {'m', 'i', 'n', 'e'};
     const std::wstring taken = TemporaryName(target, 0).c_str();
     HeldFile held(taken, bystander);
-    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kReplaced);
     held.Release();
     EXPECT_EQ(ReadWholeFile(taken), bystander);
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
@@ -144,12 +145,16 @@ TEST_F(ReplaceFileTest, EveryTemporaryNameTakenCreatesNothing) {
         held.push_back(std::make_unique<HeldFile>(TemporaryName(target, attempt).c_str(), bystander));
     bool writeCalled = false;
     const auto write = [&writeCalled](os::FileHandle) { return writeCalled = true; };
-    EXPECT_EQ(ReplaceFileContent(target, write), ReplaceOutcome::kNotCreated);
-    const std::string reason = os::LastFailureText();
+    const ReplaceResult result = ReplaceFileContent(target, write);
+    EXPECT_EQ(result.outcome, ReplaceOutcome::kNotCreated);
     held.clear();
+    // The reason is the result's, whatever fails after it.
+    EXPECT_FALSE(os::IsDirectory(scratch.Child(L"missing").wstring().c_str()));
+    const std::string firstReason = os::FailureText(result.failure);
+    EXPECT_NE(os::LastFailureText(), firstReason);
     EXPECT_FALSE(writeCalled);
 #ifndef _WIN32
-    EXPECT_EQ(reason, "File exists");
+    EXPECT_EQ(firstReason, "File exists");
 #endif
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kOldContent);
     EXPECT_EQ(ReadWholeFile(TemporaryName(target, 0).c_str()), bystander);
@@ -176,7 +181,7 @@ TEST_F(ReplaceFileTest, LeftoversOfKilledWritersOfTheTargetAreRemoved) {
 
     std::vector<std::wstring> reported;
     ReportRemovedLeftovers([&reported](const Str& path) { reported.emplace_back(path.c_str()); });
-    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kReplaced);
     ReportRemovedLeftovers(nullptr);
     running.Release();
 
@@ -202,7 +207,7 @@ TEST_F(ReplaceFileTest, KeepingWritesOnlyWhereNothingIs) {
         SCOPED_TRACE(taken);
         if (taken)
             WriteOldTarget();
-        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent, ExistingFile::kKeep),
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent, ExistingFile::kKeep).outcome,
                   taken ? ReplaceOutcome::kFailed : ReplaceOutcome::kReplaced);
         EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), taken ? kOldContent : kNewContent);
         EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
@@ -214,7 +219,7 @@ TEST_F(ReplaceFileTest, MissingDirectoryMeansNothingIsCreatedOrWritten) {
     bool writeCalled = false;
     const Str inMissingDirectory = ToStr(scratch.Child(L"missing") / L"skin.res");
     const auto write = [&writeCalled](os::FileHandle) { return writeCalled = true; };
-    EXPECT_EQ(ReplaceFileContent(inMissingDirectory, write), ReplaceOutcome::kNotCreated);
+    EXPECT_EQ(ReplaceFileContent(inMissingDirectory, write).outcome, ReplaceOutcome::kNotCreated);
     EXPECT_FALSE(writeCalled);
     EXPECT_TRUE(NamesIn(scratch.Path()).empty());
 }
@@ -222,7 +227,7 @@ TEST_F(ReplaceFileTest, MissingDirectoryMeansNothingIsCreatedOrWritten) {
 TEST_F(ReplaceFileTest, FailedMoveKeepsWhatIsAtTheTargetAndRemovesTheTemporary) {
     // A directory cannot be replaced by a file.
     std::filesystem::create_directory(scratch.Child(L"skin.res"));
-    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kFailed);
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kFailed);
     EXPECT_TRUE(std::filesystem::is_directory(scratch.Child(L"skin.res")));
     EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
 }
@@ -241,7 +246,7 @@ TEST_F(ReplaceFileTest, AReadOnlyTargetIsNotReplaced) {
 #endif
         bool writeCalled = false;
         const auto write = [&writeCalled](os::FileHandle) { return writeCalled = true; };
-        EXPECT_EQ(ReplaceFileContent(target, write, existing), ReplaceOutcome::kReadOnly);
+        EXPECT_EQ(ReplaceFileContent(target, write, existing).outcome, ReplaceOutcome::kReadOnly);
         EXPECT_FALSE(writeCalled);
         ExpectOldTargetAlone();
 #ifdef _WIN32
@@ -296,7 +301,7 @@ TEST_F(ReplaceFileTest, WhatIsPlantedAtATemporaryNameIsLeftAlone) {
         SCOPED_TRACE(c.what);
         c.plant(planted, outside);
         const std::string before = Describe(planted);
-        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kReplaced);
         EXPECT_EQ(Describe(planted), before);
         EXPECT_EQ(ReadWholeFile(outside / "theirs.res"), kOldContent);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(outside / "escaped.res")));
@@ -334,7 +339,7 @@ TEST_F(ReplaceFileTest, ALinkAtTheTargetIsWrittenThrough) {
             chmod((real / "skin.res").c_str(), 0604);
         }
         std::filesystem::create_symlink(c.linkText, scratch.Child(L"skin.res"));
-        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kReplaced);
         EXPECT_EQ(std::filesystem::read_symlink(scratch.Child(L"skin.res")), c.linkText);
         EXPECT_EQ(ReadWholeFile(real / "skin.res"), kNewContent);
         EXPECT_EQ(NamesIn(real), std::vector<std::wstring>{L"skin.res"});
@@ -353,7 +358,7 @@ TEST_F(ReplaceFileTest, ALinkAtTheTargetIsWrittenThrough) {
 TEST_F(ReplaceFileTest, ReplacingTheNameReplacesALinkItself) {
     ASSERT_TRUE(WriteFileBytes(scratch.Child(L"theirs.res"), kOldContent));
     std::filesystem::create_symlink("theirs.res", scratch.Child(L"skin.res"));
-    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent, ExistingFile::kReplaceName),
+    EXPECT_EQ(ReplaceFileContent(target, WriteNewContent, ExistingFile::kReplaceName).outcome,
               ReplaceOutcome::kReplaced);
     EXPECT_FALSE(std::filesystem::is_symlink(scratch.Child(L"skin.res")));
     EXPECT_EQ(ReadWholeFile(scratch.Child(L"skin.res")), kNewContent);
@@ -388,10 +393,11 @@ TEST_F(ReplaceFileTest, AFifoAtTheTargetIsLeftAsItIs) {
             writeCalled = true;
             return WriteNewContent(file);
         };
-        EXPECT_EQ(ReplaceFileContent(ToStr(at), write, c.existing), c.outcome);
+        const ReplaceResult result = ReplaceFileContent(ToStr(at), write, c.existing);
+        EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(writeCalled, c.outcome == ReplaceOutcome::kReplaced);
         if (c.outcome == ReplaceOutcome::kNotRegular) {
-            EXPECT_EQ(RefusedTargetKind(), os::FileKind::kFifo);
+            EXPECT_EQ(result.refusedKind, os::FileKind::kFifo);
         }
         EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
         std::filesystem::remove(scratch.Child(L"skin.res"));
@@ -432,8 +438,9 @@ TEST_F(ReplaceFileTest, AFifoOrDeviceThatAppearsWhileWritingIsLeftAsItIs) {
             EXPECT_EQ(c.device ? mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) : mkfifo(at.c_str(), 0644), 0);
             return WriteNewContent(file);
         };
-        EXPECT_EQ(ReplaceFileContent(target, write, c.existing), ReplaceOutcome::kNotRegular);
-        EXPECT_EQ(RefusedTargetKind(), c.device ? os::FileKind::kDevice : os::FileKind::kFifo);
+        const ReplaceResult result = ReplaceFileContent(target, write, c.existing);
+        EXPECT_EQ(result.outcome, ReplaceOutcome::kNotRegular);
+        EXPECT_EQ(result.refusedKind, c.device ? os::FileKind::kDevice : os::FileKind::kFifo);
         const auto kind = std::filesystem::symlink_status(at).type();
         EXPECT_EQ(kind, c.device ? std::filesystem::file_type::character : std::filesystem::file_type::fifo);
         EXPECT_EQ(NamesIn(scratch.Path()), std::vector<std::wstring>{L"skin.res"});
@@ -448,7 +455,7 @@ TEST_F(ReplaceFileTest, KeepsThePermissionBitsOfTheReplacedFile) {
         SCOPED_TRACE(bits);
         WriteOldTarget();
         chmod(scratch.Child(L"skin.res").c_str(), bits);
-        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kReplaced);
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kReplaced);
         struct stat status;
         ASSERT_EQ(stat(scratch.Child(L"skin.res").c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, bits);
@@ -510,7 +517,7 @@ TEST_F(ReplaceFileTest, RealWriteFailureKeepsTheOldFileByteForByte) {
     {
         const FileSizeLimit limit(100);
         ASSERT_TRUE(limit.Applied());
-        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent), ReplaceOutcome::kFailed);
+        EXPECT_EQ(ReplaceFileContent(target, WriteNewContent).outcome, ReplaceOutcome::kFailed);
     }
     ExpectOldTargetAlone();
 }

@@ -74,7 +74,7 @@ protected:
     static void ExpectSame(const Outcome& steps, const Outcome& one) {
         EXPECT_EQ(steps.run.prepared, one.run.prepared);
         EXPECT_EQ(steps.run.outputSet, one.run.outputSet);
-        EXPECT_EQ(steps.run.write, one.run.write);
+        EXPECT_EQ(steps.run.write.outcome, one.run.write.outcome);
         EXPECT_EQ(steps.lines, one.lines);
         EXPECT_EQ(steps.packExists, one.packExists);
         EXPECT_EQ(steps.pack, one.pack);
@@ -280,14 +280,14 @@ TEST_F(PrepareAndWriteTest, AWriteThatFailsGivesWhatTheStepsGive) {
                     runs[inOne].outputSet = builder.SetOutputFile(packPath.wstring().c_str());
                     runs[inOne].write = builder.WritePackWithOutcome();
                 }
-                reasons[inOne] = os::LastFailureText();
             }
+            reasons[inOne] = os::FailureText(runs[inOne].write.failure);
             lines[inOne] = log.lines;
             EXPECT_EQ(old, ReadWholeFile(packPath)) << (inOne ? "in one" : "in steps");
             EXPECT_EQ((std::vector<std::wstring>{L"skin.res"}), NamesIn(output.Path()));
         }
-        EXPECT_EQ(PackWriteOutcome::kFailed, runs[true].write);
-        EXPECT_EQ(runs[false].write, runs[true].write);
+        EXPECT_EQ(PackWriteOutcome::kFailed, runs[true].write.outcome);
+        EXPECT_EQ(runs[false].write.outcome, runs[true].write.outcome);
         EXPECT_EQ(std::strerror(EFBIG), reasons[true]);
         EXPECT_EQ(reasons[false], reasons[true]);
         EXPECT_EQ(lines[false], lines[true]);

@@ -2,10 +2,13 @@
 // messages, the bytes written, and the previous pack kept when writing fails.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "os/reasons.h"
 #include "pack/pack_format.h"
 #include "pack/resource_builder.h"
 #include "support/bmp_writer.h"
@@ -204,13 +207,18 @@ TEST_F(BuilderWriteTest, FailedWriteKeepsThePreviousPackByteForByte) {
 // The outcome says what the lines say, for callers that give reasons of
 // their own.
 TEST_F(BuilderWriteTest, TheOutcomeTellsWhyNoPackWasWritten) {
-    EXPECT_EQ(builder.WritePackWithOutcome(), PackWriteOutcome::kNoOutputFile);
+    EXPECT_EQ(builder.WritePackWithOutcome().outcome, PackWriteOutcome::kNoOutputFile);
     SetOutputInScratch();
-    EXPECT_EQ(builder.WritePackWithOutcome(), PackWriteOutcome::kNoTable);
+    EXPECT_EQ(builder.WritePackWithOutcome().outcome, PackWriteOutcome::kNoTable);
     PrepareImages(2);
-    EXPECT_EQ(builder.WritePackWithOutcome(), PackWriteOutcome::kWritten);
+    EXPECT_EQ(builder.WritePackWithOutcome().outcome, PackWriteOutcome::kWritten);
     ASSERT_TRUE(builder.SetOutputFile(ToStr(scratch.Child(L"missing") / L"skin.res")));
-    EXPECT_EQ(builder.WritePackWithOutcome(), PackWriteOutcome::kNotCreated);
+    const PackWrite notCreated = builder.WritePackWithOutcome();
+    EXPECT_EQ(notCreated.outcome, PackWriteOutcome::kNotCreated);
+    EXPECT_NE(notCreated.failure, 0u);  // the system's reason goes with it
+#ifndef _WIN32
+    EXPECT_EQ(os::FailureText(notCreated.failure), std::strerror(ENOENT));
+#endif
 }
 
 }  // namespace

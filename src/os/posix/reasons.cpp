@@ -7,8 +7,12 @@
 
 namespace os {
 
+std::string FailureText(Failure failure) {
+    return std::strerror(static_cast<int>(failure));
+}
+
 std::string LastFailureText() {
-    return std::strerror(errno);
+    return FailureText(LastFailure());
 }
 
 Failure LastFailure() {

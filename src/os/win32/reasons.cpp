@@ -5,9 +5,9 @@
 #include "os/win32/windows_api.h"
 
 namespace os {
-namespace {
 
-std::string ErrorText(DWORD error) {
+std::string FailureText(Failure failure) {
+    const DWORD error = static_cast<DWORD>(failure);
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -20,10 +20,8 @@ std::string ErrorText(DWORD error) {
     return ToUtf8(message.c_str());
 }
 
-}  // namespace
-
 std::string LastFailureText() {
-    return ErrorText(GetLastError());
+    return FailureText(LastFailure());
 }
 
 Failure LastFailure() {
