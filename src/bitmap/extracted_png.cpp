@@ -129,26 +129,90 @@ PngExtraction WriteColourRows(PngWriter& png, const BitmapFields& fields, const 
     return Finished(png, problem, {});
 }
 
-// A run-length stream is decoded as the sheet decodes it, into one index a
-// pixel: its first row is the picture's last, so the picture is complete
-// only once the stream is read. No more of it is read once no byte can set
-// a pixel.
+// Rows of a run-length picture are held this many at a time.
+constexpr int kBandRows = 64;
+
+// A band of rows of a run-length picture as indices, the rows as the stream
+// counts them; pixels the stream never sets keep the first colour.
+class IndexBand {
+public:
+    IndexBand(int width, int band)
+        : width(width), first(band * kBandRows), indices(static_cast<std::size_t>(kBandRows) * width, 0) {}
+
+    void Put(int x, int y, std::uint8_t index) {
+        if (y >= first && y < first + kBandRows)
+            indices[static_cast<std::size_t>(y - first) * width + x] = index;
+    }
+    // No byte after this can set a pixel of the band.
+    bool PassedBy(const RunLengthReader& stream) const { return stream.Row() >= first + kBandRows; }
+    const std::uint8_t* Row(int y) const { return indices.data() + static_cast<std::size_t>(y - first) * width; }
+
+private:
+    int width;
+    int first;
+    std::vector<std::uint8_t> indices;
+};
+
+// Where the pixels of a band can begin: the reader as it was there.
+struct BandStart {
+    unsigned long long from;
+    RunLengthReader stream;
+};
+
+// A run-length stream read in pieces, each handed to a reader.
+class StreamPieces {
+public:
+    StreamPieces(const BlockRead& read, unsigned long long blockBytes)
+        : read(read), blockBytes(blockBytes), piece(kStreamPieceBytes) {}
+
+    // Feeds `stream` the piece at `from`, its pixels to `band`, and moves
+    // `from` past it; false when it cannot be read.
+    bool Feed(unsigned long long& from, RunLengthReader& stream, IndexBand& band) {
+        const auto count = static_cast<std::size_t>(std::min<unsigned long long>(piece.size(), blockBytes - from));
+        if (!read(from, piece.data(), count))
+            return false;
+        stream.Take(piece.data(), count, [&band](int x, int y, std::uint8_t index) { band.Put(x, y, index); });
+        from += count;
+        return true;
+    }
+    // Whether `stream` at `from` can set a pixel yet.
+    bool Goes(unsigned long long from, const RunLengthReader& stream) const {
+        return from < blockBytes && !stream.Ended() && !stream.Filled();
+    }
+
+private:
+    const BlockRead& read;
+    unsigned long long blockBytes;
+    std::vector<std::uint8_t> piece;
+};
+
+// A run-length stream is decoded as the sheet decodes it, a band of rows at
+// a time: its first row is the picture's last. The stream is read once,
+// keeping where each band begins and the band the picture starts with, then
+// again from where each other band begins until it passes the band.
 PngExtraction WriteRunLength(PngWriter& png, const BitmapFields& fields, const std::uint8_t* paletteBytes,
                              unsigned long long blockBytes, const BlockRead& read, std::string& problem) {
     const int width = fields.width;
     const int height = static_cast<int>(HeightOf(fields));
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, 0);
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    const bool topDown = fields.height < 0;
+    StreamPieces pieces(read, blockBytes);
+
+    const int firstBand = topDown ? 0 : bands - 1;
+    IndexBand band(width, firstBand);
+    std::vector<BandStart> starts;
     RunLengthReader stream(fields.compression == kCompressionRle8 ? 8 : 4, width, height);
-    std::vector<std::uint8_t> piece(kStreamPieceBytes);
-    for (unsigned long long from = fields.paletteBytes; from < blockBytes && !stream.Ended() && !stream.Filled();
-         from += piece.size()) {
-        piece.resize(static_cast<std::size_t>(std::min<unsigned long long>(kStreamPieceBytes, blockBytes - from)));
-        if (!read(from, piece.data(), piece.size()))
+    for (unsigned long long from = fields.paletteBytes; pieces.Goes(from, stream);) {
+        const BandStart before{from, stream};
+        if (!pieces.Feed(from, stream, band))
             return Unread(problem);
-        stream.Take(piece.data(), piece.size(), [&](int x, int y, std::uint8_t index) {
-            indices[static_cast<std::size_t>(y) * width + x] = index;
-        });
+        // A band begins, at the latest, where the piece in which the pen
+        // reached it does.
+        while (static_cast<int>(starts.size()) < bands &&
+               stream.Row() >= static_cast<int>(starts.size()) * kBandRows)
+            starts.push_back(before);
     }
+
     if (!png.Begin(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)))
         return Failed(png, problem);
     // Each row of indices drawn through the palette as an 8-bit row.
@@ -156,11 +220,24 @@ PngExtraction WriteRunLength(PngWriter& png, const BitmapFields& fields, const s
     indexRow.bitCount = 8;
     indexRow.compression = 0;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        const int stored = fields.height < 0 ? y : height - 1 - y;
-        DrawStoredRow(indexRow, paletteBytes, indices.data() + static_cast<std::size_t>(stored) * width, rgb.data());
-        if (!png.WriteRow(rgb.data()))
-            return Failed(png, problem);
+    for (int written = 0; written < bands; ++written) {
+        const int at = topDown ? written : bands - 1 - written;
+        if (at != firstBand) {
+            band = IndexBand(width, at);
+            if (at < static_cast<int>(starts.size())) {
+                RunLengthReader again = starts[at].stream;
+                for (unsigned long long from = starts[at].from; pieces.Goes(from, again) && !band.PassedBy(again);)
+                    if (!pieces.Feed(from, again, band))
+                        return Unread(problem);
+            }
+        }
+        const int top = at * kBandRows;
+        const int end = std::min(height, top + kBandRows);
+        for (int row = 0; row < end - top; ++row) {
+            DrawStoredRow(indexRow, paletteBytes, band.Row(topDown ? top + row : end - 1 - row), rgb.data());
+            if (!png.WriteRow(rgb.data()))
+                return Failed(png, problem);
+        }
     }
     return Finished(png, problem, RunLengthProblem(stream.Outcome()));
 }
@@ -177,16 +254,14 @@ std::string ExtractedPngRefusal(const BitmapFields& fields, unsigned long long b
                std::to_string(fields.compression) + " make no PNG picture";
     if (blockBytes < fields.paletteBytes)
         return kShortPaletteProblem;
-    const bool runLength = IsRunLength(fields.compression);
-    if (!runLength) {
+    if (!IsRunLength(fields.compression)) {
         const auto stride = static_cast<unsigned long long>(bitmap_layout::RowBytes(fields.width, fields.bitCount));
         const unsigned long long held = (blockBytes - fields.paletteBytes) / stride;
         if (held < static_cast<unsigned long long>(height))
             return RowsEndProblem(static_cast<long long>(held), height);
     }
-    const int largest = runLength ? kLargestDrawnSide : kLargestExtractedSide;
-    if (fields.width > largest || height > largest)
-        return "larger than " + std::to_string(largest) + " pixels a side";
+    if (fields.width > kLargestExtractedSide || height > kLargestExtractedSide)
+        return "larger than " + std::to_string(kLargestExtractedSide) + " pixels a side";
     return {};
 }
 

@@ -3,7 +3,8 @@
 // added up to the highest index its pixels use, as the sheet draws such an
 // index); every other kind becomes 24-bit colour as the sheet draws it
 // (channels widened, run lengths decoded). The block is read as the rows
-// are written, a row at a time, never held whole.
+// are written, a row (of a run-length stream, a band of rows) at a time,
+// never held whole.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +16,8 @@
 #include "os/types.h"
 
 // No side of an entry beyond this becomes a PNG file: a side no skin has,
-// and beyond what image viewers open by default. A run-length entry, whose
-// stream can claim any size in a few bytes and is decoded whole before its
-// top row can be written, keeps the sheet's kLargestDrawnSide.
+// and beyond what image viewers open by default. A run-length entry needs
+// it most: its stream can claim any size in a few bytes.
 constexpr int kLargestExtractedSide = 16384;
 
 enum class PngExtraction {

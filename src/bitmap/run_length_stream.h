@@ -36,6 +36,9 @@ public:
     bool Ended() const { return expect == Expect::kNothing; }
     // Every row is passed: no byte after this can set a pixel.
     bool Filled() const { return y >= height; }
+    // The row the pen is on, counted as `put` counts it: a pixel can land
+    // in no row before it.
+    int Row() const { return y; }
     // What the stream read so far comes to, were it to end here.
     RunLengthOutcome Outcome() const;
 

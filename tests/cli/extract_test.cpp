@@ -348,6 +348,49 @@ TEST_F(ExtractTest, PngOfEveryKindShowsThePixelsTheSheetDraws) {
 }
 #endif
 
+// Run-length pictures taller than the rows held at a time: every band shows
+// what the sheet draws, whether the stream runs row by row, jumps over bands
+// with a delta, or ends early.
+TEST_F(ExtractTest, PngOfATallRunLengthImageShowsWhatTheSheetDraws) {
+    // A palette entry's image with `stream` for its pixels.
+    const auto runLength = [](std::int32_t id, int width, int height, bool fourBits, const Bytes& stream) {
+        HandBuiltImage image = MakeImage(id, 1, 1, fourBits ? 4 : 8, static_cast<std::uint32_t>(id));
+        image.entry.width = width;
+        image.entry.height = height;
+        image.entry.compression = fourBits ? 2 : 1;
+        image.bytes.resize(image.entry.paletteBytes);
+        image.bytes.insert(image.bytes.end(), stream.begin(), stream.end());
+        return image;
+    };
+    // Row 0 and row 150 of 200 drawn, a delta between them.
+    Bytes jumping = {3, 7, 0, 0, 0, 2, 0, 150, 5, 9, 0, 0, 0, 1};
+    Bytes cut = RunLengthStream(20, 150, false, true);
+    cut.resize(cut.size() / 2);
+    const std::vector<HandBuiltImage> images = {
+        runLength(1, 250, 150, false, RunLengthStream(250, 150, false, true)),  // 75 KB: two pieces
+        runLength(2, 21, 130, true, RunLengthStream(21, 130, true, false)),
+        runLength(3, 30, 200, false, jumping),
+        runLength(4, 20, 150, false, cut),
+    };
+    const Bytes bytes = BuildPack(images);
+    const CheckedPack checked = CheckPack(bytes);
+    ASSERT_TRUE(checked.IsUndamaged());
+    ASSERT_TRUE(WriteFileBytes(pack, bytes));
+
+    const ToolRun run = Extract({L"-q", L"--png"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "vantrel-pack: warning: " + (out / "4.png").string() + ": its run-length stream ends early\n");
+#ifndef _WIN32  // ImageMagick's decoder is a Linux program
+    for (const HandBuiltImage& image : images) {
+        SCOPED_TRACE(image.entry.id);
+        RgbImage drawn;
+        DecodePixels(image.entry, image.bytes.data(), image.bytes.size(), drawn);
+        EXPECT_EQ(DecodeWithImageMagick(out / (std::to_string(image.entry.id) + ".png"), "rgb"),
+                  std::string(drawn.rgb.begin(), drawn.rgb.end()));
+    }
+#endif
+}
+
 // An entry that claims more than its block holds, or a side beyond what is
 // written, is refused by itself before its block is read or memory is
 // asked for; the entry beside them is written.
@@ -362,7 +405,7 @@ TEST_F(ExtractTest, PngRefusesWhatItCannotWriteBeforeReadingIt) {
         image.bytes.resize(image.entry.paletteBytes + pixelBytes, 0x55);
         return image;
     };
-    HandBuiltImage runLength = claim(5, 4097, 2, 8, 2);
+    HandBuiltImage runLength = claim(5, 16385, 2, 8, 2);
     runLength.entry.compression = 1;
     runLength.bytes.back() = 1;  // the stream: an end-of-bitmap mark
     runLength.bytes.end()[-2] = 0;
@@ -375,7 +418,7 @@ TEST_F(ExtractTest, PngRefusesWhatItCannotWriteBeforeReadingIt) {
         {claim(2, 1073741829, 3, 2, 56), "its pixel rows end after 0 of 3"},
         {claim(3, 10245, 822149131, 8, 10248 + 100), "its pixel rows end after 1 of 822149131"},
         {claim(4, 16385, 1, 24, 49156), "larger than 16384 pixels a side"},
-        {runLength, "larger than 4096 pixels a side"},
+        {runLength, "larger than 16384 pixels a side"},
         {whole, ""},
         {claim(7, 5, 3, 24, 3 * 16 - 1), "its pixel rows end after 2 of 3"},
     };
