@@ -5,6 +5,8 @@
 - only the seam (SEAM) includes a platform header: outside it a file takes
   the C and C++ standard headers and the portable libraries named in
   PORTABLE_HEADERS alone (src/cli also <getopt.h>, which both builds have);
+- each source of the seam's POSIX or Win32 half belongs to a header of
+  src/os of its name, or to a private header of its half;
 - no circle: no unit (a header with its sources, for src/os the POSIX and
   Win32 files too) reaches itself again through the units it includes; a
   half's private files (src/os/posix/descriptor.h) are its implementation
@@ -124,6 +126,24 @@ def check_system_header(relative, number, name):
             f"(a portable library's header belongs in PORTABLE_HEADERS of {os.path.basename(__file__)})")
 
 
+def check_halves(src):
+    """A source file of a half of the seam with no header of its name."""
+    problems = []
+    for half in ("posix", "win32"):
+        directory = os.path.join(src, "os", half)
+        if not os.path.isdir(directory):
+            continue
+        for name in sorted(os.listdir(directory)):
+            stem, ending = os.path.splitext(name)
+            if ending != ".cpp":
+                continue
+            if not any(os.path.isfile(path) for path in (os.path.join(src, "os", stem + ".h"),
+                                                         os.path.join(directory, stem + ".h"))):
+                problems.append(f"src/os/{half}/{name}: has no header src/os/{stem}.h (nor src/os/{half}/{stem}.h): "
+                                f"each half's file goes with the header of its concept")
+    return problems
+
+
 def find_circles(edges):
     """The strongly connected groups of more than one unit (or a unit that
     includes itself), each as its units in order (Tarjan's algorithm)."""
@@ -186,6 +206,7 @@ def check(project):
         if unit != target_unit and not is_private_to_a_half(unit):
             edges.setdefault(unit, {}).setdefault(
                 target_unit, f'src/{relative}:{number} includes "{name}"')
+    problems += check_halves(src)
     problems += [describe_circle(group, edges) for group in find_circles(edges)]
     return problems
 
@@ -196,7 +217,7 @@ def main(arguments):
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} include(s) against the rooms of DESIGN.md")
+        print(f"{len(problems)} against the rooms of DESIGN.md")
         return 1
     return 0
 

@@ -28,7 +28,8 @@ class CheckIncludesTest(unittest.TestCase):
             "os/win32/files.cpp": '#include "os/files.h"\n#include <windows.h>\n',
             # A half's private helper, using the header whose half uses it.
             "os/posix/kind.h": '#include "os/files.h"\n#include <sys/stat.h>\n',
-            "os/posix/directories.cpp": '#include "os/posix/kind.h"\n',
+            "os/directories.h": "",
+            "os/posix/directories.cpp": '#include "os/directories.h"\n#include "os/posix/kind.h"\n',
             "base/str.h": '#include "os/files.h"\n#include <cwctype>\n#include <stdio.h>\n',
             "base/str.cpp": '#include "str.h"\n',
             "pack/pack.cpp": '#include "base/str.h"\n#include <zlib.h>\n#include "generated.h"\n',
@@ -41,7 +42,7 @@ class CheckIncludesTest(unittest.TestCase):
     def test_an_include_of_a_later_room_is_named_with_the_rule(self):
         cases = [
             ("base/str.cpp", '#include "pack/pack.h"\n', "pack/pack.h", "base may not include pack"),
-            ("os/posix/text.cpp", '  #  include "base/str.h"\n', "base/str.h", "os may not include base"),
+            ("os/posix/descriptor.h", '  #  include "base/str.h"\n', "base/str.h", "os may not include base"),
             ("cli/run.cpp", '#include "ui/dialog.h"\n', "ui/dialog.h", "cli may not include ui"),
             ("ui/dialog.rc", '#include "app/version.h"\n', "app/version.h", "ui may not include app"),
         ]
@@ -77,6 +78,16 @@ class CheckIncludesTest(unittest.TestCase):
         self.assertIn("a circle of includes between bitmap/layout, bitmap/reader", problems[0])
         self.assertIn('src/bitmap/layout.cpp:2 includes "bitmap/reader.h"', problems[0])
         self.assertIn('src/bitmap/reader.cpp:3 includes "bitmap/layout.h"', problems[0])
+
+    def test_a_halfs_file_without_a_header_of_its_name_is_named(self):
+        problems = self.check({
+            "os/text.h": "",
+            "os/posix/text.cpp": '#include "os/text.h"\n',
+            "os/posix/utf8.cpp": '#include "os/text.h"\n',
+            "os/win32/text.cpp": '#include "os/text.h"\n',
+        })
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("src/os/posix/utf8.cpp: has no header src/os/utf8.h", problems[0])
 
     def test_the_seams_halves_are_one_unit_with_their_header(self):
         problems = self.check({
