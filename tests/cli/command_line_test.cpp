@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "cli/option_table.h"
+#include "cli/usage_text.h"
 #include "os/text.h"
 #include "os/types.h"
 #include "support/temp_directory.h"
@@ -249,6 +251,18 @@ TEST(ToolArguments, NamesTheOptionThatDoesNotGoWithTheMode) {
         std::wstring error;
         EXPECT_FALSE(ParseToolArguments(c.arguments, options, error)) << Join(c.arguments);
         EXPECT_EQ(os::ToUtf8(error.c_str()), os::ToUtf8(c.error.c_str())) << Join(c.arguments);
+    }
+}
+
+// An option that the table takes and --help does not tell of is one nobody
+// finds.
+TEST(ToolArguments, EveryOptionIsInTheUsage) {
+    const std::string usage = kToolUsage;
+    for (const ToolOption& option : ToolOptions()) {
+        SCOPED_TRACE(option.name);
+        EXPECT_NE(usage.find(std::string("--") + option.name), std::string::npos);
+        if (option.letter != 0)
+            EXPECT_NE(usage.find(std::string("  -") + option.letter + ", --" + option.name), std::string::npos);
     }
 }
 
