@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -97,7 +98,21 @@ struct LibpngInput {
     SourceWindow bytes;
     // Ancillary chunks with a bad checksum, by name: libpng warns and skips them.
     std::vector<std::string> damagedChunks;
+    // Whether libpng (or zlib through it) was refused memory: its error
+    // then tells of the machine, not of the file.
+    bool memoryShort = false;
 };
+
+png_voidp AllocateNotingShortage(png_structp png, png_alloc_size_t size) {
+    void* const memory = std::malloc(size);
+    if (!memory)
+        static_cast<LibpngInput*>(png_get_mem_ptr(png))->memoryShort = true;
+    return memory;
+}
+
+void Free(png_structp, png_voidp memory) {
+    std::free(memory);
+}
 
 void ReadFromSource(png_structp png, png_bytep into, std::size_t count) {
     SourceWindow& window = static_cast<LibpngInput*>(png_get_io_ptr(png))->bytes;
@@ -263,6 +278,7 @@ struct PngReading::Library {
         png_destroy_read_struct(&png, &info, nullptr);
         input.bytes.Release();
         input.damagedChunks.clear();
+        input.memoryShort = false;
         file.Close();
     }
 };
@@ -340,8 +356,8 @@ int PngReading::BeginReading(ByteSource& bytes, BitmapBlock& block, BitmapDesc& 
     if (!bytes.Read(0, found.firstBytes, found.firstByteCount))
         found.firstByteCount = 0;
     lib.input.bytes.Start(&bytes);
-    lib.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, lib.message, libpng_messages::KeepAndJump,
-                                     NoteDamagedChunk);
+    lib.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, lib.message, libpng_messages::KeepAndJump,
+                                       NoteDamagedChunk, &lib.input, AllocateNotingShortage, Free);
     if (lib.png)
         lib.info = png_create_info_struct(lib.png);
     if (!lib.info)
@@ -350,7 +366,8 @@ int PngReading::BeginReading(ByteSource& bytes, BitmapBlock& block, BitmapDesc& 
     Header& header = lib.header;
     header = Header();
     if (!ReadHeader(lib.png, lib.info, header))
-        return RefuseAsInvalid(found, lib.message);
+        return lib.input.memoryShort ? Refuse(found, kBitmapBadPixels, BitmapRefusal::kNoMemory)
+                                     : RefuseAsInvalid(found, lib.message);
 
     const std::uint16_t bitCount = BitmapDepth(header);
     const std::uint32_t entries = PaletteEntries(header);
@@ -416,7 +433,9 @@ bool PngReading::DecodePixels(BitmapFindings& found) {
         decoded = ReadInterlacedRows(lib.png, rows.data());
     }
     decoded = decoded && ReadEnd(lib.png);
-    if (!decoded) {
+    if (!decoded && lib.input.memoryShort) {
+        found.refusal = BitmapRefusal::kNoMemory;
+    } else if (!decoded) {
         found.refusal = BitmapRefusal::kInvalidPng;
         found.libraryMessage = lib.message;
     }

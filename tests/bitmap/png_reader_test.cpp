@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -279,6 +283,47 @@ TEST(PngReader, TheCompressedDataBoundsTheMemoryAHeaderClaims) {
         EXPECT_EQ(0u, untouched.Capacity()) << "memory was asked for";
     }
 }
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// This process's address space, in bytes.
+std::uint64_t AddressSpace() {
+    std::FILE* const statm = std::fopen("/proc/self/statm", "r");
+    unsigned long long pages = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Memory that libpng (or zlib through it) cannot have is the machine's
+// failure, not damage in the file: told as want of memory, not in libpng's
+// words. Run in a process of its own under an address-space limit just above
+// what it holds, which libpng's buffers for a row as wide as it takes
+// (1 MB each) pass.
+TEST(PngReaderDeathTest, MemoryLibpngIsRefusedIsNoDamage) {
+    PngPicture wide;
+    wide.width = 1000000;
+    wide.height = 8;
+    wide.colourType = PNG_COLOR_TYPE_GRAY;
+    wide.samples.assign(std::size_t{wide.width} * wide.height, 0);
+    const std::vector<std::uint8_t> file = EncodePng(wide);
+    const auto readUnderLimit = [&] {
+        BytesInMemory bytes(file.data(), file.size());
+        BitmapBlock block;
+        BitmapDesc desc;
+        BitmapFindings findings;
+        PngReading reading;
+        const rlimit limit{AddressSpace() + (256 << 10), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            std::_Exit(2);
+        const int result = reading.Begin(bytes, block, desc, findings);
+        std::_Exit(result == kBitmapLoaded ? 3 : findings.refusal == BitmapRefusal::kNoMemory ? 0 : 4);
+    };
+    EXPECT_EXIT(readUnderLimit(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(PngReader, AFileThatCannotBeOpenedIsToldSo) {
     const TempDirectory directory;

@@ -12,9 +12,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 
-check() {  # check <description> <test expression...>
+check() {  # check <description> <test expression...>; a failure shows the run's last lines
   local what=$1; shift
-  "$@" || { echo "FAIL: $what"; failures=$((failures + 1)); }
+  "$@" || { echo "FAIL: $what"; tail -n 3 err.txt 2>/dev/null | sed 's/^/  | /'; failures=$((failures + 1)); }
 }
 only_in() {  # only_in <directory> <names...>: the directory holds those names alone
   local dir=$1; shift
