@@ -226,15 +226,18 @@ ctrl_c() {
 killed() {
   mkdir "$scratch/many" "$scratch/killed"
   local image n delay run delays=(0 0.1 0.2) hit=0 before=$failures
-  image=$(ls "$skin"/*.bmp | head -n 1)
-  for n in $(seq 0 1499); do cp "$image" "$scratch/many/$n.bmp"; done
+  # The skin's largest image, many times over and on one worker: the run
+  # must still be writing a good while after its temporary file appears, or
+  # the later kills come after it ended.
+  image=$(ls -S "$skin"/*.bmp | head -n 1)
+  for n in $(seq 0 2999); do cp "$image" "$scratch/many/$n.bmp"; done
   if [ -n "${VANTREL_KILL_TRIALS:-}" ]; then
     delays=()
     for _ in $(seq "$VANTREL_KILL_TRIALS"); do delays+=("0.$(printf %02d $((RANDOM % 40)))"); done
   fi
   for delay in "${delays[@]}"; do
     printf 'the pack before' >"$scratch/killed/i.res"
-    timeout 120 wine "$exe" -q -o "$(windows_path "$scratch/killed/i.res")" "$(windows_path "$scratch/many")" \
+    timeout 120 wine "$exe" -q -j 1 -o "$(windows_path "$scratch/killed/i.res")" "$(windows_path "$scratch/many")" \
       </dev/null >/dev/null 2>&1 &
     for _ in $(seq 3000); do
       compgen -G "$scratch/killed/i.res.*.tmp" >/dev/null && break
@@ -246,7 +249,7 @@ killed() {
     # This run's Wine process (not the timeout above it), by its scratch
     # directory's name: its Windows path has backslashes, which pgrep would
     # read as a pattern's.
-    run=$(pgrep -f "^[^ ]*vantrel-pack\.exe -q -o .*$(basename "$scratch").killed.i\.res")
+    run=$(pgrep -f "^[^ ]*vantrel-pack\.exe -q -j 1 -o .*$(basename "$scratch").killed.i\.res")
     [ -n "$run" ] && kill -KILL "$run" && hit=$((hit + 1))
     [ -n "${VANTREL_KILL_TRIALS:-}" ] || check "  it is killed while it writes" test -n "$run"
     wait
