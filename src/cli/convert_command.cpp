@@ -107,6 +107,34 @@ private:
     std::size_t leftOut = 0;
 };
 
+// What a conversion that updated `pack` found there, when it was not a
+// sound pack: the pack is right all the same, since only proved blocks are
+// taken.
+void ReportOldPack(const BlockReuse& reuse, const std::string& pack, std::FILE* err) {
+    const std::string reason = ShownText(reuse.reason.c_str());
+    switch (reuse.oldPack) {
+    case BlockReuse::OldPack::kNone:
+    case BlockReuse::OldPack::kSound:
+        return;
+    case BlockReuse::OldPack::kMissing:
+        std::fprintf(err, "vantrel-pack: %s does not exist yet; every image is compressed\n", pack.c_str());
+        return;
+    case BlockReuse::OldPack::kUnreadable:
+        std::fprintf(err, "vantrel-pack: cannot read %s: %s; every image is compressed\n", pack.c_str(),
+                     reason.c_str());
+        return;
+    case BlockReuse::OldPack::kNotAPack:
+        std::fprintf(err, "vantrel-pack: %s: %s; every image is compressed\n", pack.c_str(), reason.c_str());
+        return;
+    case BlockReuse::OldPack::kDamaged:
+        std::fprintf(err,
+                     "vantrel-pack: %s is damaged (%zu problem%s, --list tells them); only the blocks "
+                     "proved unchanged are reused\n",
+                     pack.c_str(), reuse.problems, reuse.problems == 1 ? "" : "s");
+        return;
+    }
+}
+
 void ReportNoBitmaps(const std::wstring& directory, ImageFiles taken, std::FILE* err) {
     std::fprintf(err, "vantrel-pack: no %s file found in %s; no pack written\n",
                  taken == ImageFiles::kBmp ? "*.bmp" : "*.bmp or *.png",
@@ -148,6 +176,8 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
                                                        : BitmapHeaders::kWithLaterVersions);
     theBuilder.SetJobs(options.jobs);
+    const bool update = options.action == PackToolOptions::Action::kUpdate;
+    theBuilder.SetPackToUpdate(update ? output.c_str() : nullptr);
     const Str directory(options.operand.c_str());
     int warnings = 0;
     // A pack of no image is no skin: only --classic-headers, which promises
@@ -192,6 +222,9 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
         std::fputc('\n', err);
         return 1;
     }
+    const BlockReuse& reuse = theBuilder.GetBlockReuse();
+    if (update)
+        ReportOldPack(reuse, ShownText(theBuilder.GetPackToUpdate().c_str()), err);
     if (nothingPacked) {
         std::fprintf(err, "vantrel-pack: no image could be packed; %s not written\n",
                      ShownText(output).c_str());
@@ -205,6 +238,10 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     const std::string failure = os::FailureText(run.write.failure);
     switch (run.write.outcome) {
     case PackWriteOutcome::kWritten:
+        if (update && !options.quiet)
+            std::fprintf(err, "vantrel-pack: %u block%s reused from %s, %u compressed\n",
+                         static_cast<unsigned>(reuse.reused), reuse.reused == 1 ? "" : "s", pack.c_str(),
+                         static_cast<unsigned>(reuse.compressed));
         // The count a script needs, last, whatever was printed before it.
         if (images.LeftOutCount() > 0) {
             std::fprintf(err, "vantrel-pack: %zu of %zu images left out; %s holds %u %s, %s\n",

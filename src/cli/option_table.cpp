@@ -40,7 +40,9 @@ bool KeepJobs(const std::wstring& value, PackToolOptions& options, std::wstring&
 
 constexpr bool kValue = true;
 constexpr bool kNoValue = false;
-constexpr Modes kConversion = ModeOf(Action::kConvert);
+// An update is a conversion that takes unchanged blocks from the pack it
+// replaces: every option of the conversion goes with it.
+constexpr Modes kConversion = ModeOf(Action::kConvert) | ModeOf(Action::kUpdate);
 constexpr Modes kExtraction = ModeOf(Action::kExtract);
 constexpr Modes kEveryMode = ~Modes{0};
 
@@ -54,6 +56,7 @@ const std::vector<ToolOption> kOptions = {
     {"hi-res", 0, kNoValue, kConversion, Set<&O::hiRes>, {}},
     {"classic-headers", 0, kNoValue, kConversion, Set<&O::classicHeaders>, {}},
     {"strict", 0, kNoValue, kConversion, Set<&O::strict>, {}},
+    {"update", 0, kNoValue, ModeOf(Action::kUpdate), nullptr, Action::kUpdate},
     {"list", 0, kNoValue, ModeOf(Action::kList), nullptr, Action::kList},
     {"extract", 0, kNoValue, kExtraction, nullptr, Action::kExtract},
     {"contact-sheet", 0, kNoValue, ModeOf(Action::kContactSheet), nullptr, Action::kContactSheet},
@@ -70,6 +73,7 @@ const std::vector<ToolMode> kModes = {
      false, false},
     {Action::kContactSheet, {L"pack", L"picture"}, L"--contact-sheet needs a pack and a picture to write",
      &O::sheet, false, false},
+    {Action::kUpdate, {L"directory"}, L"--update needs exactly one directory", nullptr, true, false},
     {Action::kConvert, {L"directory"}, L"exactly one directory is needed", nullptr, true, false},
 };
 

@@ -34,7 +34,7 @@ int RunCommand(const std::vector<std::wstring>& arguments, std::FILE* out, std::
         return 2;
     }
     // The folders' messages name "skin/1.png", however the folder was typed.
-    if (options.action == PackToolOptions::Action::kConvert)
+    if (options.action == PackToolOptions::Action::kConvert || options.action == PackToolOptions::Action::kUpdate)
         options.operand = FolderOperand(options.operand);
     options.directory = FolderOperand(options.directory);
     switch (options.action) {
@@ -51,6 +51,7 @@ int RunCommand(const std::vector<std::wstring>& arguments, std::FILE* out, std::
     case PackToolOptions::Action::kContactSheet:
         return RunContactSheet(options, err);
     case PackToolOptions::Action::kConvert:
+    case PackToolOptions::Action::kUpdate:
         break;
     }
     return RunConversion(options, err);

@@ -1,8 +1,8 @@
 #include "cli/usage_text.h"
 
 const char* const kToolUsage =
-    "Usage: vantrel-pack [--hi-res] [--quiet] [--jobs N] [--classic-headers]\n"
-    "                    [--strict] -o PACK DIR\n"
+    "Usage: vantrel-pack [--update] [--hi-res] [--quiet] [--jobs N]\n"
+    "                    [--classic-headers] [--strict] -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--png] [--force] [--quiet] PACK DIR\n"
     "       vantrel-pack --contact-sheet [--quiet] PACK SHEET.png\n"
@@ -28,6 +28,9 @@ const char* const kToolUsage =
     "                     exactly as the Windows program does\n"
     "      --strict       write no pack when an image is left out or a warning\n"
     "                     is given (a note is none), and exit with 1\n"
+    "      --update       write the same pack, but take the block of each image\n"
+    "                     that PACK already holds unchanged (proved by inflating\n"
+    "                     it) instead of compressing the image again\n"
     "      --list PACK    print the header and the entries of PACK and check it\n"
     "      --extract PACK DIR\n"
     "                     write one BMP file per entry of PACK into DIR (created\n"

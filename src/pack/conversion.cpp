@@ -22,6 +22,7 @@
 #include "pack/element_id.h"
 #include "pack/pack_writer.h"
 #include "pack/resource_builder.h"
+#include "pack/reusable_blocks.h"
 
 namespace {
 
@@ -29,9 +30,14 @@ constexpr wchar_t kSeparatorText[] = {os::kPathSeparator, L'\0'};
 
 enum class ImageOutcome { kRead, kLeftOut, kNoMemory, kBadName };
 
-// What became of an image once its block was handed on: packed, or given up
-// for want of memory or for damage that decoding its pixels found.
-enum class Compressed { kStored, kNoMemory, kDamaged };
+// What became of an image once its block was handed on: packed, compressed
+// or taken unchanged from the pack updated, or given up for want of memory or
+// for damage that decoding its pixels found.
+enum class Compressed { kStored, kReused, kNoMemory, kDamaged };
+
+bool Packed(Compressed outcome) {
+    return outcome == Compressed::kStored || outcome == Compressed::kReused;
+}
 using Outcome = ImageEvent::Outcome;
 
 void Tell(ConversionListener* listener, const ImageEvent& image) {
@@ -135,11 +141,13 @@ private:
 // Where the blocks are compressed. With several jobs, at most one block per
 // worker waits in the queue besides the ones being compressed, which bounds
 // the uncompressed images in flight to about two per worker; each worker
-// compresses with a deflater of its own.
+// compresses with a deflater of its own. An image whose block the pack
+// updated holds already is not compressed: that block is taken instead.
 class BlockCompressor {
 public:
-    BlockCompressor(int jobs, ResourceBuilder::BusyCallback whileBusy, std::uint32_t slots)
-        : done(std::make_unique<std::atomic<bool>[]>(slots)) {
+    BlockCompressor(int jobs, ResourceBuilder::BusyCallback whileBusy, std::uint32_t slots,
+                    ReusableBlocks* reusable)
+        : done(std::make_unique<std::atomic<bool>[]>(slots)), reusable(reusable) {
         // A caller that stays responsive while it waits has even one image
         // compressed on a worker.
         const std::size_t queueLimit = static_cast<std::size_t>(jobs);
@@ -239,6 +247,8 @@ private:
         if (decode && !decode->png.DecodePixels(decode->failure))
             return decode->failure.refusal == BitmapRefusal::kNoMemory ? Compressed::kNoMemory
                                                                        : Compressed::kDamaged;
+        if (reusable && reusable->Take(bytes, size, block, compressedSize))
+            return Compressed::kReused;
         return deflaters[worker].Compress(bytes, size, block, compressedSize) ? Compressed::kStored
                                                                                : Compressed::kNoMemory;
     }
@@ -246,6 +256,7 @@ private:
     std::unique_ptr<std::atomic<bool>[]> done;
     std::unique_ptr<BlockPool> blocks;
     std::unique_ptr<BlockDeflater[]> deflaters;
+    ReusableBlocks* const reusable;
     BitmapBlock* reading = nullptr;
     std::atomic<bool> readingOver{false};
     std::atomic<bool> memoryShort{false};
@@ -267,7 +278,7 @@ void StreamBlocks(BlockCompressor& compressor, std::uint32_t taken, const Resour
         compressor.WaitFor(slot);
         if (outcomes[slot] == Compressed::kNoMemory)
             return;
-        if (outcomes[slot] != Compressed::kStored)
+        if (!Packed(outcomes[slot]))
             continue;
         stream.Add(blocks[slot].data.get(), entries[slot].size);
         blocks[slot] = DataBlock();
@@ -312,6 +323,7 @@ int ResourceBuilder::GetJobs() const {
 bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::DirectoryEntry>& images,
                               PackStream* stream) {
     TableKeptOnlyWhole table(*this);
+    reuse = BlockReuse();
     bool anyLeftOut = false;
     bool badName = false;
     bool memoryShort = false;
@@ -326,11 +338,16 @@ bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::Direct
         std::vector<std::unique_ptr<PixelsToDecode>> decodes(static_cast<std::size_t>(nameCount));
         std::uint32_t taken = 0;
         {
+            // The pack updated is read only while the images are converted:
+            // it is closed before a new pack may be moved over it.
+            std::unique_ptr<ReusableBlocks> reusable;
+            if (!packToUpdate.IsEmpty())
+                reusable = std::make_unique<ReusableBlocks>(packToUpdate);
             // Declared in this scope so that, whatever happens, the workers
             // are done with the slots before they are compacted or released.
             // More workers than images would only wait.
             BlockCompressor compressor(std::min(GetJobs(), nameCount), whileBusy,
-                                       static_cast<std::uint32_t>(nameCount));
+                                       static_cast<std::uint32_t>(nameCount), reusable.get());
             Busy();
             // Once memory ran short for one image, the skin cannot be packed
             // whole: the conversion stops, and what it took is released once
@@ -372,6 +389,8 @@ bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::Direct
             if (stream && !badName && !memoryShort)
                 StreamBlocks(compressor, taken, entries.get(), blocks.get(), outcomes.get(), *stream);
             compressor.Finish();
+            if (reusable)
+                reuse = reusable->Findings();
         }
         // Chain the offsets in slot order; an image that could not be
         // compressed for want of memory, or whose pixels turned out damaged,
@@ -379,7 +398,7 @@ bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::Direct
         // slot order, so that they do not depend on the number of jobs.
         std::uint32_t offset = 0;
         for (std::uint32_t slot = 0; slot < taken; ++slot) {
-            if (outcomes[slot] != Compressed::kStored) {
+            if (!Packed(outcomes[slot])) {
                 const bool damaged = outcomes[slot] == Compressed::kDamaged;
                 ReportLeftOutLater(directory + kSeparatorText + images[nameOfSlot[slot]].name.c_str(),
                                    damaged ? &decodes[slot]->failure : nullptr, conversionListener);
@@ -391,6 +410,7 @@ bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::Direct
                 Tell(conversionListener, {directory + kSeparatorText + images[nameOfSlot[slot]].name.c_str(),
                                           Outcome::kNotedLater, kBitmapLoaded, entries[slot].id,
                                           decodes[slot]->failure});
+            ++(outcomes[slot] == Compressed::kReused ? reuse.reused : reuse.compressed);
             entries[slot].offset = offset;
             offset += entries[slot].size;
             if (slot != count) {

@@ -182,12 +182,15 @@ CheckedPack CheckPack(ByteSource& bytes, BlockBytes keep) {
             problems.Add(PackFault::kBadOffset, index,
                          Format("offset is %llu, not %llu", checked.entry.offset, position));
         const unsigned long long blockEnd = tableEnd + position + checked.entry.size;
-        if (blockEnd > size)
+        if (blockEnd > size) {
             problems.Add(PackFault::kBlockOutsideFile, index,
                          Format("block ends at byte %llu, behind the end of the file (%llu)",
                                 blockEnd, size));
-        else
-            CheckBlock(bytes, tableEnd + position, checked, keep, index, problems);
+        } else {
+            checked.at = tableEnd + position;
+            if (keep != BlockBytes::kLocate)
+                CheckBlock(bytes, checked.at, checked, keep, index, problems);
+        }
         position += checked.entry.size;
     }
     const unsigned long long expectedSize = tableEnd + position;

@@ -37,14 +37,16 @@ struct PackProblem {
 
 struct CheckedEntry {
     ResourceEntry entry;
+    unsigned long long at = 0;             // where the layout puts the block, when it lies in the file
     bool inflated = false;                 // the block is a complete zlib stream
     unsigned long long inflatedBytes = 0;  // how many bytes it inflates to
     std::vector<std::uint8_t> bytes;       // those bytes, palette then pixels, when kept
 };
 
 // Whether the check keeps what each block inflates to, or only counts it
-// (memory then stays at the size of the pack whatever the blocks hold).
-enum class BlockBytes { kKeep, kCount };
+// (memory then stays at the size of the pack whatever the blocks hold), or
+// only locates the blocks, for a caller that inflates those it needs itself.
+enum class BlockBytes { kKeep, kCount, kLocate };
 
 struct CheckedPack {
     bool hasHeader = false;

@@ -104,6 +104,12 @@ bool ResourceBuilder::SetOutputFile(const wchar_t* path) {
     return true;
 }
 
+void ResourceBuilder::SetPackToUpdate(const wchar_t* path) {
+    packToUpdate = path;
+    if (!packToUpdate.IsEmpty())
+        ForcePackExtension(packToUpdate);
+}
+
 Str ResourceBuilder::GetOutputFile() const {
     return outputPath;
 }

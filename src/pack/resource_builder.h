@@ -17,6 +17,7 @@
 #include "os/types.h"
 #include "pack/image_files.h"
 #include "pack/pack_format.h"
+#include "pack/reusable_blocks.h"
 
 class PackStream;
 class StrList;
@@ -107,6 +108,14 @@ public:
     static constexpr int kJobsPerProcessor = 4;
     void SetJobs(int jobCount) { jobs = jobCount > 0 ? jobCount : 0; }
     int GetJobs() const;
+    // The pack that the conversions update (".res" appended as for the
+    // output file): each image whose block is proved to be there already
+    // takes that block instead of being compressed again; the pack made is
+    // the same. None by default, and with a null path.
+    void SetPackToUpdate(const wchar_t* path);
+    Str GetPackToUpdate() const { return packToUpdate; }
+    // What the last conversion found in that pack and took from it.
+    const BlockReuse& GetBlockReuse() const { return reuse; }
 
     // Preparation: converts and reports; the previous table is released once
     // the new choice is known (a cancelled open dialog keeps it).
@@ -189,6 +198,8 @@ private:
     os::PackFileChooser packFileChooser = &os::ChoosePackFile;
     os::ImageFilesChooser imageFilesChooser = &os::ChooseImageFiles;
     int jobs = 0;
+    Str packToUpdate;
+    BlockReuse reuse;
     BusyCallback whileBusy = nullptr;
     ConversionListener* conversionListener = nullptr;
 };

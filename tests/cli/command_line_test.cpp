@@ -39,6 +39,8 @@ const Accepted kAccepted[] = {
     {{L"--output=x", L"-q", L"dir"}, Action::kConvert, false, true, L"x", L"dir"},
     {{L"--quiet", L"-o", L"-x.res", L"--", L"-dir"}, Action::kConvert, false, true, L"-x.res", L"-dir"},
     {{L"-o", L"скин.res", L"папка"}, Action::kConvert, false, false, L"скин.res", L"папка"},
+    {{L"--update", L"-o", L"skin.res", L"bmp"}, Action::kUpdate, false, false, L"skin.res", L"bmp"},
+    {{L"bmp", L"--hi-res", L"-qj2", L"--up", L"-o", L"x"}, Action::kUpdate, true, true, L"x", L"bmp", 2},
     {{L"--list", L"skin.res"}, Action::kList, false, false, L"", L"skin.res"},
     {{L"skin.res", L"--list"}, Action::kList, false, false, L"", L"skin.res"},
     {{L"--help"}, Action::kHelp, false, false, L"", L""},
@@ -206,6 +208,8 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"-o", L"x.res"}, L"exactly one directory is needed"},
         {{L"dir"}, L"no output pack given (-o PACK)"},
         {{L"--list"}, L"--list needs exactly one pack"},
+        {{L"--update", L"-o", L"x.res"}, L"--update needs exactly one directory"},
+        {{L"--update", L"dir"}, L"no output pack given (-o PACK)"},
         {{L"--extract", L"a.res"}, L"--extract needs a pack and a directory"},
         {{L"--contact-sheet", L"a.res"}, L"--contact-sheet needs a pack and a picture to write"},
         {{L"--contact-sheet", L"", L"s.png"}, L"the pack name given to --contact-sheet is empty"},
@@ -239,6 +243,9 @@ TEST(ToolArguments, NamesTheOptionThatDoesNotGoWithTheMode) {
         {{L"--extract", L"--classic", L"a.res", L"d"}, L"--extract takes no --classic-headers"},
         {{L"a.res", L"d", L"--extract", L"--jobs", L"4"}, L"--extract takes no --jobs"},
         {{L"--force", L"-o", L"x", L"dir"}, L"--force goes only with --extract"},
+        {{L"--update", L"--png", L"-o", L"x", L"dir"}, L"--update takes no --png"},
+        {{L"--update", L"--list", L"a.res"}, L"--update takes no --list"},
+        {{L"--list", L"--update", L"a.res"}, L"--list takes no --update"},
         {{L"-o", L"x", L"dir", L"--png"}, L"--png goes only with --extract"},
         // The first mode given is the one chosen; a later one is refused
         // with it like any other option.
