@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "bitmap/png_writer.h"
-#include "pack/block_inflater.h"
-#include "sheet/cell_decoder.h"
+#include "bitmap/cell_decoder.h"
+#include "pack/element_drawing.h"
 #include "sheet/sheet_painter.h"
 
 bool SheetWriter::Write(os::FileHandle file, const SheetLayout& page) {
@@ -59,21 +59,6 @@ std::vector<RgbImage> SheetWriter::DrawRow(const SheetRow& row) {
 
 std::string SheetWriter::DrawEntry(const CheckedEntry& checked, RgbImage& image) {
     const ResourceEntry& entry = checked.entry;
-    CellDecoder decoder(entry, image);
-    if (decoder.Done())
-        return decoder.Finish();
-    const auto sink = [&decoder](const std::uint8_t* inflated, std::size_t count) {
-        return decoder.Take(inflated, count);
-    };
-    unsigned long long inflated = 0;
     const unsigned long long at = static_cast<unsigned long long>(pack.header.dataOffset) + entry.offset;
-    const InflateOutcome outcome = InflateBlock(bytes, at, entry.size, checked.inflatedBytes, sink, inflated);
-    // The check inflated the same block whole; since then the file can have
-    // failed to read, or changed. A decoder that asked for no more had what
-    // it needed.
-    if (outcome == InflateOutcome::kUnreadable)
-        return "its block could not be read again: " + bytes.FailureText();
-    if (outcome != InflateOutcome::kComplete && outcome != InflateOutcome::kSinkFailed)
-        return "its block no longer inflates as it did when the pack was checked";
-    return decoder.Finish();
+    return DrawElement(entry, bytes, at, entry.size, checked.inflatedBytes, image).problem;
 }

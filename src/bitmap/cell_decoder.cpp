@@ -1,4 +1,4 @@
-#include "sheet/cell_decoder.h"
+#include "bitmap/cell_decoder.h"
 
 #include <algorithm>
 #include <cstring>

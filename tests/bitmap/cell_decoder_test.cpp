@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bitmap/bitmap_layout.h"
-#include "sheet/cell_decoder.h"
+#include "bitmap/cell_decoder.h"
 
 namespace {
 
