@@ -44,22 +44,26 @@ constexpr bool kNoValue = false;
 // replaces: every option of the conversion goes with it.
 constexpr Modes kConversion = ModeOf(Action::kConvert) | ModeOf(Action::kUpdate);
 constexpr Modes kExtraction = ModeOf(Action::kExtract);
+constexpr Modes kComparison = ModeOf(Action::kCompare);
+// A folder compared with a pack is read as a conversion reads it.
+constexpr Modes kFolderReading = kConversion | kComparison;
 constexpr Modes kEveryMode = ~Modes{0};
 
 using O = PackToolOptions;
 
 const std::vector<ToolOption> kOptions = {
     {"output", 'o', kValue, kConversion, Keep<&O::output>, {}},
-    {"jobs", 'j', kValue, kConversion, KeepJobs, {}},
+    {"jobs", 'j', kValue, kFolderReading, KeepJobs, {}},
     {"quiet", 'q', kNoValue, kEveryMode, Set<&O::quiet>, {}},
     {"help", 'h', kNoValue, kEveryMode, nullptr, Action::kHelp},
-    {"hi-res", 0, kNoValue, kConversion, Set<&O::hiRes>, {}},
-    {"classic-headers", 0, kNoValue, kConversion, Set<&O::classicHeaders>, {}},
+    {"hi-res", 0, kNoValue, kFolderReading, Set<&O::hiRes>, {}},
+    {"classic-headers", 0, kNoValue, kFolderReading, Set<&O::classicHeaders>, {}},
     {"strict", 0, kNoValue, kConversion, Set<&O::strict>, {}},
     {"update", 0, kNoValue, ModeOf(Action::kUpdate), nullptr, Action::kUpdate},
     {"list", 0, kNoValue, ModeOf(Action::kList), nullptr, Action::kList},
     {"extract", 0, kNoValue, kExtraction, nullptr, Action::kExtract},
     {"contact-sheet", 0, kNoValue, ModeOf(Action::kContactSheet), nullptr, Action::kContactSheet},
+    {"compare", 0, kNoValue, kComparison, nullptr, Action::kCompare},
     {"force", 0, kNoValue, kExtraction, Set<&O::force>, {}},
     {"png", 0, kNoValue, kExtraction, Set<&O::png>, {}},
     {"version", 0, kNoValue, kEveryMode, nullptr, Action::kVersion},
@@ -74,6 +78,8 @@ const std::vector<ToolMode> kModes = {
     {Action::kContactSheet, {L"pack", L"picture"}, L"--contact-sheet needs a pack and a picture to write",
      &O::sheet, false, false},
     {Action::kUpdate, {L"directory"}, L"--update needs exactly one directory", nullptr, true, false},
+    {Action::kCompare, {L"pack", L"pack or folder"}, L"--compare needs a pack and a pack or folder to compare it with",
+     &O::other, false, false},
     {Action::kConvert, {L"directory"}, L"exactly one directory is needed", nullptr, true, false},
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/compare_command.h"
 #include "cli/contact_sheet_command.h"
 #include "cli/convert_command.h"
 #include "cli/extract_command.h"
@@ -37,6 +38,7 @@ int RunCommand(const std::vector<std::wstring>& arguments, std::FILE* out, std::
     if (options.action == PackToolOptions::Action::kConvert || options.action == PackToolOptions::Action::kUpdate)
         options.operand = FolderOperand(options.operand);
     options.directory = FolderOperand(options.directory);
+    options.other = FolderOperand(options.other);
     switch (options.action) {
     case PackToolOptions::Action::kHelp:
         std::fputs(kToolUsage, out);
@@ -50,6 +52,8 @@ int RunCommand(const std::vector<std::wstring>& arguments, std::FILE* out, std::
         return RunExtraction(options, err);
     case PackToolOptions::Action::kContactSheet:
         return RunContactSheet(options, err);
+    case PackToolOptions::Action::kCompare:
+        return RunComparison(options, out, err);
     case PackToolOptions::Action::kConvert:
     case PackToolOptions::Action::kUpdate:
         break;

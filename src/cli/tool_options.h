@@ -5,7 +5,7 @@
 #include <string>
 
 struct PackToolOptions {
-    enum class Action { kConvert, kUpdate, kList, kExtract, kContactSheet, kHelp, kVersion };
+    enum class Action { kConvert, kUpdate, kList, kExtract, kContactSheet, kCompare, kHelp, kVersion };
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;
@@ -18,4 +18,5 @@ struct PackToolOptions {
     std::wstring operand;         // the directory to convert, or the pack to list or extract
     std::wstring directory;       // where --extract writes
     std::wstring sheet;           // the PNG picture --contact-sheet writes
+    std::wstring other;           // the pack or folder --compare compares the pack with
 };

@@ -6,6 +6,8 @@ const char* const kToolUsage =
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--png] [--force] [--quiet] PACK DIR\n"
     "       vantrel-pack --contact-sheet [--quiet] PACK SHEET.png\n"
+    "       vantrel-pack --compare [--quiet] [--hi-res] [--classic-headers]\n"
+    "                    [--jobs N] PACK OTHER\n"
     "       vantrel-pack --help | --version\n"
     "\n"
     "Converts every *.bmp and *.png file of DIR (letter case ignored, all in the\n"
@@ -41,6 +43,11 @@ const char* const kToolUsage =
     "      --contact-sheet PACK SHEET.png\n"
     "                     draw every entry of PACK at its own size, its identifier\n"
     "                     under it, into one PNG picture\n"
+    "      --compare PACK OTHER\n"
+    "                     tell, one line each on standard output, how PACK differs\n"
+    "                     from OTHER, another pack or a folder read as -o would\n"
+    "                     read it: elements on one side only, changed fields, how\n"
+    "                     many pixels differ as drawn and where\n"
     "  -h, --help         print this text\n"
     "      --version      print the program's version\n"
     "\n"
@@ -53,7 +60,9 @@ const char* const kToolUsage =
     "images out ends with how many of how many, quiet or not. Exit status:\n"
     "0 success, 1 the pack was not written (or --list found a problem, or\n"
     "--extract did not write every file, or --contact-sheet drew an entry only\n"
-    "in part), 2 usage error.\n";
+    "in part), 2 usage error. --compare alone exits as cmp and diff do: 0 the\n"
+    "same, 1 different, 2 a usage error or trouble (a pack that cannot be read\n"
+    "or is damaged, a folder that cannot be listed, memory that ran out).\n";
 
 // The version first, for the scripts that read it; then, as GNU tools have
 // it, the copyright and the licence.

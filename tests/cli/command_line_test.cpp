@@ -89,6 +89,21 @@ TEST(ToolArguments, AcceptsTheDocumentedForms) {
     }
 }
 
+// --compare takes the pack first and what it is compared with second, and
+// the options that say how a folder is read.
+TEST(ToolArguments, TakesTheTwoSidesOfAComparison) {
+    PackToolOptions options;
+    std::wstring error;
+    ASSERT_TRUE(ParseToolArguments({L"skin", L"--comp", L"-qj2", L"--hi-res", L"--classic-headers", L"a.res"},
+                                   options, error))
+        << os::ToUtf8(error.c_str());
+    EXPECT_EQ(options.action, Action::kCompare);
+    EXPECT_EQ(options.operand, L"skin");
+    EXPECT_EQ(options.other, L"a.res");
+    EXPECT_TRUE(options.quiet && options.hiRes && options.classicHeaders);
+    EXPECT_EQ(options.jobs, 2);
+}
+
 const std::vector<std::wstring> kRefused[] = {
     {},
     {L"bmp"},                                  // no -o
@@ -196,6 +211,7 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"--x", L"-o", L"x", L"dir"}, L"unknown option --x"},
         {{L"--sheet", L"a.res", L"s.png"}, L"unknown option --sheet"},
         {{L"--h", L"-o", L"x", L"dir"}, L"option --h is ambiguous: --help, --hi-res"},
+        {{L"--co", L"a.res", L"b.res"}, L"option --co is ambiguous: --contact-sheet, --compare"},
         {{L"--hi-res=1", L"-o", L"x", L"dir"}, L"option --hi-res takes no value"},
         {{L"--fo=yes", L"--extract", L"a.res", L"d"}, L"option --force takes no value"},
         {{L"dir", L"--out"}, L"option --output needs a value"},
@@ -214,6 +230,10 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"--contact-sheet", L"a.res"}, L"--contact-sheet needs a pack and a picture to write"},
         {{L"--contact-sheet", L"", L"s.png"}, L"the pack name given to --contact-sheet is empty"},
         {{L"--contact-sheet", L"a.res", L""}, L"the picture name given to --contact-sheet is empty"},
+        {{L"--compare", L"a.res"}, L"--compare needs a pack and a pack or folder to compare it with"},
+        {{L"--compare", L"a.res", L"b.res", L"c.png"},
+         L"--compare needs a pack and a pack or folder to compare it with"},
+        {{L"--compare", L"a.res", L""}, L"the pack or folder name given to --compare is empty"},
     };
     for (const auto& c : cases) {
         PackToolOptions options;
@@ -232,6 +252,10 @@ TEST(ToolArguments, NamesTheOptionThatDoesNotGoWithTheMode) {
         std::wstring error;
     } cases[] = {
         {{L"--contact-sheet", L"--strict", L"a.res", L"s.png"}, L"--contact-sheet takes no --strict"},
+        {{L"--compare", L"-o", L"x", L"a.res", L"skin"}, L"--compare takes no -o"},
+        {{L"--compare", L"--strict", L"a.res", L"skin"}, L"--compare takes no --strict"},
+        {{L"--compare", L"--png", L"a.res", L"skin"}, L"--compare takes no --png"},
+        {{L"--list", L"--compare", L"a.res", L"skin"}, L"--list takes no --compare"},
         {{L"--contact-sheet", L"-j", L"2", L"a.res", L"s.png"}, L"--contact-sheet takes no -j"},
         {{L"--contact-sheet", L"--png", L"a.res", L"s.png"}, L"--contact-sheet takes no --png"},
         {{L"--contact-sheet", L"--fo", L"a.res", L"s.png"}, L"--contact-sheet takes no --force"},

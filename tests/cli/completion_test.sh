@@ -49,7 +49,7 @@ expect() {  # expect <command line> <what is offered, one per line>
 listed=$("$tool" --help | grep -E '^ {2,6}-' | grep -oE '(^| )--?[a-z][a-z-]*' | tr -d ' ' | sort -u)
 [ -n "$listed" ] || { echo "FAIL: --help lists no options"; exit 1; }
 expect "vantrel-pack -" "$listed"
-expect "vantrel-pack --c" $'--classic-headers\n--contact-sheet'
+expect "vantrel-pack --c" $'--classic-headers\n--compare\n--contact-sheet'
 expect "vantrel-pack --hi-res --qu" "--quiet"
 
 folders=$'my skin\nout\nskin'
@@ -67,6 +67,9 @@ expect "vantrel-pack --extract " "$packs"
 expect "vantrel-pack --extract --png a.res " "$folders"
 expect "vantrel-pack --contact-sheet " "$packs"
 expect "vantrel-pack --contact-sheet B.RES " $'PIC2.PNG\nmy skin\nout\npic.png\nskin'
+expect "vantrel-pack --compare " "$packs"
+expect "vantrel-pack --compare -q a.res " "$packs"
+expect "vantrel-pack --compare a.res skin " ""
 
 [ "$failures" -eq 0 ] && echo "the completion offers the options, packs, folders and pictures where each goes"
 exit $((failures > 0))

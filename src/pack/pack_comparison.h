@@ -1,0 +1,89 @@
+// Two sets of elements compared as the dialer would see them: two packs, or
+// a pack and the pack a folder would make. Elements are matched by
+// identifier and occurrence (the first 12 with the first 12); two are the
+// same when their fields and their inflated palette and pixels are, however
+// their blocks were deflated. The differences are returned as data, for the
+// caller to word.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/byte_source.h"
+#include "bitmap/bitmap_fields.h"
+
+// One element and where its compressed block lies.
+struct ComparedElement {
+    BitmapFields fields;
+    std::int32_t id = 0;
+    ByteSource* blocks = nullptr;
+    unsigned long long at = 0;           // where the block starts in `blocks`
+    std::uint32_t size = 0;              // its compressed bytes
+    unsigned long long inflatedBytes = 0;  // what it inflates to, as a check found
+};
+
+// The rectangle of the differing pixels, from the top left.
+struct PixelRectangle {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The fields in which two elements differ, one bit each.
+enum FieldDifference : unsigned {
+    kSizeDiffers = 1,
+    kBitCountDiffers = 2,
+    kPaletteBytesDiffers = 4,
+    kColoursUsedDiffers = 8,
+    kCompressionDiffers = 16,
+};
+
+struct ElementDifference {
+    enum class Kind { kOnlyInFirst, kOnlyInSecond, kChanged };
+    Kind kind = Kind::kChanged;
+    std::size_t first = 0;   // the element's place on the first side (not for kOnlyInSecond)
+    std::size_t second = 0;  // on the second side (not for kOnlyInFirst)
+    // kChanged:
+    unsigned fields = 0;           // FieldDifference bits
+    bool paletteDiffers = false;   // the same length of palette (or masks), other bytes
+    bool storedDiffers = false;    // the pixels as stored differ, or their length does
+    bool pixelsCounted = false;    // both were drawn at one size, and their colours compared
+    unsigned long long differingPixels = 0;
+    PixelRectangle within;         // where they lie, when there are any
+};
+
+struct ElementComparison {
+    std::vector<ElementDifference> differences;  // in the first side's order, then the second's alone
+    // The elements both sides hold come in another order: the first side's
+    // first element whose place among them differs.
+    bool orderDiffers = false;
+    std::size_t firstMoved = 0;
+    // A block that could not be read or inflated again (the file changed or
+    // failed since it was checked): the comparison stopped there.
+    bool failed = false;
+    std::size_t failedElement = 0;  // on the side `failedFirst` says
+    bool failedFirst = true;
+    std::string failure;
+
+    bool Same() const { return !failed && !orderDiffers && differences.empty(); }
+};
+
+// Compares `first` with `second`, one pair of elements at a time: each
+// block inflated once to compare its bytes, and, where they differ, once
+// more on each side to draw both as the contact sheet draws them.
+ElementComparison CompareElements(const std::vector<ComparedElement>& first,
+                                  const std::vector<ComparedElement>& second);
+
+struct CheckedPack;
+class ResourceBuilder;
+
+// The elements of a checked pack whose bytes `file` reads.
+std::vector<ComparedElement> PackElements(const CheckedPack& pack, ByteSource& file);
+
+// The elements a builder prepared, the pack a folder would make: each block
+// read from memory through one of `blocks`, which this fills and which must
+// outlive them.
+std::vector<ComparedElement> PreparedElements(const ResourceBuilder& builder, std::vector<BytesInMemory>& blocks);

@@ -1,0 +1,156 @@
+// vantrel-pack --compare run in-process: a pack against its folder and
+// against another pack, each difference one line on standard output in the
+// pack's order, the sum last, and the status as cmp gives it: 0 the same, 1
+// different, 2 trouble or a usage error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "os/text.h"
+#include "support/bmp_writer.h"
+#include "support/hand_built_pack.h"
+#include "support/temp_directory.h"
+#include "support/wide_path.h"
+#include "tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const fs::path& path) {
+    return os::ToUtf8(PathText(path).c_str());
+}
+
+BmpSpec Picture(std::int32_t width, std::int32_t height, std::uint16_t bitCount = 24) {
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bitCount = bitCount;
+    return spec;
+}
+
+class CompareTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(skin);
+        ASSERT_TRUE(WriteBmp(skin / "1.bmp", Picture(4, 2)));
+        ASSERT_TRUE(WriteBmp(skin / "2.bmp", Picture(16, 8)));
+        ASSERT_TRUE(WriteBmp(skin / "3.bmp", Picture(5, 3, 8)));
+        const ToolRun packed = RunTool({L"-q", L"-o", PathText(pack), PathText(skin)});
+        ASSERT_EQ(packed.status, 0) << packed.err;
+    }
+
+    ToolRun Compare(const fs::path& other, std::vector<std::wstring> more = {}) {
+        more.insert(more.end(), {L"--compare", PathText(pack), PathText(other)});
+        return RunTool(more);
+    }
+
+    const TempDirectory scratch{L"vantrel compare"};
+    const fs::path skin = scratch.Child(L"скин");
+    const fs::path pack = scratch.Child(L"skin.res");
+};
+
+TEST_F(CompareTest, APackIsTheSameAsItsFolderAndAsAnotherPackOfIt) {
+    ToolRun run = Compare(skin);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Utf8(pack) + " and " + Utf8(skin) + " are the same: 3 elements\n");
+    EXPECT_EQ(run.err, "");
+    const fs::path again = scratch.Child(L"again.res");
+    ASSERT_EQ(RunTool({L"-q", L"-j1", L"-o", PathText(again), PathText(skin)}).status, 0);
+    run = Compare(again);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Utf8(pack) + " and " + Utf8(again) + " are the same: 3 elements\n");
+}
+
+TEST_F(CompareTest, EachDifferenceIsOneLineInThePacksOrderThenWhatOnlyTheOtherHolds) {
+    BmpSpec changed = Picture(16, 8);
+    Bytes pixels = DefaultPixels(changed);
+    // Stored bottom row first: rows 5 and 6 from the top, columns 3 to 9.
+    pixels[2 * 48 + 3 * 3] ^= 0xff;
+    pixels[1 * 48 + 9 * 3 + 1] ^= 0xff;
+    changed.pixels = pixels;
+    ASSERT_TRUE(WriteBmp(skin / "2.bmp", changed));
+    fs::remove(skin / "3.bmp");
+    ASSERT_TRUE(WriteBmp(skin / "3.bmp", Picture(5, 3, 24)));
+    ASSERT_TRUE(WriteBmp(skin / "7.bmp", Picture(2, 2)));
+    ASSERT_TRUE(WriteBmp(skin / "1 - Copy.bmp", Picture(4, 2)));
+    ASSERT_TRUE(WriteFileBytes(skin / "8.bmp", Bytes{'j', 'u', 'n', 'k'}));
+    fs::remove(skin / "1.bmp");
+    ASSERT_TRUE(WriteBmp(skin / "1.bmp", Picture(4, 3)));
+
+    const ToolRun run = Compare(skin);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string folder = Utf8(skin);
+    EXPECT_EQ(run.out,
+              // "1 - Copy.bmp" comes first: it is the first 1, the same.
+              "element 2: 2 pixels differ, in 7 \u00d7 2 at 3, 5\n"
+              "element 3: bit depth 8, now 24; palette bytes 1024, now 0\n"
+              "element 3: 15 pixels differ, in 5 \u00d7 3 at 0, 0\n"
+              "element 1.1: only in " + Utf8(skin / "1.bmp") + "\n" +
+              "element 7: only in " + Utf8(skin / "7.bmp") + "\n" +
+              Utf8(skin / "8.bmp") + ": would be left out: not a BMP file (it starts with 6A 75 6E 6B)\n" +
+              Utf8(pack) + " and " + folder + " differ: 6 differences\n")
+        << run.out;
+    EXPECT_EQ(run.err, "");
+
+    const ToolRun quiet = Compare(skin, {L"--quiet"});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.out, Utf8(pack) + " and " + folder + " differ: 6 differences\n");
+}
+
+TEST_F(CompareTest, TwoPacksDifferInTheirResolutionAndInTheirOrder) {
+    const fs::path hiRes = scratch.Child(L"hi.res");
+    ASSERT_EQ(RunTool({L"-q", L"--hi-res", L"-o", PathText(hiRes), PathText(skin)}).status, 0);
+    ToolRun run = Compare(hiRes);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "resolution qVGA, now VGA\n" + Utf8(pack) + " and " + Utf8(hiRes) + " differ: 1 difference\n");
+
+    const std::vector<HandBuiltImage> images = {MakeImage(1, 4, 2, 24, 1), MakeImage(2, 3, 3, 8, 2),
+                                                MakeImage(3, 2, 2, 24, 3)};
+    ASSERT_TRUE(WriteFileBytes(pack, BuildPack(images)));
+    const fs::path reordered = scratch.Child(L"reordered.res");
+    ASSERT_TRUE(WriteFileBytes(reordered, BuildPack({images[0], images[2], images[1]})));
+    run = Compare(reordered);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "the elements both hold come in another order, from element 2 on\n" + Utf8(pack) +
+                           " and " + Utf8(reordered) + " differ: 1 difference\n");
+}
+
+// Trouble is 2, with its reason, as is an option that only a folder takes.
+TEST_F(CompareTest, WhatCannotBeComparedEndsWithStatus2AndItsReason) {
+    const fs::path other = scratch.Child(L"other.res");
+    fs::copy_file(pack, other);
+    ToolRun run = Compare(other, {L"--hi-res"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vantrel-pack: --hi-res with --compare goes only with a folder, and " + Utf8(other) +
+                           " is none\nTry 'vantrel-pack --help'.\n");
+    run = Compare(other, {L"--classic-headers"});
+    EXPECT_EQ(run.status, 2);
+
+    run = Compare(scratch.Child(L"missing"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(SaysWithReason(run.err, "vantrel-pack: cannot read " + Utf8(scratch.Child(L"missing")) + ": ",
+                               "No such file or directory"))
+        << run.err;
+
+    Bytes damaged = ReadWholeFile(other);
+    damaged.back() ^= 0xff;
+    ASSERT_TRUE(WriteFileBytes(other, damaged));
+    for (const bool otherSide : {false, true}) {
+        run = otherSide ? Compare(other) : RunTool({L"--compare", PathText(other), PathText(skin)});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("vantrel-pack: " + Utf8(other) + " is damaged; not compared\n"), std::string::npos)
+            << run.err;
+    }
+
+    const ToolRun ambiguous = RunTool({L"--co", PathText(pack), PathText(skin)});
+    EXPECT_EQ(ambiguous.status, 2);
+    EXPECT_EQ(ambiguous.err,
+              "vantrel-pack: option --co is ambiguous: --contact-sheet, --compare\nTry 'vantrel-pack --help'.\n");
+}
+
+}  // namespace
