@@ -118,6 +118,50 @@ TEST_F(CompareTest, TwoPacksDifferInTheirResolutionAndInTheirOrder) {
                            " and " + Utf8(reordered) + " differ: 1 difference\n");
 }
 
+// A 4 x 3 picture as an 8-bit palette image (each pixel its own entry) or
+// as a 24-bit one.
+HandBuiltImage PalettePicture(std::int32_t id) {
+    HandBuiltImage image;
+    image.entry.id = id;
+    image.entry.width = 4;
+    image.entry.height = 3;
+    image.entry.bitCount = 8;
+    image.entry.paletteBytes = 1024;
+    image.bytes.assign(1024, 0);
+    for (std::uint8_t i = 0; i < 12; ++i) {
+        for (int c = 0; c < 3; ++c)
+            image.bytes[i * 4 + c] = static_cast<std::uint8_t>(i * 20 + c);
+    }
+    for (std::uint8_t i = 0; i < 12; ++i)
+        image.bytes.push_back(i);
+    return image;
+}
+
+HandBuiltImage TrueColourPicture(std::int32_t id) {
+    HandBuiltImage image;
+    image.entry.id = id;
+    image.entry.width = 4;
+    image.entry.height = 3;
+    image.entry.bitCount = 24;
+    for (std::uint8_t i = 0; i < 12; ++i)
+        for (int c = 0; c < 3; ++c)
+            image.bytes.push_back(static_cast<std::uint8_t>(i * 20 + c));
+    return image;
+}
+
+TEST_F(CompareTest, ChangesThatDrawAlikeSaySo) {
+    HandBuiltImage unusedEntry = PalettePicture(4);
+    unusedEntry.bytes[100 * 4] = 1;
+    ASSERT_TRUE(WriteFileBytes(pack, BuildPack({PalettePicture(3), PalettePicture(4)})));
+    const fs::path other = scratch.Child(L"other.res");
+    ASSERT_TRUE(WriteFileBytes(other, BuildPack({TrueColourPicture(3), unusedEntry})));
+    const ToolRun run = Compare(other);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "element 3: bit depth 8, now 24; palette bytes 1024, now 0; every pixel drawn alike\n"
+                       "element 4: palette differs\n" +
+                           Utf8(pack) + " and " + Utf8(other) + " differ: 2 differences\n");
+}
+
 // Trouble is 2, with its reason, as is an option that only a folder takes.
 TEST_F(CompareTest, WhatCannotBeComparedEndsWithStatus2AndItsReason) {
     const fs::path other = scratch.Child(L"other.res");
