@@ -34,8 +34,9 @@ all_packages=(
   strace
   # the manual page's rendering check; the package's install check
   man-db
-  # running and driving the Windows program
-  wine wine64 fonts-wine fonts-liberation xvfb xauth x11-utils xdotool imagemagick
+  # running and driving the Windows program; a window manager's close
+  # request sent as one does
+  wine wine64 fonts-wine fonts-liberation xvfb xauth x11-utils xdotool imagemagick python3-xlib
 )
 
 usage() { echo "usage: install-deps.sh [--list] [pack|all]" >&2; exit 2; }
