@@ -4,8 +4,11 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <cstring>
+
 #include "os/text.h"
 #include "os/types.h"
+#include "os/utf8_sequence.h"
 
 namespace os {
 namespace {
@@ -70,31 +73,6 @@ void AppendEncoded(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one well-formed sequence at `text`; returns its length in bytes, or
-// 0 when the bytes there are not one (overlong, surrogate, out of range, cut).
-int DecodeOne(const unsigned char* text, char32_t& c) {
-    const unsigned char lead = text[0];
-    int length;
-    char32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, minimum = 0x80, c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, minimum = 0x800, c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, minimum = 0x10000, c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if ((text[i] & 0xC0) != 0x80)  // also stops at the terminating zero
-            return 0;
-        c = (c << 6) | (text[i] & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || IsSurrogate(c))
-        return 0;
-    return length;
-}
-
 }  // namespace
 
 std::string ToUtf8(const wchar_t* text) {
@@ -107,18 +85,16 @@ std::string ToUtf8(const wchar_t* text) {
 std::wstring FromUtf8(const char* text) {
     std::wstring out;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    while (*bytes) {
-        char32_t c = *bytes;
-        int length = 1;
-        if (c >= 0x80) {
-            length = DecodeOne(bytes, c);
-            if (length == 0) {
-                c = 0xDC00 + *bytes;
-                length = 1;
-            }
+    for (std::size_t left = std::strlen(text); left > 0;) {
+        char32_t c;
+        std::size_t length = Utf8SequenceAt(bytes, left, c);
+        if (length == 0) {
+            c = 0xDC00 + *bytes;
+            length = 1;
         }
         out += static_cast<wchar_t>(c);
         bytes += length;
+        left -= length;
     }
     return out;
 }
