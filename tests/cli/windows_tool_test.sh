@@ -220,9 +220,10 @@ ctrl_c() {
 
 # The Wine process killed (as TerminateProcess or a crash of Wine ends it)
 # while the pack is written: the system deletes the temporary file with its
-# handle, and the pack is old or new. Killed once its temporary file exists,
-# at once and a little later; with VANTREL_KILL_TRIALS (a campaign) that
-# many times, at random moments, and the figures printed.
+# handle, and the pack is old or new; a file left all the same is removed by
+# the next run. Killed once its temporary file exists, at once and a little
+# later; with VANTREL_KILL_TRIALS (a campaign) that many times, at random
+# moments, and the figures printed.
 killed() {
   mkdir "$scratch/many" "$scratch/killed"
   local image n delay run delays=(0 0.1 0.2) hit=0 before=$failures
@@ -264,6 +265,19 @@ killed() {
   done
   echo "kill -9 trials of vantrel-pack.exe: ${#delays[@]} ($hit killed while writing)," \
        "failed checks: $((failures - before))"
+
+  # What a kill during the move itself leaves (the file, no handle on it)
+  # goes with the next write of that pack, which says so; one beside
+  # another pack stays.
+  printf 'left' >"$scratch/killed/i.res.4242.0.tmp"
+  printf 'left' >"$scratch/killed/other.res.4242.0.tmp"
+  expect 0 "a run beside a temporary file that a killed run left" -q -o "$(windows_path "$scratch/killed/i.res")" \
+    "$(windows_path "$skin")"
+  check "  removes it" test ! -e "$scratch/killed/i.res.4242.0.tmp"
+  check "  says so" grep -qxF \
+    "vantrel-pack: removed $(windows_path "$scratch/killed/i.res.4242.0.tmp"), left by a run that was killed" \
+    <(tr -d '\r' <"$scratch/err")
+  check "  and leaves the other pack's alone" test -f "$scratch/killed/other.res.4242.0.tmp"
 }
 
 # Where the outputs go: a drive-relative name is resolved as for an input,
