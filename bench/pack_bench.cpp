@@ -5,7 +5,9 @@
 // measures the tool's peak resident memory against what a conversion may
 // hold. With `many`, a pack's worth of one-pixel images instead (65,535 BMP
 // files, then as many PNG files), where the cost of each image, not of its
-// pixels, makes the peak. Usage: pack_bench [noisy | many]
+// pixels, makes the peak. Without `many`, it then changes one image and
+// sets --update of the pack written before against a fresh pack of the
+// changed skin, on one job and on four. Usage: pack_bench [noisy | many]
 #include <zlib.h>
 
 #include <algorithm>
@@ -69,12 +71,15 @@ struct ToolFigures {
 };
 
 // One more round of the tool on `jobs` jobs into `figures`.
+// With `update`, an update of the pack there.
 void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem::path& pack,
-             ToolFigures& figures) {
+             ToolFigures& figures, bool update = false) {
     const std::string measured = pack.string() + ".figures";
-    const MeasuredRun started =
-        RunMeasured(kMeasureRun, {measured, kTool, "--quiet", "--hi-res", "--jobs", std::to_string(jobs),
-                                  "-o", pack.string(), skin.string()});
+    std::vector<std::string> arguments = {measured, kTool, "--quiet", "--hi-res", "--jobs", std::to_string(jobs),
+                                          "-o", pack.string(), skin.string()};
+    if (update)
+        arguments.insert(arguments.begin() + 2, "--update");
+    const MeasuredRun started = RunMeasured(kMeasureRun, arguments);
     MeasuredRun run;
     unsigned long long peakKiB = 0;
     std::FILE* const file = std::fopen(measured.c_str(), "r");
@@ -286,5 +291,49 @@ int main(int argc, char** argv) {
                     jobCounts[k], largest / kMiB, blocks.size() * (kPerImage + kPerPathCharacter * pathChars) / kMiB,
                     budget / kMiB, Verdict(met));
     }
-    return samePacks && sameStreams ? 0 : 1;
+
+    // One image of the skin changed, as a designer changes one: a fresh pack
+    // of the changed skin in turns with an update of the pack of the skin
+    // as it was, which the update gets back before each round.
+    {
+        const std::filesystem::path changed = skin / "75.bmp";
+        Bytes image = ReadWholeFile(changed);
+        for (std::size_t at = image.size() / 2; at < image.size() / 2 + 64; ++at)
+            image[at] ^= 0x5A;
+        WriteFileBytes(changed, image);
+    }
+    const int updateJobs[] = {1, 4};
+    const double updateTargets[] = {0.10, 0.25};
+    std::printf("--update after 1 of %zu images changed against a fresh pack, in turns, each on as many\n"
+                "processors as jobs: the median of the rounds' ratios with its 95 %% interval; peak memory\n"
+                "against the budget above\n",
+                blocks.size());
+    bool updatesSame = true;
+    for (int k = 0; k < 2; ++k) {
+        const int jobs = updateJobs[k];
+        const std::filesystem::path freshPack = root.Child(L"fresh.res");
+        const std::filesystem::path updatedPack = root.Child(L"updated.res");
+        const FirstProcessors onJobs(jobs);
+        ToolFigures fresh, updated;
+        std::vector<double> ratio;
+        for (int round = 0;
+             round < limits.least || (round < limits.most && !MedianWithInterval(ratio).Within(updateTargets[k]));
+             ++round) {
+            RunTool(jobs, skin, freshPack, fresh);
+            WriteFileBytes(updatedPack, tool[0].pack);
+            RunTool(jobs, skin, updatedPack, updated, true);
+            ratio.push_back(updated.seconds.back() / fresh.seconds.back());
+        }
+        updatesSame = updatesSame && fresh.written && updated.written && fresh.pack == updated.pack;
+        const MedianInterval r = MedianWithInterval(ratio);
+        const std::uint64_t budget = MemoryBudget(compressed, jobs, largest, blocks.size(), pathChars);
+        std::printf("  %2d job%s %2zu rounds  update %6.3f s, fresh %6.3f s  %5.3f (%.3f-%.3f)  <= %.2f %s  "
+                    "peak %6.1f MiB of %6.1f MiB %s%s\n",
+                    jobs, jobs == 1 ? " " : "s", ratio.size(), MedianWithInterval(updated.seconds).median,
+                    MedianWithInterval(fresh.seconds).median, r.median, r.low, r.high, updateTargets[k],
+                    Verdict(r.median <= updateTargets[k]), updated.peakBytes / kMiB, budget / kMiB,
+                    Verdict(updated.peakBytes > 0 && updated.peakBytes <= budget),
+                    fresh.pack == updated.pack ? "" : " (PACKS DIFFER!)");
+    }
+    return samePacks && sameStreams && updatesSame ? 0 : 1;
 }

@@ -10,7 +10,6 @@
 
 #include "os/paths.h"
 #include "os/text.h"
-#include "pack/block_inflater.h"
 #include "pack/not_a_pack.h"
 #include "pack/pack_check.h"
 
@@ -21,6 +20,8 @@ namespace {
 // which brings a pack of another level to this one.
 constexpr std::uint8_t kLevel9Header[] = {0x78, 0xDA};
 constexpr std::size_t kTrailerBytes = 4;  // the Adler-32 of the inflated bytes, most significant first
+constexpr int kWindowBits = 15;
+constexpr std::size_t kWindowBytes = 64 * 1024;
 
 std::uint32_t Adler32(const std::uint8_t* bytes, std::uint32_t size) {
     return static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), bytes, size));
@@ -74,33 +75,55 @@ ReusableBlocks::ReusableBlocks(const Str& path) {
     broken = std::make_unique<std::atomic<bool>[]>(candidates.size());
 }
 
+// Only the deflate data between the block's header and its trailer are
+// inflated: the header was checked when the block was listed, and the
+// trailer was matched to the image's Adler-32 when the block was picked, so
+// data that inflate, to their last byte, to exactly the image make the block
+// a whole zlib stream of it, and the sum need not be taken again over what
+// they inflate to. Each window is held against the same place of the image;
+// a block that differs is inflated on, since only its own sum (taken from
+// the first difference on) tells a damaged block from another image.
 ReusableBlocks::Proof ReusableBlocks::Prove(const std::uint8_t* block, std::uint32_t blockSize,
-                                            const std::uint8_t* bytes, std::uint32_t size) {
-    BytesInMemory source(block, blockSize);
-    // Each window it inflates to is held against the same place of the
-    // image. A difference does not stop it: a block whose trailer matched
-    // the image and that then differs is almost surely damaged, which only
-    // the stream's own check at its end can tell.
+                                            const std::uint8_t* bytes, std::uint32_t size, std::uint32_t adler) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -kWindowBits) != Z_OK)
+        return Proof::kDifferent;  // no memory for the inflater: the image is compressed
+    stream.next_in = const_cast<Bytef*>(block + sizeof kLevel9Header);
+    stream.avail_in = static_cast<uInt>(blockSize - sizeof kLevel9Header - kTrailerBytes);
+    std::uint8_t window[kWindowBytes];
+    std::size_t compared = 0;
     bool differs = false;
-    const auto compare = [bytes, &differs, compared = std::size_t{0}](const std::uint8_t* inflated,
-                                                                       std::size_t count) mutable {
-        differs = differs || std::memcmp(bytes + compared, inflated, count) != 0;
-        compared += count;
-        return true;
-    };
-    unsigned long long inflated = 0;
-    switch (InflateBlock(source, 0, blockSize, size, compare, inflated)) {
-    case InflateOutcome::kComplete:
-        return inflated == size && !differs ? Proof::kSame : Proof::kDifferent;
-    case InflateOutcome::kTooLarge:  // more than the image: it is not the image
-        return Proof::kDifferent;
-    case InflateOutcome::kBroken:
-    case InflateOutcome::kBytesAfterStream:
-    case InflateOutcome::kSinkFailed:
-    case InflateOutcome::kUnreadable:
-        break;
+    bool tooLarge = false;
+    std::uint32_t sum = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = window;
+        stream.avail_out = sizeof window;
+        result = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = sizeof window - stream.avail_out;
+        if (produced > size - compared) {
+            tooLarge = true;  // more than the image: not the image
+            break;
+        }
+        if (!differs && std::memcmp(bytes + compared, window, produced) != 0) {
+            differs = true;
+            sum = Adler32(bytes, static_cast<std::uint32_t>(compared));
+        }
+        if (differs)
+            sum = static_cast<std::uint32_t>(adler32(sum, window, static_cast<uInt>(produced)));
+        compared += produced;
     }
-    return Proof::kBroken;
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    if (tooLarge || result == Z_MEM_ERROR)
+        return Proof::kDifferent;
+    if (!whole)
+        return Proof::kBroken;
+    if (!differs && compared == size)
+        return Proof::kSame;
+    if (!differs)
+        sum = Adler32(bytes, static_cast<std::uint32_t>(compared));
+    return sum == adler ? Proof::kDifferent : Proof::kBroken;
 }
 
 void ReusableBlocks::Broken(std::size_t candidate) {
@@ -132,7 +155,7 @@ bool ReusableBlocks::Take(const std::uint8_t* bytes, std::uint32_t size, DataBlo
             const std::lock_guard<os::Lock> lock(reading);
             read = file.Read(candidate->at, old.data.get(), candidate->size);
         }
-        const Proof proof = read ? Prove(old.data.get(), candidate->size, bytes, size) : Proof::kBroken;
+        const Proof proof = read ? Prove(old.data.get(), candidate->size, bytes, size, adler) : Proof::kBroken;
         if (proof == Proof::kSame) {
             old.capacity = candidate->size;
             block = std::move(old);

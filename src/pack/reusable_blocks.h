@@ -58,7 +58,7 @@ private:
     };
     enum class Proof { kSame, kDifferent, kBroken };
     static Proof Prove(const std::uint8_t* block, std::uint32_t blockSize, const std::uint8_t* bytes,
-                       std::uint32_t size);
+                       std::uint32_t size, std::uint32_t adler);
     void Broken(std::size_t candidate);
 
     FileBytes file;
