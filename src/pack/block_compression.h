@@ -32,6 +32,11 @@ public:
     bool Compress(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
                   std::uint32_t& compressedSize);
 
+    // The output buffer, made at least `size` bytes long (null for want of
+    // memory): room of an image's size on this worker, which Compress of an
+    // image of that size would ask for anyway.
+    std::uint8_t* Room(std::size_t size) { return ReserveOutput(size) ? output.get() : nullptr; }
+
     // Ends the stream and gives back the output buffer, by the thread that
     // compressed last; a later Compress starts anew.
     void End();

@@ -247,9 +247,10 @@ private:
         if (decode && !decode->png.DecodePixels(decode->failure))
             return decode->failure.refusal == BitmapRefusal::kNoMemory ? Compressed::kNoMemory
                                                                        : Compressed::kDamaged;
-        if (reusable && reusable->Take(bytes, size, block, compressedSize))
+        BlockDeflater& deflater = deflaters[worker];
+        if (reusable && reusable->Take(bytes, size, deflater.Room(size), block, compressedSize))
             return Compressed::kReused;
-        return deflaters[worker].Compress(bytes, size, block, compressedSize) ? Compressed::kStored
+        return deflater.Compress(bytes, size, block, compressedSize) ? Compressed::kStored
                                                                                : Compressed::kNoMemory;
     }
 

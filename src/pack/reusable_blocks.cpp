@@ -21,7 +21,6 @@ namespace {
 constexpr std::uint8_t kLevel9Header[] = {0x78, 0xDA};
 constexpr std::size_t kTrailerBytes = 4;  // the Adler-32 of the inflated bytes, most significant first
 constexpr int kWindowBits = 15;
-constexpr std::size_t kWindowBytes = 64 * 1024;
 
 std::uint32_t Adler32(const std::uint8_t* bytes, std::uint32_t size) {
     return static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), bytes, size));
@@ -80,50 +79,32 @@ ReusableBlocks::ReusableBlocks(const Str& path) {
 // trailer was matched to the image's Adler-32 when the block was picked, so
 // data that inflate, to their last byte, to exactly the image make the block
 // a whole zlib stream of it, and the sum need not be taken again over what
-// they inflate to. Each window is held against the same place of the image;
-// a block that differs is inflated on, since only its own sum (taken from
-// the first difference on) tells a damaged block from another image.
+// they inflate to. They inflate at once into `room` (the image's size), and
+// are then held against the image; a block that differs has its own sum
+// taken, which alone tells a damaged block from another image's.
 ReusableBlocks::Proof ReusableBlocks::Prove(const std::uint8_t* block, std::uint32_t blockSize,
-                                            const std::uint8_t* bytes, std::uint32_t size, std::uint32_t adler) {
+                                            const std::uint8_t* bytes, std::uint32_t size, std::uint32_t adler,
+                                            std::uint8_t* room) {
     z_stream stream{};
     if (inflateInit2(&stream, -kWindowBits) != Z_OK)
         return Proof::kDifferent;  // no memory for the inflater: the image is compressed
     stream.next_in = const_cast<Bytef*>(block + sizeof kLevel9Header);
     stream.avail_in = static_cast<uInt>(blockSize - sizeof kLevel9Header - kTrailerBytes);
-    std::uint8_t window[kWindowBytes];
-    std::size_t compared = 0;
-    bool differs = false;
-    bool tooLarge = false;
-    std::uint32_t sum = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = window;
-        stream.avail_out = sizeof window;
-        result = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = sizeof window - stream.avail_out;
-        if (produced > size - compared) {
-            tooLarge = true;  // more than the image: not the image
-            break;
-        }
-        if (!differs && std::memcmp(bytes + compared, window, produced) != 0) {
-            differs = true;
-            sum = Adler32(bytes, static_cast<std::uint32_t>(compared));
-        }
-        if (differs)
-            sum = static_cast<std::uint32_t>(adler32(sum, window, static_cast<uInt>(produced)));
-        compared += produced;
-    }
+    stream.next_out = room;
+    stream.avail_out = size;
+    const int result = inflate(&stream, Z_FINISH);
+    const std::size_t inflated = size - stream.avail_out;
     const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    // Room filled before the stream ended: more than the image.
+    const bool tooLarge = result == Z_BUF_ERROR && stream.avail_out == 0 && stream.avail_in > 0;
     inflateEnd(&stream);
     if (tooLarge || result == Z_MEM_ERROR)
         return Proof::kDifferent;
     if (!whole)
         return Proof::kBroken;
-    if (!differs && compared == size)
+    if (inflated == size && std::memcmp(room, bytes, size) == 0)
         return Proof::kSame;
-    if (!differs)
-        sum = Adler32(bytes, static_cast<std::uint32_t>(compared));
-    return sum == adler ? Proof::kDifferent : Proof::kBroken;
+    return Adler32(room, static_cast<std::uint32_t>(inflated)) == adler ? Proof::kDifferent : Proof::kBroken;
 }
 
 void ReusableBlocks::Broken(std::size_t candidate) {
@@ -131,9 +112,9 @@ void ReusableBlocks::Broken(std::size_t candidate) {
         brokenCount.fetch_add(1);
 }
 
-bool ReusableBlocks::Take(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block,
+bool ReusableBlocks::Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room, DataBlock& block,
                           std::uint32_t& compressedSize) {
-    if (candidates.empty())
+    if (candidates.empty() || !room)
         return false;
     const std::uint32_t adler = Adler32(bytes, size);
     const auto first = std::lower_bound(candidates.begin(), candidates.end(), adler,
@@ -155,7 +136,7 @@ bool ReusableBlocks::Take(const std::uint8_t* bytes, std::uint32_t size, DataBlo
             const std::lock_guard<os::Lock> lock(reading);
             read = file.Read(candidate->at, old.data.get(), candidate->size);
         }
-        const Proof proof = read ? Prove(old.data.get(), candidate->size, bytes, size, adler) : Proof::kBroken;
+        const Proof proof = read ? Prove(old.data.get(), candidate->size, bytes, size, adler, room) : Proof::kBroken;
         if (proof == Proof::kSame) {
             old.capacity = candidate->size;
             block = std::move(old);

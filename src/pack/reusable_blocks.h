@@ -42,9 +42,11 @@ public:
     ReusableBlocks& operator=(const ReusableBlocks&) = delete;
 
     // Makes `block` a copy of the old block that is proved to hold the
-    // `size` bytes at `bytes`; false, with `block` untouched, when none is.
-    // Called by several workers at once.
-    bool Take(const std::uint8_t* bytes, std::uint32_t size, DataBlock& block, std::uint32_t& compressedSize);
+    // `size` bytes at `bytes`; false, with `block` untouched, when none is
+    // (or no `room` was given). `room`, `size` bytes of the caller's, is
+    // where a block is inflated. Called by several workers at once.
+    bool Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room, DataBlock& block,
+              std::uint32_t& compressedSize);
 
     // What was found in the old pack, the blocks that broken inflations found too.
     BlockReuse Findings() const;
@@ -58,7 +60,7 @@ private:
     };
     enum class Proof { kSame, kDifferent, kBroken };
     static Proof Prove(const std::uint8_t* block, std::uint32_t blockSize, const std::uint8_t* bytes,
-                       std::uint32_t size, std::uint32_t adler);
+                       std::uint32_t size, std::uint32_t adler, std::uint8_t* room);
     void Broken(std::size_t candidate);
 
     FileBytes file;
