@@ -136,6 +136,15 @@ void NoteDamagedChunk(png_structp png, png_const_charp message) {
     }
 }
 
+// The ancillary chunks of text, tables and profiles, which no pack holds:
+// skipped as they are read, their checksums still checked. libpng would
+// reserve and zero whatever length one claims, beyond the end of the file
+// too, before reading a byte of it.
+void SkipUnusedChunks(png_structp png) {
+    static const png_byte kUnused[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0eXIf";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, static_cast<int>(sizeof kUnused / 5));
+}
+
 struct Header {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -363,6 +372,7 @@ int PngReading::BeginReading(ByteSource& bytes, BitmapBlock& block, BitmapDesc& 
     if (!lib.info)
         return Refuse(found, kBitmapBadPixels, BitmapRefusal::kNoMemory);
     png_set_read_fn(lib.png, &lib.input, ReadFromSource);
+    SkipUnusedChunks(lib.png);
     Header& header = lib.header;
     header = Header();
     if (!ReadHeader(lib.png, lib.info, header))

@@ -325,6 +325,47 @@ TEST(PngReaderDeathTest, MemoryLibpngIsRefusedIsNoDamage) {
 }
 #endif
 
+#ifndef _WIN32
+// Peak memory of the process so far, in bytes.
+long long PeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+// A text, table or profile chunk whose length claims far more than the
+// file holds becomes no memory: libpng would reserve and zero the whole
+// claim before reading a byte of it. The file is refused as cut short, and
+// the same chunk whole is skipped with the image taken. One chunk a case:
+// the peak of a process only grows (ctest runs each case in its own).
+class PngReaderChunkClaims : public testing::TestWithParam<const char*> {};
+
+TEST_P(PngReaderChunkClaims, BecomeNoMemory) {
+    const char* type = GetParam();
+    const std::vector<std::uint8_t> good = EncodePng(RandomPngPicture(3, 3, PNG_COLOR_TYPE_RGB, 8, false, 9));
+    std::vector<std::uint8_t> claim = InsertChunk(good, PngChunk(type, {'1', 0, '2'}), "IDAT");
+    BytesInMemory soundBytes(claim.data(), claim.size());
+    BitmapBlock block;
+    BitmapDesc desc;
+    BitmapFindings findings;
+    EXPECT_EQ(kBitmapLoaded, ReadPngInto(soundBytes, block, desc, findings));
+
+    // The chunk's length field, behind the signature and IHDR: 1.5 GiB.
+    const std::size_t at = 8 + 25;
+    ASSERT_EQ(0, std::memcmp(claim.data() + at + 4, type, 4));
+    claim[at] = 0x60;
+    const long long before = PeakMemory();
+    BytesInMemory bytes(claim.data(), claim.size());
+    EXPECT_NE(kBitmapLoaded, ReadPngInto(bytes, block, desc, findings));
+    EXPECT_EQ(BitmapRefusal::kInvalidPng, findings.refusal);
+    EXPECT_EQ("the file is cut short", findings.libraryMessage);
+    EXPECT_LT(PeakMemory() - before, 64 << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PngReaderChunkClaims,
+                         testing::Values("iCCP", "sPLT", "tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "eXIf"));
+#endif
+
 TEST(PngReader, AFileThatCannotBeOpenedIsToldSo) {
     const TempDirectory directory;
     BitmapBlock block;
