@@ -29,7 +29,8 @@ std::uint32_t Field32(const std::uint8_t* data, std::size_t at) {
 
 BitmapDesc SentinelDesc() {
     BitmapDesc desc;
-    std::memset(&desc, 0x5A, sizeof desc);
+    // Padding included: a refused file leaves every byte as it was.
+    std::memset(static_cast<void*>(&desc), 0x5A, sizeof desc);
     return desc;
 }
 

@@ -1,18 +1,25 @@
 // Any bytes as a pack. The checker gives the same verdict whether it keeps
 // the blocks or only counts them. Extraction into a scratch directory writes
 // nothing outside it: a damaged pack leaves no trace at all, an undamaged one
-// gives exactly one whole file per entry (the headers rebuilt from the
-// entry, then the block's bytes) and no temporary file.
+// gives exactly one whole file per entry and no temporary file. An input of
+// even length is extracted as BMP files (the headers rebuilt from the entry,
+// then the block's bytes), one of odd length with --png: a file for every
+// entry the PNG writer does not refuse, which reads back at the entry's size,
+// with the entry's pixels where it keeps their kind.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bitmap/bitmap_layout.h"
 #include "bitmap/bitmap_reader.h"
 #include "bitmap/extracted_bitmap.h"
+#include "bitmap/extracted_png.h"
+#include "bitmap/png_reader.h"
 #include "cli/pack_tool.h"
 #include "fuzz_require.h"
 #include "pack/pack_check.h"
@@ -45,15 +52,27 @@ void CheckSameVerdict(const CheckedPack& kept, const CheckedPack& counted) {
     }
 }
 
+// The file names of the entries, in the pack's order, as the extraction
+// numbers repeated ids.
+std::vector<fs::path> EntryFileNames(const CheckedPack& pack, const char* ending) {
+    std::map<std::int32_t, int> seen;
+    std::vector<fs::path> names;
+    for (const CheckedEntry& checked : pack.entries) {
+        const int earlier = seen[checked.entry.id]++;
+        names.push_back(std::to_string(checked.entry.id) + (earlier > 0 ? "." + std::to_string(earlier) : "") +
+                        ending);
+    }
+    return names;
+}
+
 // Every entry's file in `out`, whole; and where the reader takes the file
 // back, it delivers the entry's block.
 void CheckExtracted(const CheckedPack& pack, const fs::path& out) {
-    std::map<std::int32_t, int> seen;
+    const std::vector<fs::path> names = EntryFileNames(pack, ".bmp");
     std::vector<std::wstring> expected;
-    for (const CheckedEntry& checked : pack.entries) {
-        const int earlier = seen[checked.entry.id]++;
-        const fs::path name = std::to_string(checked.entry.id) +
-                              (earlier > 0 ? "." + std::to_string(earlier) : "") + ".bmp";
+    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
+        const CheckedEntry& checked = pack.entries[i];
+        const fs::path& name = names[i];
         expected.push_back(name.wstring());
         FUZZ_REQUIRE(ReadWholeFile(out / name) == ExpectedFile(checked));
 
@@ -66,6 +85,63 @@ void CheckExtracted(const CheckedPack& pack, const fs::path& out) {
         FUZZ_REQUIRE(block == checked.bytes);
         FUZZ_REQUIRE(desc.width == checked.entry.width && desc.height == checked.entry.height);
     }
+    std::sort(expected.begin(), expected.end());
+    FUZZ_REQUIRE(NamesIn(out) == expected);
+}
+
+// Pixel `x` of a row of `bitCount`-bit pixels, as its bytes (up to three).
+std::uint32_t PixelOf(const std::uint8_t* row, std::int32_t x, int bitCount) {
+    if (bitCount >= 8) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bitCount / 8; ++i)
+            value = value << 8 | row[x * (bitCount / 8) + i];
+        return value;
+    }
+    const int perByte = 8 / bitCount;
+    const int shift = 8 - bitCount * (x % perByte + 1);
+    return row[x / perByte] >> shift & ((1u << bitCount) - 1);
+}
+
+// Pictures larger than this are only checked for being there: reading one
+// back whole would take more memory than a fuzz run allows.
+constexpr long long kLargestReadBack = 1 << 20;
+
+// With --png: a file for each entry that the writer takes, none for the
+// others. Read back, a picture has the entry's size; an uncompressed entry
+// that it keeps at its depth has its pixels (the row padding and the
+// palette, which may grow, aside).
+void CheckExtractedPng(const CheckedPack& pack, const fs::path& out, int status) {
+    const std::vector<fs::path> names = EntryFileNames(pack, ".png");
+    std::vector<std::wstring> expected;
+    bool refused = false;
+    for (std::size_t i = 0; i < pack.entries.size(); ++i) {
+        const CheckedEntry& checked = pack.entries[i];
+        const ResourceEntry& entry = checked.entry;
+        if (!ExtractedPngRefusal(entry, checked.inflatedBytes).empty()) {
+            refused = true;
+            continue;
+        }
+        expected.push_back(names[i].wstring());
+        if (static_cast<long long>(entry.width) * std::abs(static_cast<long long>(entry.height)) > kLargestReadBack)
+            continue;
+        BitmapBlock back;
+        BitmapDesc desc;
+        BitmapFindings findings;
+        FUZZ_REQUIRE(ReadPngInto((out / names[i]).wstring().c_str(), back, desc, findings) == kBitmapLoaded);
+        FUZZ_REQUIRE(desc.width == entry.width && desc.height == std::abs(entry.height));
+        if (entry.compression != 0 || desc.bitCount != entry.bitCount)
+            continue;
+        const std::size_t stride = bitmap_layout::RowBytes(entry.width, entry.bitCount);
+        for (std::int32_t y = 0; y < desc.height; ++y) {
+            // Both are bottom-up unless the entry is stored top-down.
+            const std::int32_t storedRow = entry.height < 0 ? desc.height - 1 - y : y;
+            const std::uint8_t* stored = checked.bytes.data() + entry.paletteBytes + storedRow * stride;
+            const std::uint8_t* read = back.Data() + desc.paletteBytes + y * stride;
+            for (std::int32_t x = 0; x < entry.width; ++x)
+                FUZZ_REQUIRE(PixelOf(read, x, desc.bitCount) == PixelOf(stored, x, entry.bitCount));
+        }
+    }
+    FUZZ_REQUIRE(status == (refused ? 1 : 0));
     std::sort(expected.begin(), expected.end());
     FUZZ_REQUIRE(NamesIn(out) == expected);
 }
@@ -84,15 +160,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CheckedPack kept = CheckPack(data, size, BlockBytes::kKeep);
     CheckSameVerdict(kept, CheckPack(data, size, BlockBytes::kCount));
 
-    const int status = RunPackTool({L"--extract", L"--quiet", pack.wstring(), out.wstring()}, discard, discard);
+    const bool png = size % 2 == 1;
+    std::vector<std::wstring> arguments = {L"--extract", L"--quiet", pack.wstring(), out.wstring()};
+    if (png)
+        arguments.insert(arguments.begin() + 1, L"--png");
+    const int status = RunPackTool(arguments, discard, discard);
     if (!kept.IsUndamaged()) {
         FUZZ_REQUIRE(status == 1);
         FUZZ_REQUIRE(NamesIn(scratch.Path()) == std::vector<std::wstring>{L"pack.res"});
         return 0;
     }
-    FUZZ_REQUIRE(status == 0);
     FUZZ_REQUIRE(NamesIn(scratch.Path()) == (std::vector<std::wstring>{L"out", L"pack.res"}));
     FUZZ_REQUIRE(NamesIn(top) == std::vector<std::wstring>{L"skin"});
+    if (png) {
+        CheckExtractedPng(kept, out, status);
+        return 0;
+    }
+    FUZZ_REQUIRE(status == 0);
     CheckExtracted(kept, out);
     return 0;
 }

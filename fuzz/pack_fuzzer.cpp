@@ -1,14 +1,22 @@
-// One fuzzed file among good ones goes through the whole conversion: the
-// directory is prepared and written by the builder, and the written pack must
-// keep every rule of the format, hold the good images unchanged, and hold the
-// fuzzed one exactly as the reader delivers it, or leave it out.
+// One fuzzed file among good ones goes through the whole conversion, as a
+// PNG file when it starts as one and as a BMP file otherwise: the directory
+// is prepared and written by the builder (the window's way), or packed by
+// vantrel-pack's command line (its streamed run), chosen by the input's
+// length. The written pack must keep every rule of the format, hold the good
+// images unchanged, and hold the fuzzed one exactly as its reader delivers
+// it, or leave it out.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bitmap/bitmap_reader.h"
+#include "bitmap/png_reader.h"
+#include "cli/pack_tool.h"
+#include "pack/image_files.h"
 #include "pack/pack_check.h"
 #include "pack/resource_builder.h"
 #include "support/bmp_writer.h"
@@ -47,7 +55,7 @@ GoodImage MakeGoodImage(std::int32_t width, std::int32_t height, std::uint16_t b
 }
 
 // The directory of the run, with the good images 1.bmp and 3.bmp; the
-// fuzzed file is 2.bmp, between them in the builder's order.
+// fuzzed file is 2.bmp or 2.png, between them in the builder's order.
 class FuzzSkin {
 public:
     FuzzSkin() : first(MakeGoodImage(5, 3, 8, 16)), third(MakeGoodImage(3, 2, 4, 3)) {
@@ -60,29 +68,71 @@ public:
     const GoodImage third;
 };
 
-// What the reader makes of the fuzzed file: its block, or nothing.
-bool ReadFuzzedBlock(const std::filesystem::path& path, std::vector<std::uint8_t>& block) {
-    ByteBlock pixels, palette;
+bool StartsAsPng(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return size >= sizeof signature && std::memcmp(data, signature, sizeof signature) == 0;
+}
+
+// What the reader of its kind makes of the fuzzed file: its block, or nothing.
+bool ReadFuzzedBlock(const std::filesystem::path& path, bool png, BitmapHeaders headers,
+                     std::vector<std::uint8_t>& block) {
     BitmapDesc desc;
-    if (ReadBitmapFile(path.wstring().c_str(), pixels, palette, desc) != kBitmapLoaded)
+    if (png) {
+        BitmapBlock read;
+        BitmapFindings findings;
+        if (ReadPngInto(path.wstring().c_str(), read, desc, findings) != kBitmapLoaded)
+            return false;
+        block.assign(read.Data(), read.Data() + desc.paletteBytes + desc.pixelBytes);
+        return true;
+    }
+    ByteBlock pixels, palette;
+    if (ReadBitmapFile(path.wstring().c_str(), pixels, palette, desc, headers) != kBitmapLoaded)
         return false;
     block.assign(palette.get(), palette.get() + (palette ? desc.paletteBytes : 0));
     block.insert(block.end(), pixels.get(), pixels.get() + desc.pixelBytes);
     return true;
 }
 
+// The pack written by the builder as the window writes it: the classic
+// headers only, and PNG files taken where the fuzzed file is one. Every
+// setting is made anew: the command line sets the same builder its way.
+void PackWithBuilder(const TempDirectory& directory, const std::filesystem::path& pack, bool hiRes, bool png) {
+    theBuilder.SetHiRes(hiRes);
+    theBuilder.SetBitmapHeaders(BitmapHeaders::kClassic);
+    theBuilder.SetImageFiles(png ? ImageFiles::kBmpAndPng : ImageFiles::kBmp);
+    theBuilder.SetJobs(0);
+    Require(theBuilder.PrepareFromDirectory(Str(directory.Path().wstring().c_str())));
+    Require(theBuilder.SetOutputFile(pack.wstring().c_str()));
+    Require(theBuilder.WritePack());
+}
+
+// The pack written by vantrel-pack, which takes the later headers too: the
+// good images always make one.
+void PackWithCommandLine(const TempDirectory& directory, const std::filesystem::path& pack, bool hiRes) {
+    static std::FILE* const discard = std::fopen("/dev/null", "w");
+    std::vector<std::wstring> arguments = {L"--quiet", L"--jobs", L"2", L"-o", pack.wstring(),
+                                           directory.Path().wstring()};
+    if (hiRes)
+        arguments.insert(arguments.begin(), L"--hi-res");
+    Require(RunPackTool(arguments, discard, discard) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FuzzSkin skin;
-    const std::filesystem::path fuzzed = skin.directory.Child(L"2.bmp");
+    const bool png = StartsAsPng(data, size);
+    const std::filesystem::path fuzzed = skin.directory.Child(png ? L"2.png" : L"2.bmp");
+    std::filesystem::remove(skin.directory.Child(png ? L"2.bmp" : L"2.png"));
     const std::filesystem::path pack = skin.directory.Child(L"out.res");
     Require(WriteFileBytes(fuzzed, Bytes(data, data + size)));
 
-    theBuilder.SetHiRes(size % 2);
-    Require(theBuilder.PrepareFromDirectory(Str(skin.directory.Path().wstring().c_str())));
-    Require(theBuilder.SetOutputFile(pack.wstring().c_str()));
-    Require(theBuilder.WritePack());
+    const bool hiRes = size % 2 == 1;
+    const bool commandLine = size / 2 % 2 == 1;
+    if (commandLine)
+        PackWithCommandLine(skin.directory, pack, hiRes);
+    else
+        PackWithBuilder(skin.directory, pack, hiRes, png);
 
     std::vector<std::uint8_t> bytes;
     Require(ReadFileBytes(pack.wstring().c_str(), bytes));
@@ -90,12 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const PackProblem& problem : checked.problems)
         std::fprintf(stderr, "pack_fuzzer: entry %d: %s\n", problem.entry, problem.text.c_str());
     Require(checked.IsUndamaged());
-    Require(checked.header.hiRes == size % 2);
+    Require(checked.header.hiRes == (hiRes ? 1 : 0));
 
     std::vector<const std::vector<std::uint8_t>*> expected = {&skin.first.block};
     std::vector<std::int32_t> ids = {1};
     std::vector<std::uint8_t> fuzzedBlock;
-    if (ReadFuzzedBlock(fuzzed, fuzzedBlock)) {
+    if (ReadFuzzedBlock(fuzzed, png, commandLine ? BitmapHeaders::kWithLaterVersions : BitmapHeaders::kClassic,
+                        fuzzedBlock)) {
         expected.push_back(&fuzzedBlock);
         ids.push_back(2);
     }

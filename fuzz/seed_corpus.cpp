@@ -1,12 +1,16 @@
-// Writes the seed bitmaps of the fuzz targets into the directory named on
-// the command line: every depth the reader accepts with both classic header
-// kinds, the later ones, bit fields, run-length data, and a few files that
-// lie about themselves.
+// Writes the seed images of the fuzz targets into the directory named on
+// the command line: bitmaps of every depth the reader accepts with both
+// classic header kinds, the later ones, bit fields, run-length data, and a
+// few files that lie about themselves; and PNG files of every colour type,
+// interlaced or not, with transparency and 16-bit samples.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <png.h>
+
 #include "support/bmp_writer.h"
+#include "support/png_writer.h"
 #include "support/wide_path.h"
 
 namespace {
@@ -23,6 +27,35 @@ BmpSpec Image(std::uint32_t headerSize, std::uint16_t bitCount, std::uint32_t co
 
 bool Write(const std::filesystem::path& directory, const std::string& name, const BmpSpec& bmp) {
     if (WriteBmp(directory / (name + ".bmp"), bmp))
+        return true;
+    std::fprintf(stderr, "seed_corpus: cannot write %s\n", name.c_str());
+    return false;
+}
+
+struct PngSeed {
+    const char* name;
+    int colourType;
+    int bitDepth;
+    bool interlaced;
+    int paletteEntries;
+};
+
+const PngSeed kPngSeeds[] = {
+    {"png_palette_1", PNG_COLOR_TYPE_PALETTE, 1, false, 2},
+    {"png_palette_2", PNG_COLOR_TYPE_PALETTE, 2, false, 3},
+    {"png_palette_4", PNG_COLOR_TYPE_PALETTE, 4, false, 16},
+    {"png_palette_8_interlaced", PNG_COLOR_TYPE_PALETTE, 8, true, 40},
+    {"png_grey_1", PNG_COLOR_TYPE_GRAY, 1, false, 0},
+    {"png_grey_8", PNG_COLOR_TYPE_GRAY, 8, false, 0},
+    {"png_grey_16", PNG_COLOR_TYPE_GRAY, 16, false, 0},
+    {"png_grey_alpha_8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 0},
+    {"png_rgb_8", PNG_COLOR_TYPE_RGB, 8, false, 0},
+    {"png_rgb_16_interlaced", PNG_COLOR_TYPE_RGB, 16, true, 0},
+    {"png_rgba_8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0},
+};
+
+bool WritePng(const std::filesystem::path& directory, const std::string& name, const PngPicture& picture) {
+    if (WriteFileBytes(directory / (name + ".png"), EncodePng(picture)))
         return true;
     std::fprintf(stderr, "seed_corpus: cannot write %s\n", name.c_str());
     return false;
@@ -74,5 +107,14 @@ int main(int argc, char** argv) {
     BmpSpec laterRunLength = runLength8;
     laterRunLength.headerSize = kVersion5HeaderSize;
     written &= Write(directory, "header_124_8_rle", laterRunLength);
+
+    unsigned seed = 1;
+    for (const PngSeed& png : kPngSeeds)
+        written &= WritePng(directory, png.name,
+                            RandomPngPicture(5, 3, png.colourType, png.bitDepth, png.interlaced, seed++,
+                                             png.paletteEntries));
+    PngPicture transparent = RandomPngPicture(5, 3, PNG_COLOR_TYPE_PALETTE, 4, false, seed++, 5);
+    transparent.transparency = {0, 128};
+    written &= WritePng(directory, "png_palette_4_trns", transparent);
     return written ? 0 : 1;
 }

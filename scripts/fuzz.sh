@@ -66,6 +66,9 @@ elapsed() { # since <start ms>, as seconds with one decimal
 }
 
 started=$(now_ms)
+# libpng is compiled from Debian's source, instrumented as our code is, so
+# that its branches guide the mutations too.
+"$root/scripts/fetch-libpng-source.sh" >/dev/null
 cmake -G Ninja -S "$root" -B "$build" -DVANTREL_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target fuzz/all vantrel-pack

@@ -1,10 +1,11 @@
-# libpng for the Windows build of vantrel-pack (the contact sheet), compiled
-# from Debian's source package of the native libpng's release
-# (scripts/fetch-libpng-source.sh unpacks it) and linked statically against
-# our zlib, so that the exe imports no PNG or zlib DLL. Provides PNG::PNG
-# like find_package(PNG) does.
+# libpng compiled from Debian's source package of the native libpng's
+# release (scripts/fetch-libpng-source.sh unpacks it) and linked statically
+# against the build's zlib: for the Windows build, so that the exes import
+# no PNG or zlib DLL, and for the fuzz build, so that libpng's code is
+# instrumented as ours is and guides the PNG fuzzer's mutations too.
+# Provides PNG::PNG like find_package(PNG) does.
 set(VANTREL_LIBPNG_SOURCE "${PROJECT_SOURCE_DIR}/build/libpng/source" CACHE PATH
-    "Unpacked libpng sources for the Windows build")
+    "Unpacked libpng sources for the Windows and fuzz builds")
 if(NOT EXISTS "${VANTREL_LIBPNG_SOURCE}/png.h")
   message(FATAL_ERROR "No libpng sources in ${VANTREL_LIBPNG_SOURCE}: "
                       "run scripts/fetch-libpng-source.sh (make deps runs it).")
@@ -13,7 +14,7 @@ endif()
 file(STRINGS "${VANTREL_LIBPNG_SOURCE}/png.h" libpng_version_line
      REGEX "^#define PNG_LIBPNG_VER_STRING \"[^\"]+\"")
 string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" PNG_VERSION_STRING "${libpng_version_line}")
-message(STATUS "libpng ${PNG_VERSION_STRING} for Windows from ${VANTREL_LIBPNG_SOURCE}")
+message(STATUS "libpng ${PNG_VERSION_STRING} from ${VANTREL_LIBPNG_SOURCE}")
 
 set(libpng_sources png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c
                    pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c)
