@@ -9,6 +9,7 @@
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
+support=$(cd "$(dirname "$0")/../support" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -22,22 +23,9 @@ no_temporary_in() { ! compgen -G "$1/*.tmp" >/dev/null; }
 # pack <file> <entry>...: a pack of the entries, each "id width height
 # bitCount paletteBytes coloursUsed compression pieces", pieces a Python
 # expression for the block's bytes before compression, as a list of pieces
-# so that a huge block is never whole.
+# so that a huge block is never whole (tests/support/hand_built_pack.py).
 pack() {
-  python3 - "$@" <<'PYTHON'
-import struct, sys, zlib
-blocks, entries = b"", b""
-for entry in sys.argv[2:]:
-    id_, width, height, bits, palette, used, compression, pieces = entry.split(" ", 7)
-    deflate = zlib.compressobj(9)
-    block = b"".join(deflate.compress(piece) for piece in eval(pieces)) + deflate.flush()
-    entries += struct.pack("<iIIiiHHIII", int(id_), len(block), len(blocks), int(width), int(height),
-                           int(bits), 0, int(palette), int(used), int(compression))
-    blocks += block
-count = len(sys.argv) - 2
-with open(sys.argv[1], "wb") as out:
-    out.write(struct.pack("<IHHHHI", 0x00534552, 1, 0, count, 0, 16 + 36 * count) + entries + blocks)
-PYTHON
+  python3 "$support/hand_built_pack.py" "$@"
 }
 
 "$tool" -q --hi-res -o "$scratch/skin.res" "$skin" || exit 1
@@ -77,7 +65,7 @@ limit=$((64 << 20))
 limited=(prlimit --as=$limit)
 { "${limited[@]}" "$tool" --version; } >/dev/null 2>&1 || limited=()
 pack "$scratch/huge.res" \
-  "5 16 16 8 8 2 1 [bytes([0x20, 0x40, 0x60, 0, 0, 0, 0xF0, 0]) + bytes(b for r in range(16) for b in (r + 1, 1, 0, 0))] + [bytes(1 << 20)] * 160" \
+  "5 16 16 8 8 2 1 run_length_pieces(160)" \
   "7 8000 8000 24 0 0 0 [bytes(1 << 20)] * 183" || exit 1
 "${limited[@]}" "$tool" --contact-sheet "$scratch/huge.res" "$scratch/huge.png" 2>"$scratch/err"
 status=$?
@@ -87,9 +75,7 @@ check "  the element too large is reported as not drawn" test "$(cat "$scratch/e
 "vantrel-pack: $scratch/huge.res: element 7: not drawn: larger than 4096 pixels a side
 $scratch/huge.png: 2 elements on a sheet of 52 x 51 pixels"
 # The image's top row is the stream's last: 16 pixels of index 1.
-expected=$(python3 -c '
-for y in range(16):
-    print("".join("f00000" if x < 16 - y else "604020" for x in range(16)))')
+expected=$(python3 "$support/hand_built_pack.py" --run-length-rgb)
 check "  the RLE8 element is drawn with its own pixels" test "$(convert "$scratch/huge.png" \
   -crop 16x16+9+9 rgb:- | od -An -v -tx1 -w48 | tr -d ' ')" = "$expected"
 

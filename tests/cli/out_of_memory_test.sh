@@ -8,6 +8,7 @@
 # Usage: out_of_memory_test.sh <vantrel-pack>
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -32,22 +33,7 @@ fi
 # in memory until the last file is read.
 cd "$scratch" || exit 1
 mkdir png bmp out
-python3 - <<'PYTHON' || exit 1
-import os, struct, zlib
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-width, height = 480, 640
-for i in range(1, 61):
-    noise = os.urandom(width * 3 * height)
-    rows = b"".join(b"\0" + noise[y * width * 3:(y + 1) * width * 3] for y in range(height))
-    with open("png/%d.png" % i, "wb") as png:
-        png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                  chunk(b"IDAT", zlib.compress(rows, 0)) + chunk(b"IEND", b""))
-    with open("bmp/%d.bmp" % i, "wb") as bmp:
-        pixels = noise  # rows of 1440 bytes need no padding
-        bmp.write(b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) +
-                  struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0) + pixels)
-PYTHON
+python3 "$here/out_of_memory_images.py" noise || exit 1
 printf 'old pack' >old.res
 cp old.res out/skin.res
 
@@ -97,14 +83,7 @@ done
 # The contact sheet of a 2828 x 2828 image holds its cell whole: a page not
 # written is said, and nothing is left of it.
 mkdir tall
-python3 - <<'PYTHON' || exit 1
-import struct
-side = 2828
-pixels = bytes(((side * 3 + 3) & ~3) * side)
-with open("tall/1.bmp", "wb") as bmp:
-    bmp.write(b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) +
-              struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, len(pixels), 0, 0, 0, 0) + pixels)
-PYTHON
+python3 "$here/out_of_memory_images.py" tall || exit 1
 "$tool" --quiet -o tall.res tall || exit 1
 mkdir sheet
 timeout 120 prlimit --as=$((16 * mib)) "$tool" --contact-sheet tall.res sheet/s.png 2>err.txt

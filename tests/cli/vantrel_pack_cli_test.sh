@@ -9,6 +9,7 @@ set -u
 windows=${VANTREL_PACK_WINDOWS:-}
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
+support=$(cd "$(dirname "$0")/../support" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -122,8 +123,7 @@ if [ -z "$windows" ]; then
   check "  and so does the conversion's" \
     grep -qxF "!!!Error loading file $scratch/hostile/1$hostile_shown.bmp" "$scratch/err"
   check "  and no control character reaches the output" \
-    python3 -c 'import re, sys; sys.exit(bool(re.search("[\x00-\x09\x0b-\x1f\x7f]", open(sys.argv[1]).read())))' \
-    "$scratch/err"
+    python3 "$support/text_check.py" no-controls "$scratch/err"
 fi
 
 # Nor does a byte that is not UTF-8: 0x9b starts an escape sequence on a
@@ -135,10 +135,8 @@ if [ -z "$windows" ]; then
   check "  its name is shown with the byte escaped" test "$(cat "$scratch/err")" = \
     "vantrel-pack: the pack's directory $scratch/csi\x9b2J\x9b does not exist; no pack written"
 fi
-check "  and only UTF-8 without C1 controls reaches the output" python3 -c '
-import re, sys
-text = open(sys.argv[1], "rb").read().decode("utf-8")
-sys.exit(not text or bool(re.search("[\x80-\x9f]", text)))' "$scratch/err"
+check "  and only UTF-8 without C1 controls reaches the output" \
+  python3 "$support/text_check.py" utf8-without-c1 "$scratch/err"
 
 # A directory that may be read but not searched, and one that may not be
 # written: root passes both, so the run is nobody's. Wine runs only as its

@@ -16,6 +16,7 @@ interrupter=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
 section=$5
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 source "$(dirname "$0")/redirected_text.sh"
+support=$(cd "$(dirname "$0")/../support" && pwd)
 scratch=$(mktemp -d)
 unc_host="$WINEPREFIX/dosdevices/unc/vantrel-test-$$"
 trap 'rm -rf "$scratch" "$unc_host"' EXIT
@@ -59,11 +60,7 @@ on_console() {  # on_console <directory> <arguments...>: the terminal's text
     >"$scratch/console" 2>&1
   # Without the control sequences; Wine moves the cursor over blanks
   # instead of writing them.
-  python3 -c '
-import re, sys
-text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
-text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), text)
-sys.stdout.write(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text).replace("\r", ""))' "$scratch/console"
+  python3 "$support/text_check.py" console "$scratch/console"
 }
 paths_and_console() {
   expect 0 "--help" --help
@@ -133,8 +130,7 @@ paths_and_console() {
   LC_ALL=ru_RU.UTF-8 expect 1 "a missing directory on a Russian system" -o "Z:$scratch/none.res" "Z:$scratch/none"
   check "the Russian reason is UTF-8" iconv -f UTF-8 -t UTF-8 "$scratch/err" -o /dev/null
   check "the reason is in Russian" \
-    python3 -c 'import re, sys; sys.exit(not re.search("cannot read directory .*: .*[\u0400-\u04ff]",
-                                                        open(sys.argv[1], encoding="utf-8").read()))' "$scratch/err"
+    python3 "$support/text_check.py" matches 'cannot read directory .*: .*[\u0400-\u04ff]' "$scratch/err"
 
   on_console "$cyrillic" -o Пак2 . >"$scratch/console-text"
   check "the console shows the Cyrillic name" grep -qxF 'Output file was set as .\Пак2.res' "$scratch/console-text"
@@ -341,14 +337,11 @@ outputs() {
   # A sheet of two pages (five 2001 x 4096 elements) whose second page is
   # the pack, open while the sheet is drawn: refused by name, not left to
   # the move to fail on.
-  python3 - "$scratch/t-2.png" <<'PYTHON'
-import struct, sys, zlib
-block = zlib.compress(bytes([0, 0, 0, 0, 255, 255, 255, 0]) + bytes(252 * 4096), 9)
-entries = b"".join(struct.pack("<iIIiiHHIII", id_, len(block), (id_ - 1) * len(block), 2001, 4096, 1, 0, 8, 0, 0)
-                   for id_ in range(1, 6))
-with open(sys.argv[1], "wb") as out:
-    out.write(struct.pack("<IHHHHI", 0x00534552, 1, 0, 5, 0, 16 + 36 * 5) + entries + block * 5)
-PYTHON
+  local id elements=()
+  for id in 1 2 3 4 5; do
+    elements+=("$id 2001 4096 1 8 0 0 [bytes([0, 0, 0, 0, 255, 255, 255, 0]) + bytes(252 * 4096)]")
+  done
+  python3 "$support/hand_built_pack.py" "$scratch/t-2.png" "${elements[@]}"
   cp "$scratch/t-2.png" "$scratch/t-2.kept"
   expect 1 "a sheet whose page 2 is its pack" --contact-sheet "$(windows_path "$scratch/t-2.png")" \
     "$(windows_path "$scratch/t.png")"

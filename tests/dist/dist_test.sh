@@ -43,9 +43,8 @@ for program in vantrel.exe vantrel-pack.exe; do
   check "$program is stripped: no debugging sections, no symbol table" \
     test -z "$(grep -E ' \.debug_' <<<"$sections"; x86_64-w64-mingw32-objdump --syms "$unzipped/$program" | grep -E '^\[ *[0-9]+\]')"
   for field in 'CompanyName' 'The Vantrel project' 'LegalCopyright' 'The Vantrel developers. MIT License.'; do
-    check "$program's version resource gives '$field'" python3 -c '
-import sys
-sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' "$unzipped/$program" "$field"
+    check "$program's version resource gives '$field'" \
+      python3 "$root/tests/support/text_check.py" holds-utf16 "$unzipped/$program" "$field"
   done
 done
 for text in $texts; do
