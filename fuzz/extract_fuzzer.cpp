@@ -3,7 +3,8 @@
 // nothing outside it: a damaged pack leaves no trace at all, an undamaged one
 // gives exactly one whole file per entry and no temporary file. An input of
 // even length is extracted as BMP files (the headers rebuilt from the entry,
-// then the block's bytes), one of odd length with --png: a file for every
+// then the block's bytes), one of odd length with --png unless its pictures
+// are large (kMostPngPixels): a file for every
 // entry the PNG writer does not refuse, which reads back at the entry's size,
 // with the entry's pixels where it keeps their kind.
 #include <algorithm>
@@ -106,6 +107,20 @@ std::uint32_t PixelOf(const std::uint8_t* row, std::int32_t x, int bitCount) {
 // back whole would take more memory than a fuzz run allows.
 constexpr long long kLargestReadBack = 1 << 20;
 
+// Beyond this many pixels in the pictures of a pack, the pack is extracted
+// as BMP files: writing such pictures took a second or more a run, which
+// starved the search (extract_png_memory_test.sh writes large ones).
+// Entries that the PNG writer refuses cost nothing and are not counted.
+constexpr long long kMostPngPixels = 1 << 22;
+
+long long PngPixels(const CheckedPack& pack) {
+    long long pixels = 0;
+    for (const CheckedEntry& checked : pack.entries)
+        if (ExtractedPngRefusal(checked.entry, checked.inflatedBytes).empty())
+            pixels += static_cast<long long>(checked.entry.width) * std::abs(static_cast<long long>(checked.entry.height));
+    return pixels;
+}
+
 // With --png: a file for each entry that the writer takes, none for the
 // others. Read back, a picture has the entry's size; an uncompressed entry
 // that it keeps at its depth has its pixels (the row padding and the
@@ -160,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CheckedPack kept = CheckPack(data, size, BlockBytes::kKeep);
     CheckSameVerdict(kept, CheckPack(data, size, BlockBytes::kCount));
 
-    const bool png = size % 2 == 1;
+    const bool png = size % 2 == 1 && PngPixels(kept) <= kMostPngPixels;
     std::vector<std::wstring> arguments = {L"--extract", L"--quiet", pack.wstring(), out.wstring()};
     if (png)
         arguments.insert(arguments.begin() + 1, L"--png");
