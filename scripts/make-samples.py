@@ -12,11 +12,16 @@ edge   names and files at the edges of the conversion: leading zeros and
        its pixel data, empty images
 
 The output is the same byte for byte on every run: no randomness, no clock.
+The files are encoded by tests/support/bmp_maker.py, the tests' own writer.
 """
 
 import argparse
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import bmp_maker as bmp  # noqa: E402
 
 # ---- drawing -----------------------------------------------------------------
 
@@ -147,80 +152,6 @@ def palette_for(canvas, size):
     return colours + [(0, 0, 0)] * (size - len(colours))
 
 
-def stride(width, bits):
-    return (width * bits + 31) // 32 * 4
-
-
-def pack_indexed_row(indices, bits, width):
-    row = bytearray(stride(width, bits))
-    per_byte = 8 // bits
-    for x, index in enumerate(indices):
-        shift = 8 - bits * (x % per_byte + 1)
-        row[x // per_byte] |= index << shift
-    return bytes(row)
-
-
-def pack_true_row(colours, bits, width, bitfields):
-    out = bytearray()
-    for r, g, b in colours:
-        if bits == 24:
-            out += bytes((b, g, r))
-        elif bits == 32:
-            out += bytes((b, g, r, 0))
-        elif bitfields:  # 5-6-5
-            out += struct.pack("<H", (r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
-        else:  # 5-5-5
-            out += struct.pack("<H", (r >> 3) << 10 | (g >> 3) << 5 | b >> 3)
-    out += bytes(stride(width, bits) - len(out))
-    return bytes(out)
-
-
-def runs(indices):
-    """(index, length) runs of equal neighbours."""
-    result = []
-    for index in indices:
-        if result and result[-1][0] == index and result[-1][1] < 255:
-            result[-1][1] += 1
-        else:
-            result.append([index, 1])
-    return result
-
-
-def rle_row(indices, nibbles):
-    """One row in RLE8 or RLE4: runs of two or more in encoded mode, other
-    stretches of three or more in absolute mode, then the end of the line."""
-    out = bytearray()
-    pending = []
-
-    def flush_literals():
-        while pending:
-            chunk = pending[:254 if nibbles else 255]
-            del pending[:len(chunk)]
-            if len(chunk) < 3:
-                for index in chunk:
-                    out.extend((1, index << 4 if nibbles else index))
-                continue
-            out.extend((0, len(chunk)))
-            if nibbles:
-                data = bytes((chunk[i] << 4) | (chunk[i + 1] if i + 1 < len(chunk) else 0)
-                             for i in range(0, len(chunk), 2))
-            else:
-                data = bytes(chunk)
-            out.extend(data)
-            if len(data) % 2:
-                out.append(0)
-
-    for index, length in runs(indices):
-        if length == 1:
-            pending.append(index)
-            continue
-        flush_literals()
-        out.extend((length, (index << 4 | index) if nibbles else index))
-    flush_literals()
-    out.extend((0, 0))
-    return bytes(out)
-
-
 def encode_bmp(canvas, bits, core=False, compression=0, colours_used=0, palette_size=None):
     width, height = canvas.width, canvas.height
     indexed = bits <= 8
@@ -235,28 +166,21 @@ def encode_bmp(canvas, bits, core=False, compression=0, colours_used=0, palette_
     bottom_up = list(reversed(canvas.rows if not indexed else rows))
 
     if compression in (1, 2):
-        pixels = b"".join(rle_row(row, compression == 2) for row in bottom_up) + b"\x00\x01"
+        pixels = b"".join(bmp.rle_row(row, compression == 2) for row in bottom_up) + b"\x00\x01"
     elif indexed:
-        pixels = b"".join(pack_indexed_row(row, bits, width) for row in bottom_up)
+        pixels = b"".join(bmp.pack_indexed_row(row, bits, width) for row in bottom_up)
     else:
-        pixels = b"".join(pack_true_row(row, bits, width, compression == 3) for row in bottom_up)
+        pixels = b"".join(bmp.pack_true_row(row, bits, width, compression == 3) for row in bottom_up)
 
-    if core:
-        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
-        colour_table = b"".join(bytes((b, g, r)) for r, g, b in palette) if indexed else b""
+    if indexed:
+        entry = (lambda r, g, b: bytes((b, g, r))) if core else (lambda r, g, b: bytes((b, g, r, 0)))
+        colour_table = b"".join(entry(*colour) for colour in palette)
+    elif compression == 3 and not core:
+        colour_table = bmp.masks(bits)
     else:
-        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(pixels),
-                           2835, 2835, colours_used, 0)
-        if indexed:
-            colour_table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
-        elif compression == 3:
-            masks = (0xF800, 0x07E0, 0x001F) if bits == 16 else (0xFF0000, 0xFF00, 0xFF)
-            colour_table = struct.pack("<III", *masks)
-        else:
-            colour_table = b""
-    offset = 14 + len(info) + len(colour_table)
-    file_header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    return file_header + info + colour_table + pixels
+        colour_table = b""
+    return bmp.bmp_file(width, height, bits, pixels, colour_table, core=core, compression=compression,
+                        colours_used=colours_used)
 
 
 # ---- the sets --------------------------------------------------------------------

@@ -13,6 +13,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import bmp_maker  # noqa: E402
+
 
 def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
@@ -20,8 +23,7 @@ def chunk(kind, data):
 
 def bmp_bytes(width, height, pixels):
     """A 24-bit bitmap with the 40-byte header, rows already padded."""
-    return (b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) +
-            struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0) + pixels)
+    return bmp_maker.bmp_file(width, height, 24, pixels, pels_per_metre=0)
 
 
 def noise():
