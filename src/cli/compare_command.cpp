@@ -143,7 +143,6 @@ bool ReadFolder(const PackToolOptions& options, OtherSide& other, std::unique_pt
     builder.SetImageFiles(taken);
     builder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic : BitmapHeaders::kWithLaterVersions);
     builder.SetHiRes(options.hiRes ? 1 : 0);
-    builder.SetJobs(options.jobs);
     images = std::make_unique<FolderImages>(builder, taken);
     if (!listing.images.empty() && !builder.PrepareFromListing(options.other.c_str(), listing.images)) {
         // Only a file whose name has no '.' stops a conversion so.
@@ -179,6 +178,7 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
     const std::string packName = ShownText(options.operand);
     const std::string otherName = ShownText(options.other);
     OtherSide other;
+    other.builder.SetJobs(options.jobs);
     other.folder = os::IsDirectory(options.other.c_str());
     if (!other.folder && (options.hiRes || options.classicHeaders)) {
         // They say how a folder is read; a pack was read when it was made.
@@ -201,7 +201,8 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
         other.elements = PackElements(other.pack, other.file);
     }
     const std::vector<ComparedElement> elements = PackElements(pack, file);
-    const ElementComparison comparison = CompareElements(elements, other.elements);
+    // As many workers as a conversion would take.
+    const ElementComparison comparison = CompareElements(elements, other.elements, other.builder.GetJobs());
     if (comparison.failed) {
         const std::string& side = comparison.failedFirst ? packName : otherName;
         const std::vector<ComparedElement>& sideElements = comparison.failedFirst ? elements : other.elements;

@@ -4,14 +4,18 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 
+#include "base/worker_pool.h"
 #include "bitmap/cell_decoder.h"
 #include "pack/block_inflater.h"
 #include "pack/element_drawing.h"
 #include "pack/inflated_block_reader.h"
 #include "pack/pack_check.h"
 #include "pack/resource_builder.h"
+#include "os/threads.h"
 
 namespace {
 
@@ -155,36 +159,107 @@ bool ComparePair(const ComparedElement& a, const ComparedElement& b, ElementDiff
     return true;
 }
 
+// A source read by several workers: one read at a time, so that a reason
+// for a failed read is the one read's. The reads are small windows; the
+// time goes to inflating and drawing, which run side by side.
+class SharedSource : public ByteSource {
+public:
+    explicit SharedSource(ByteSource& source) : source(source) {}
+    unsigned long long Size() const override { return source.Size(); }
+    bool Read(unsigned long long at, std::uint8_t* bytes, std::size_t count) override {
+        const std::lock_guard<os::Lock> lock(mutex);
+        if (source.Read(at, bytes, count))
+            return true;
+        failure = source.FailureText();
+        return false;
+    }
+    std::string FailureText() const override {
+        const std::lock_guard<os::Lock> lock(mutex);
+        return failure;
+    }
+
+private:
+    ByteSource& source;
+    mutable os::Lock mutex;
+    std::string failure;
+};
+
+// `elements` reading through a shared stand-in for each of their sources.
+std::vector<ComparedElement> Shared(std::vector<ComparedElement> elements,
+                                    std::map<ByteSource*, std::unique_ptr<SharedSource>>& shared) {
+    for (ComparedElement& element : elements) {
+        std::unique_ptr<SharedSource>& stand = shared[element.blocks];
+        if (!stand)
+            stand = std::make_unique<SharedSource>(*element.blocks);
+        element.blocks = stand.get();
+    }
+    return elements;
+}
+
+// One matched pair and what its comparison found.
+struct Pair {
+    ElementDifference difference;
+    bool compared = false;
+    Unread unread;
+};
+
 }  // namespace
 
-ElementComparison CompareElements(const std::vector<ComparedElement>& first,
-                                  const std::vector<ComparedElement>& second) {
+ElementComparison CompareElements(const std::vector<ComparedElement>& firstGiven,
+                                  const std::vector<ComparedElement>& secondGiven, int jobs) {
     ElementComparison comparison;
+    std::map<ByteSource*, std::unique_ptr<SharedSource>> shared;
+    const std::vector<ComparedElement> first = jobs > 1 ? Shared(firstGiven, shared) : firstGiven;
+    const std::vector<ComparedElement> second = jobs > 1 ? Shared(secondGiven, shared) : secondGiven;
     const std::vector<Key> firstKeys = KeysOf(first);
     const std::vector<Key> secondKeys = KeysOf(second);
     std::map<Key, std::size_t> secondPlaces;
     for (std::size_t j = 0; j < secondKeys.size(); ++j)
         secondPlaces[secondKeys[j]] = j;
+    // Each of the first side's elements: its pair, or none.
+    constexpr std::size_t kUnmatched = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> pairOf(first.size(), kUnmatched);
     std::vector<bool> matched(second.size(), false);
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<Pair> pairs;
     for (std::size_t i = 0; i < first.size(); ++i) {
         const auto found = secondPlaces.find(firstKeys[i]);
-        if (found == secondPlaces.end()) {
+        if (found == secondPlaces.end())
+            continue;
+        matched[found->second] = true;
+        pairOf[i] = pairs.size();
+        pairs.push_back({DifferenceOf(ElementDifference::Kind::kChanged, i, found->second), false, {}});
+    }
+    // One pair at a time on each worker; the results are taken in order.
+    const auto compare = [&](std::size_t index) {
+        Pair& pair = pairs[index];
+        pair.compared = ComparePair(first[pair.difference.first], second[pair.difference.second],
+                                    pair.difference, pair.unread);
+    };
+    if (jobs > 1 && pairs.size() > 1) {
+        WorkerPool pool(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), pairs.size())),
+                        static_cast<std::size_t>(jobs));
+        for (std::size_t index = 0; index < pairs.size(); ++index)
+            pool.Submit([&compare, index](std::size_t) { compare(index); });
+        pool.Wait();
+    } else {
+        for (std::size_t index = 0; index < pairs.size(); ++index)
+            compare(index);
+    }
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (pairOf[i] == kUnmatched) {
             comparison.differences.push_back(DifferenceOf(ElementDifference::Kind::kOnlyInFirst, i, 0));
             continue;
         }
-        const std::size_t j = found->second;
-        matched[j] = true;
-        pairs.emplace_back(i, j);
-        ElementDifference difference = DifferenceOf(ElementDifference::Kind::kChanged, i, j);
-        Unread unread;
-        if (!ComparePair(first[i], second[j], difference, unread)) {
+        const Pair& pair = pairs[pairOf[i]];
+        if (!pair.compared) {
             comparison.failed = true;
-            comparison.failedFirst = unread.first;
-            comparison.failedElement = unread.first ? i : j;
-            comparison.failure = unread.reason;
+            comparison.failedFirst = pair.unread.first;
+            comparison.failedElement = pair.unread.first ? i : pair.difference.second;
+            comparison.failure = pair.unread.reason;
+            comparison.differences.clear();
             return comparison;
         }
+        const ElementDifference& difference = pair.difference;
         if (difference.fields != 0 || difference.paletteDiffers || difference.storedDiffers)
             comparison.differences.push_back(difference);
     }
@@ -194,14 +269,14 @@ ElementComparison CompareElements(const std::vector<ComparedElement>& first,
     // The pairs come in the first side's order; in the second's, the places
     // there rise.
     std::vector<std::size_t> secondOrder;
-    for (const auto& pair : pairs)
-        secondOrder.push_back(pair.second);
+    for (const Pair& pair : pairs)
+        secondOrder.push_back(pair.difference.second);
     std::vector<std::size_t> sorted = secondOrder;
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t k = 0; k < pairs.size(); ++k)
         if (secondOrder[k] != sorted[k]) {
             comparison.orderDiffers = true;
-            comparison.firstMoved = pairs[k].first;
+            comparison.firstMoved = pairs[k].difference.first;
             break;
         }
     return comparison;

@@ -71,11 +71,13 @@ struct ElementComparison {
     bool Same() const { return !failed && !orderDiffers && differences.empty(); }
 };
 
-// Compares `first` with `second`, one pair of elements at a time: each
-// block inflated once to compare its bytes, and, where they differ, once
-// more on each side to draw both as the contact sheet draws them.
+// Compares `first` with `second`, one pair of elements at a time on each of
+// `jobs` workers (on the calling thread for one): each block inflated once
+// to compare its bytes, and, where they differ, once more on each side to
+// draw both as the contact sheet draws them. The outcome does not depend on
+// `jobs`; a failure is the first in the first side's order.
 ElementComparison CompareElements(const std::vector<ComparedElement>& first,
-                                  const std::vector<ComparedElement>& second);
+                                  const std::vector<ComparedElement>& second, int jobs = 1);
 
 struct CheckedPack;
 class ResourceBuilder;

@@ -95,7 +95,8 @@ TEST_F(CompareTest, EachDifferenceIsOneLineInThePacksOrderThenWhatOnlyTheOtherHo
         << run.out;
     EXPECT_EQ(run.err, "");
 
-    const ToolRun quiet = Compare(skin, {L"--quiet"});
+    // On three workers, for the same outcome.
+    const ToolRun quiet = Compare(skin, {L"--quiet", L"-j3"});
     EXPECT_EQ(quiet.status, 1);
     EXPECT_EQ(quiet.out, Utf8(pack) + " and " + folder + " differ: 6 differences\n");
 }

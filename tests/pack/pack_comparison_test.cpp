@@ -150,22 +150,27 @@ TEST_F(CompareElementsTest, ElementsAreMatchedByIdentifierAndOccurrence) {
     Bytes other = picture;
     other[0] ^= 1;
     // 5 | 12 | 12'           against   12 | 7 | 12' (changed) | 12''
-    const ElementComparison comparison = CompareElements(
-        {Element(5, fields, picture), Element(12, fields, picture), Element(12, fields, picture)},
-        {Element(12, fields, picture), Element(7, fields, picture), Element(12, fields, other),
-         Element(12, fields, picture)});
-    ASSERT_FALSE(comparison.failed);
-    ASSERT_EQ(comparison.differences.size(), 4u);
-    EXPECT_EQ(comparison.differences[0].kind, ElementDifference::Kind::kOnlyInFirst);
-    EXPECT_EQ(comparison.differences[0].first, 0u);
-    EXPECT_EQ(comparison.differences[1].kind, ElementDifference::Kind::kChanged);
-    EXPECT_EQ(comparison.differences[1].first, 2u);
-    EXPECT_EQ(comparison.differences[1].second, 2u);
-    EXPECT_EQ(comparison.differences[2].kind, ElementDifference::Kind::kOnlyInSecond);
-    EXPECT_EQ(comparison.differences[2].second, 1u);
-    EXPECT_EQ(comparison.differences[3].kind, ElementDifference::Kind::kOnlyInSecond);
-    EXPECT_EQ(comparison.differences[3].second, 3u);
-    EXPECT_FALSE(comparison.orderDiffers);
+    const std::vector<ComparedElement> first = {Element(5, fields, picture), Element(12, fields, picture),
+                                                Element(12, fields, picture)};
+    const std::vector<ComparedElement> second = {Element(12, fields, picture), Element(7, fields, picture),
+                                                 Element(12, fields, other), Element(12, fields, picture)};
+    // The same outcome on one thread and on several.
+    for (const int jobs : {1, 3}) {
+        SCOPED_TRACE(jobs);
+        const ElementComparison comparison = CompareElements(first, second, jobs);
+        ASSERT_FALSE(comparison.failed);
+        ASSERT_EQ(comparison.differences.size(), 4u);
+        EXPECT_EQ(comparison.differences[0].kind, ElementDifference::Kind::kOnlyInFirst);
+        EXPECT_EQ(comparison.differences[0].first, 0u);
+        EXPECT_EQ(comparison.differences[1].kind, ElementDifference::Kind::kChanged);
+        EXPECT_EQ(comparison.differences[1].first, 2u);
+        EXPECT_EQ(comparison.differences[1].second, 2u);
+        EXPECT_EQ(comparison.differences[2].kind, ElementDifference::Kind::kOnlyInSecond);
+        EXPECT_EQ(comparison.differences[2].second, 1u);
+        EXPECT_EQ(comparison.differences[3].kind, ElementDifference::Kind::kOnlyInSecond);
+        EXPECT_EQ(comparison.differences[3].second, 3u);
+        EXPECT_FALSE(comparison.orderDiffers);
+    }
 }
 
 TEST_F(CompareElementsTest, TheSameElementsInAnotherOrderDiffer) {
@@ -184,14 +189,18 @@ TEST_F(CompareElementsTest, ABlockThatNoLongerInflatesStopsTheComparisonOnItsSid
     const BitmapFields fields = Fields(4, 3, 24, 0);
     ComparedElement broken = Element(7, fields, TrueColour());
     blocks.back()[blocks.back().size() / 2] ^= 0xff;
+    const ComparedElement good = Element(7, fields, TrueColour());
+    const ComparedElement other = Element(8, fields, TrueColour());
     for (const bool first : {true, false}) {
-        const ComparedElement good = Element(7, fields, TrueColour());
-        const ElementComparison comparison =
-            first ? CompareElements({broken}, {good}) : CompareElements({good}, {broken});
-        ASSERT_TRUE(comparison.failed);
-        EXPECT_EQ(comparison.failedFirst, first);
-        EXPECT_EQ(comparison.failedElement, 0u);
-        EXPECT_NE(comparison.failure.find("no longer inflates"), std::string::npos) << comparison.failure;
+        // Behind a pair that compares well, on one thread and on several.
+        for (const int jobs : {1, 2}) {
+            const ElementComparison comparison = first ? CompareElements({other, broken}, {other, good}, jobs)
+                                                       : CompareElements({other, good}, {other, broken}, jobs);
+            ASSERT_TRUE(comparison.failed);
+            EXPECT_EQ(comparison.failedFirst, first);
+            EXPECT_EQ(comparison.failedElement, 1u);
+            EXPECT_NE(comparison.failure.find("no longer inflates"), std::string::npos) << comparison.failure;
+        }
     }
 }
 
