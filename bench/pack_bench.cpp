@@ -3,9 +3,10 @@
 // count, and sets each against zlib's compress2 alone over the same blocks on
 // as many threads, the two measured in turns in the same run; it also
 // measures the tool's peak resident memory against what a conversion may
-// hold. With `many`, a pack's worth of one-pixel images instead (65,535 BMP
-// files, then as many PNG files), where the cost of each image, not of its
-// pixels, makes the peak. Without `many`, it then changes one image and
+// hold, and times --compare of the two packs against packing one. With
+// `many`, a pack's worth of one-pixel images instead (65,535 BMP files, then
+// as many PNG files), where the cost of each image, not of its pixels, makes
+// the peak. Without `many`, it then changes one image and
 // sets --update of the pack written before against a fresh pack of the
 // changed skin, on one job and on four. Usage: pack_bench [noisy | many]
 #include <zlib.h>
@@ -70,16 +71,15 @@ struct ToolFigures {
     Bytes pack;
 };
 
-// One more round of the tool on `jobs` jobs into `figures`.
-// With `update`, an update of the pack there.
-void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem::path& pack,
-             ToolFigures& figures, bool update = false) {
-    const std::string measured = pack.string() + ".figures";
-    std::vector<std::string> arguments = {measured, kTool, "--quiet", "--hi-res", "--jobs", std::to_string(jobs),
-                                          "-o", pack.string(), skin.string()};
-    if (update)
-        arguments.insert(arguments.begin() + 2, "--update");
-    const MeasuredRun started = RunMeasured(kMeasureRun, arguments);
+// One more round of the tool with `arguments` into `figures`; the round
+// counts as written when the tool exits with 0, and `pack`, when given, is
+// read back.
+void RunToolWith(const std::vector<std::string>& arguments, const std::filesystem::path& figuresFile,
+                 const std::filesystem::path* pack, ToolFigures& figures) {
+    const std::string measured = figuresFile.string();
+    std::vector<std::string> command = {measured, kTool};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const MeasuredRun started = RunMeasured(kMeasureRun, command);
     MeasuredRun run;
     unsigned long long peakKiB = 0;
     std::FILE* const file = std::fopen(measured.c_str(), "r");
@@ -91,7 +91,19 @@ void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem:
     figures.written = figures.written && run.started && run.exitStatus == 0;
     figures.seconds.push_back(run.seconds);
     figures.peakBytes = std::max(figures.peakBytes, run.peakBytes);
-    figures.pack = ReadWholeFile(pack);
+    if (pack)
+        figures.pack = ReadWholeFile(*pack);
+}
+
+// One more round of the tool packing `skin` on `jobs` jobs into `figures`.
+// With `update`, an update of the pack there.
+void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem::path& pack,
+             ToolFigures& figures, bool update = false) {
+    std::vector<std::string> arguments = {"--quiet", "--hi-res", "--jobs", std::to_string(jobs),
+                                          "-o", pack.string(), skin.string()};
+    if (update)
+        arguments.insert(arguments.begin(), "--update");
+    RunToolWith(arguments, pack.string() + ".figures", &pack, figures);
 }
 
 // The uncompressed blocks (palette, then pixels) of the skin, in the pack's
@@ -291,6 +303,25 @@ int main(int argc, char** argv) {
                     jobCounts[k], largest / kMiB, blocks.size() * (kPerImage + kPerPathCharacter * pathChars) / kMiB,
                     budget / kMiB, Verdict(met));
     }
+    // Two packs of the skin compared, which are the same, on as many jobs as
+    // packing one took.
+    std::printf("--compare of the two packs, against packing one on as many jobs: median of %d rounds\n",
+                limits.least);
+    bool comparedSame = true;
+    for (int k = 0; k < 2; ++k) {
+        const FirstProcessors onJobs(jobCounts[k]);
+        ToolFigures compared;
+        for (int round = 0; round < limits.least; ++round)
+            RunToolWith({"--quiet", "--compare", "--jobs", std::to_string(jobCounts[k]),
+                         root.Child(L"jobs0.res").string(), root.Child(L"jobs1.res").string()},
+                        root.Child(L"compare.figures"), nullptr, compared);
+        comparedSame = comparedSame && compared.written;
+        const double seconds = MedianWithInterval(compared.seconds).median;
+        const double packing = MedianWithInterval(tool[k].seconds).median;
+        std::printf("  %2d job%s  %8.3f s, packing %8.3f s: %5.3f <= 0.25 %s   %6.1f MiB\n", jobCounts[k],
+                    jobCounts[k] == 1 ? " " : "s", seconds, packing, seconds / packing,
+                    Verdict(compared.written && seconds <= 0.25 * packing), compared.peakBytes / kMiB);
+    }
 
     // One image of the skin changed, as a designer changes one: a fresh pack
     // of the changed skin in turns with an update of the pack of the skin
@@ -335,5 +366,5 @@ int main(int argc, char** argv) {
                     Verdict(updated.peakBytes > 0 && updated.peakBytes <= budget),
                     fresh.pack == updated.pack ? "" : " (PACKS DIFFER!)");
     }
-    return samePacks && sameStreams && updatesSame ? 0 : 1;
+    return samePacks && sameStreams && comparedSame && updatesSame ? 0 : 1;
 }
