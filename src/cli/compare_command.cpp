@@ -187,22 +187,23 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
                      options.hiRes ? "--hi-res" : "--classic-headers", otherName.c_str());
         return kTrouble;
     }
+    // As many workers as a conversion would take, for the checks and the comparison.
+    const int jobs = other.builder.GetJobs();
     FileBytes file;
     CheckedPack pack;
-    if (!OpenUndamagedPack(options.operand, kNotCompared, file, pack, err))
+    if (!OpenUndamagedPack(options.operand, kNotCompared, file, pack, err, jobs))
         return kTrouble;
     std::unique_ptr<FolderImages> images;
     if (other.folder) {
         if (!ReadFolder(options, other, images, err))
             return kTrouble;
     } else {
-        if (!OpenUndamagedPack(options.other, kNotCompared, other.file, other.pack, err))
+        if (!OpenUndamagedPack(options.other, kNotCompared, other.file, other.pack, err, jobs))
             return kTrouble;
         other.elements = PackElements(other.pack, other.file);
     }
     const std::vector<ComparedElement> elements = PackElements(pack, file);
-    // As many workers as a conversion would take.
-    const ElementComparison comparison = CompareElements(elements, other.elements, other.builder.GetJobs());
+    const ElementComparison comparison = CompareElements(elements, other.elements, jobs);
     if (comparison.failed) {
         const std::string& side = comparison.failedFirst ? packName : otherName;
         const std::vector<ComparedElement>& sideElements = comparison.failedFirst ? elements : other.elements;

@@ -10,6 +10,7 @@
 
 // Opens `path` into `file` and checks it into `pack`. False when it cannot
 // be read, is no pack or is damaged: the reason (and the problems found) go
-// to `err`, the refusals ending with "; `nothingWritten`".
+// to `err`, the refusals ending with "; `nothingWritten`". The blocks are
+// checked on `jobs` workers.
 bool OpenUndamagedPack(const std::wstring& path, const char* nothingWritten, FileBytes& file,
-                       CheckedPack& pack, std::FILE* err);
+                       CheckedPack& pack, std::FILE* err, int jobs = 1);

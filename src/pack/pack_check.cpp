@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "bitmap/bitmap_layout.h"
+#include "base/worker_pool.h"
 #include "pack/block_inflater.h"
+#include "pack/shared_source.h"
 
 namespace {
 
@@ -160,7 +162,7 @@ bool ReadTable(ByteSource& pack, CheckedPack& checked, ProblemList& problems) {
 
 }  // namespace
 
-CheckedPack CheckPack(ByteSource& bytes, BlockBytes keep) {
+CheckedPack CheckPack(ByteSource& bytes, BlockBytes keep, int jobs) {
     CheckedPack pack;
     ProblemList problems(pack.problems);
     if (!ReadHeader(bytes, pack, problems))
@@ -170,29 +172,51 @@ CheckedPack CheckPack(ByteSource& bytes, BlockBytes keep) {
         return pack;
 
     // Blocks are located where the layout puts them, so that one wrong field
-    // is reported once rather than through every block behind it.
+    // is reported once rather than through every block behind it. Each
+    // entry's problems are gathered apart, so that its block can be checked
+    // on a worker and they still come in table order.
     const unsigned long long size = bytes.Size();
     const unsigned long long tableEnd = DataAreaOffset(pack.entries.size());
+    std::vector<std::vector<PackProblem>> entryProblems(pack.entries.size());
+    std::vector<std::size_t> located;  // the entries whose blocks lie inside the file
     unsigned long long position = 0;  // from the start of the data area
     for (std::size_t i = 0; i < pack.entries.size(); ++i) {
         CheckedEntry& checked = pack.entries[i];
         const int index = static_cast<int>(i);
-        CheckDescription(checked.entry, index, problems);
+        ProblemList entry(entryProblems[i]);
+        CheckDescription(checked.entry, index, entry);
         if (checked.entry.offset != position)
-            problems.Add(PackFault::kBadOffset, index,
-                         Format("offset is %llu, not %llu", checked.entry.offset, position));
+            entry.Add(PackFault::kBadOffset, index, Format("offset is %llu, not %llu", checked.entry.offset, position));
         const unsigned long long blockEnd = tableEnd + position + checked.entry.size;
         if (blockEnd > size) {
-            problems.Add(PackFault::kBlockOutsideFile, index,
-                         Format("block ends at byte %llu, behind the end of the file (%llu)",
-                                blockEnd, size));
+            entry.Add(PackFault::kBlockOutsideFile, index,
+                      Format("block ends at byte %llu, behind the end of the file (%llu)", blockEnd, size));
         } else {
             checked.at = tableEnd + position;
-            if (keep != BlockBytes::kLocate)
-                CheckBlock(bytes, checked.at, checked, keep, index, problems);
+            located.push_back(i);
         }
         position += checked.entry.size;
     }
+    if (keep != BlockBytes::kLocate) {
+        const auto check = [&](ByteSource& source, std::size_t i) {
+            ProblemList entry(entryProblems[i]);
+            CheckBlock(source, pack.entries[i].at, pack.entries[i], keep, static_cast<int>(i), entry);
+        };
+        if (jobs > 1 && located.size() > 1) {
+            SharedSource shared(bytes);
+            WorkerPool pool(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), located.size())),
+                            static_cast<std::size_t>(jobs));
+            for (const std::size_t i : located)
+                pool.Submit([&check, &shared, i](std::size_t) { check(shared, i); });
+            pool.Wait();
+        } else {
+            for (const std::size_t i : located)
+                check(bytes, i);
+        }
+    }
+    for (std::vector<PackProblem>& found : entryProblems)
+        for (PackProblem& problem : found)
+            pack.problems.push_back(std::move(problem));
     const unsigned long long expectedSize = tableEnd + position;
     if (size > expectedSize)
         problems.Add(PackFault::kTrailingBytes, -1,

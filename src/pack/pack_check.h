@@ -60,7 +60,9 @@ struct CheckedPack {
 // Reads the header and the table first, then each block through a window,
 // so that memory stays at the table and the kept bytes whatever the file's
 // size: a huge file that is no pack is told apart as quickly as a small one.
-CheckedPack CheckPack(ByteSource& bytes, BlockBytes keep = BlockBytes::kKeep);
+// With `jobs` above 1, the blocks are inflated on as many workers, the
+// problems still in table order.
+CheckedPack CheckPack(ByteSource& bytes, BlockBytes keep = BlockBytes::kKeep, int jobs = 1);
 CheckedPack CheckPack(const std::uint8_t* bytes, std::size_t size, BlockBytes keep = BlockBytes::kKeep);
 inline CheckedPack CheckPack(const std::vector<std::uint8_t>& file, BlockBytes keep = BlockBytes::kKeep) {
     return CheckPack(file.data(), file.size(), keep);

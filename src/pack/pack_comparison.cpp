@@ -5,7 +5,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "base/worker_pool.h"
@@ -15,7 +14,7 @@
 #include "pack/inflated_block_reader.h"
 #include "pack/pack_check.h"
 #include "pack/resource_builder.h"
-#include "os/threads.h"
+#include "pack/shared_source.h"
 
 namespace {
 
@@ -158,31 +157,6 @@ bool ComparePair(const ComparedElement& a, const ComparedElement& b, ElementDiff
         return CountPixels(a, b, difference, unread);
     return true;
 }
-
-// A source read by several workers: one read at a time, so that a reason
-// for a failed read is the one read's. The reads are small windows; the
-// time goes to inflating and drawing, which run side by side.
-class SharedSource : public ByteSource {
-public:
-    explicit SharedSource(ByteSource& source) : source(source) {}
-    unsigned long long Size() const override { return source.Size(); }
-    bool Read(unsigned long long at, std::uint8_t* bytes, std::size_t count) override {
-        const std::lock_guard<os::Lock> lock(mutex);
-        if (source.Read(at, bytes, count))
-            return true;
-        failure = source.FailureText();
-        return false;
-    }
-    std::string FailureText() const override {
-        const std::lock_guard<os::Lock> lock(mutex);
-        return failure;
-    }
-
-private:
-    ByteSource& source;
-    mutable os::Lock mutex;
-    std::string failure;
-};
 
 // `elements` reading through a shared stand-in for each of their sources.
 std::vector<ComparedElement> Shared(std::vector<ComparedElement> elements,

@@ -183,6 +183,33 @@ TEST(PackCheck, CountsWithoutKeepingTheBlocks) {
     }
 }
 
+// On several workers the blocks are checked side by side; what is found,
+// and in which order, is what one finds.
+TEST(PackCheck, FindsOnSeveralWorkersWhatOneFinds) {
+    HandBuiltImage tooLong = MakeImage(3, 4, 2, 24, 0);
+    tooLong.bytes.push_back(0);
+    HandBuiltImage badPalette = MakeImage(5, 3, 3, 8, 4);
+    badPalette.entry.paletteBytes -= 4;
+    std::vector<std::uint8_t> file = BuildPack({MakeImage(1, 5, 3, 8, 1), tooLong, MakeImage(2, 4, 4, 24, 2),
+                                                badPalette, MakeImage(7, 9, 9, 24, 5)});
+    file.back() ^= 0xff;  // the last block's Adler-32
+    BytesInMemory bytes(file.data(), file.size());
+    const CheckedPack one = CheckPack(bytes, BlockBytes::kCount);
+    const CheckedPack several = CheckPack(bytes, BlockBytes::kCount, 3);
+    ASSERT_GE(one.problems.size(), 3u);
+    ASSERT_EQ(several.problems.size(), one.problems.size());
+    for (std::size_t i = 0; i < one.problems.size(); ++i) {
+        EXPECT_EQ(several.problems[i].fault, one.problems[i].fault) << i;
+        EXPECT_EQ(several.problems[i].entry, one.problems[i].entry) << i;
+        EXPECT_EQ(several.problems[i].text, one.problems[i].text) << i;
+    }
+    ASSERT_EQ(several.entries.size(), one.entries.size());
+    for (std::size_t i = 0; i < one.entries.size(); ++i) {
+        EXPECT_EQ(several.entries[i].inflated, one.entries[i].inflated) << i;
+        EXPECT_EQ(several.entries[i].inflatedBytes, one.entries[i].inflatedBytes) << i;
+    }
+}
+
 // A run-length stream may encode its rows in more bytes than they hold raw;
 // an empty image has no rows to encode, whatever its compression.
 TEST(PackCheck, AllowsRunLengthStreamsLongerThanTheRawRows) {
