@@ -261,9 +261,7 @@ std::vector<ComparedElement> PackElements(const CheckedPack& pack, ByteSource& f
     elements.reserve(pack.entries.size());
     for (const CheckedEntry& checked : pack.entries) {
         const ResourceEntry& entry = checked.entry;
-        elements.push_back({entry, entry.id, &file,
-                            static_cast<unsigned long long>(pack.header.dataOffset) + entry.offset, entry.size,
-                            checked.inflatedBytes});
+        elements.push_back({entry, entry.id, &file, checked.at, entry.size, checked.inflatedBytes});
     }
     return elements;
 }
