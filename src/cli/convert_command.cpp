@@ -143,7 +143,7 @@ void ReportNoBitmaps(const std::wstring& directory, ImageFiles taken, std::FILE*
 
 }  // namespace
 
-int RunConversion(const PackToolOptions& options, std::FILE* err) {
+int RunConversion(const PackToolOptions& options, std::FILE* err, RepackReport* repack) {
     // The directory is listed once, here: the builder would take a directory
     // it cannot list for an empty one, so the reason is told instead, before
     // it reports a preparation; and it converts what this listing found.
@@ -170,8 +170,10 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     // A quiet run drops the progress lines, not the reasons for a refusal.
     StreamLogTarget target(err);
     RefusalsOnly refusals(err);
-    AttachedLog log(options.quiet ? static_cast<InfoLogTarget*>(&refusals) : &target);
-    ImageReporter images(err, options.quiet, taken);
+    AttachedLog log(options.quiet || repack ? static_cast<InfoLogTarget*>(&refusals) : &target);
+    // A repack's reasons stand on their own lines, without the progress
+    // lines that a quiet run adds to them.
+    ImageReporter images(err, options.quiet && !repack, taken);
     theBuilder.SetHiRes(options.hiRes ? 1 : 0);
     theBuilder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic
                                                        : BitmapHeaders::kWithLaterVersions);
@@ -238,6 +240,10 @@ int RunConversion(const PackToolOptions& options, std::FILE* err) {
     const std::string failure = os::FailureText(run.write.failure);
     switch (run.write.outcome) {
     case PackWriteOutcome::kWritten:
+        if (repack) {
+            *repack = {true, reuse.reused, reuse.compressed, images.LeftOutCount()};
+            return 0;
+        }
         if (update && !options.quiet)
             std::fprintf(err, "vantrel-pack: %u block%s reused from %s, %u compressed\n",
                          static_cast<unsigned>(reuse.reused), reuse.reused == 1 ? "" : "s", pack.c_str(),

@@ -41,8 +41,9 @@ bool KeepJobs(const std::wstring& value, PackToolOptions& options, std::wstring&
 constexpr bool kValue = true;
 constexpr bool kNoValue = false;
 // An update is a conversion that takes unchanged blocks from the pack it
-// replaces: every option of the conversion goes with it.
-constexpr Modes kConversion = ModeOf(Action::kConvert) | ModeOf(Action::kUpdate);
+// replaces, and a watch runs updates: every option of the conversion goes
+// with both.
+constexpr Modes kConversion = ModeOf(Action::kConvert) | ModeOf(Action::kUpdate) | ModeOf(Action::kWatch);
 constexpr Modes kExtraction = ModeOf(Action::kExtract);
 constexpr Modes kComparison = ModeOf(Action::kCompare);
 // A folder compared with a pack is read as a conversion reads it.
@@ -60,6 +61,7 @@ const std::vector<ToolOption> kOptions = {
     {"classic-headers", 0, kNoValue, kFolderReading, Set<&O::classicHeaders>, {}},
     {"strict", 0, kNoValue, kConversion, Set<&O::strict>, {}},
     {"update", 0, kNoValue, ModeOf(Action::kUpdate), nullptr, Action::kUpdate},
+    {"watch", 0, kNoValue, ModeOf(Action::kWatch), nullptr, Action::kWatch},
     {"list", 0, kNoValue, ModeOf(Action::kList), nullptr, Action::kList},
     {"extract", 0, kNoValue, kExtraction, nullptr, Action::kExtract},
     {"contact-sheet", 0, kNoValue, ModeOf(Action::kContactSheet), nullptr, Action::kContactSheet},
@@ -80,6 +82,7 @@ const std::vector<ToolMode> kModes = {
     {Action::kUpdate, {L"directory"}, L"--update needs exactly one directory", nullptr, true, false},
     {Action::kCompare, {L"pack", L"pack or folder"}, L"--compare needs a pack and a pack or folder to compare it with",
      &O::other, false, false},
+    {Action::kWatch, {L"directory"}, L"--watch needs exactly one directory", nullptr, true, false},
     {Action::kConvert, {L"directory"}, L"exactly one directory is needed", nullptr, true, false},
 };
 

@@ -15,6 +15,7 @@
 #include "cli/out_of_memory.h"
 #include "cli/shown_text.h"
 #include "cli/usage_text.h"
+#include "cli/watch_command.h"
 #include "base/replace_file.h"
 #include "os/console.h"
 #include "os/reasons.h"
@@ -35,7 +36,8 @@ int RunCommand(const std::vector<std::wstring>& arguments, std::FILE* out, std::
         return 2;
     }
     // The folders' messages name "skin/1.png", however the folder was typed.
-    if (options.action == PackToolOptions::Action::kConvert || options.action == PackToolOptions::Action::kUpdate)
+    if (options.action == PackToolOptions::Action::kConvert || options.action == PackToolOptions::Action::kUpdate ||
+        options.action == PackToolOptions::Action::kWatch)
         options.operand = FolderOperand(options.operand);
     options.directory = FolderOperand(options.directory);
     options.other = FolderOperand(options.other);
@@ -54,6 +56,8 @@ int RunCommand(const std::vector<std::wstring>& arguments, std::FILE* out, std::
         return RunContactSheet(options, err);
     case PackToolOptions::Action::kCompare:
         return RunComparison(options, out, err);
+    case PackToolOptions::Action::kWatch:
+        return RunWatch(options, err);
     case PackToolOptions::Action::kConvert:
     case PackToolOptions::Action::kUpdate:
         break;

@@ -5,7 +5,7 @@
 #include <string>
 
 struct PackToolOptions {
-    enum class Action { kConvert, kUpdate, kList, kExtract, kContactSheet, kCompare, kHelp, kVersion };
+    enum class Action { kConvert, kUpdate, kWatch, kList, kExtract, kContactSheet, kCompare, kHelp, kVersion };
     Action action = Action::kConvert;
     bool hiRes = false;
     bool quiet = false;

@@ -1,7 +1,7 @@
 #include "cli/usage_text.h"
 
 const char* const kToolUsage =
-    "Usage: vantrel-pack [--update] [--hi-res] [--quiet] [--jobs N]\n"
+    "Usage: vantrel-pack [--update | --watch] [--hi-res] [--quiet] [--jobs N]\n"
     "                    [--classic-headers] [--strict] -o PACK DIR\n"
     "       vantrel-pack --list PACK\n"
     "       vantrel-pack --extract [--png] [--force] [--quiet] PACK DIR\n"
@@ -34,6 +34,10 @@ const char* const kToolUsage =
     "      --update       write the same pack, but take the block of each image\n"
     "                     that PACK already holds unchanged (proved by inflating\n"
     "                     it) instead of compressing the image again\n"
+    "      --watch        pack, then stay and pack again with --update each time\n"
+    "                     an image of DIR changes and DIR has been quiet for\n"
+    "                     0.2 s; one line per pack; Ctrl+C ends it (PACK must\n"
+    "                     be outside DIR)\n"
     "      --list PACK    print the header and the entries of PACK and check it\n"
     "      --extract PACK DIR\n"
     "                     write one BMP file per entry of PACK into DIR (created\n"

@@ -23,6 +23,10 @@ bool HasPngExtension(const std::wstring& name) {
     return EndsIn(name, L".png");
 }
 
+bool IsImageName(const std::wstring& name, ImageFiles files) {
+    return EndsIn(name, L".bmp") || (files == ImageFiles::kBmpAndPng && HasPngExtension(name));
+}
+
 ImageListing ListImages(const wchar_t* directory, ImageFiles files) {
     ImageListing listing;
     // The BMP files are the search's "*.bmp", whatever it matches; with PNG
@@ -37,7 +41,7 @@ ImageListing ListImages(const wchar_t* directory, ImageFiles files) {
     }
     for (os::DirectoryEntry& entry : entries)
         if (entry.kind != os::FileKind::kDirectory &&
-            (bmpOnly || EndsIn(entry.name, L".bmp") || HasPngExtension(entry.name)))
+            (bmpOnly || IsImageName(entry.name, files)))
             listing.images.push_back(std::move(entry));
     return listing;
 }

@@ -14,6 +14,9 @@ enum class ImageFiles { kBmp, kBmpAndPng };
 // images where PNG files are taken.
 bool HasPngExtension(const std::wstring& name);
 
+// Whether `name` is one that ListImages takes, by its ending alone.
+bool IsImageName(const std::wstring& name, ImageFiles files);
+
 // A directory's images, as one listing found them.
 struct ImageListing {
     bool listed = false;  // false: the directory could not be listed, `failure` says why

@@ -41,6 +41,8 @@ const Accepted kAccepted[] = {
     {{L"-o", L"скин.res", L"папка"}, Action::kConvert, false, false, L"скин.res", L"папка"},
     {{L"--update", L"-o", L"skin.res", L"bmp"}, Action::kUpdate, false, false, L"skin.res", L"bmp"},
     {{L"bmp", L"--hi-res", L"-qj2", L"--up", L"-o", L"x"}, Action::kUpdate, true, true, L"x", L"bmp", 2},
+    {{L"--watch", L"-o", L"skin.res", L"bmp"}, Action::kWatch, false, false, L"skin.res", L"bmp"},
+    {{L"bmp", L"--w", L"--hi-res", L"-j3", L"-o", L"x"}, Action::kWatch, true, false, L"x", L"bmp", 3},
     {{L"--list", L"skin.res"}, Action::kList, false, false, L"", L"skin.res"},
     {{L"skin.res", L"--list"}, Action::kList, false, false, L"", L"skin.res"},
     {{L"--help"}, Action::kHelp, false, false, L"", L""},
@@ -226,6 +228,8 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"--list"}, L"--list needs exactly one pack"},
         {{L"--update", L"-o", L"x.res"}, L"--update needs exactly one directory"},
         {{L"--update", L"dir"}, L"no output pack given (-o PACK)"},
+        {{L"--watch", L"-o", L"x.res", L"a", L"b"}, L"--watch needs exactly one directory"},
+        {{L"--watch", L"dir"}, L"no output pack given (-o PACK)"},
         {{L"--extract", L"a.res"}, L"--extract needs a pack and a directory"},
         {{L"--contact-sheet", L"a.res"}, L"--contact-sheet needs a pack and a picture to write"},
         {{L"--contact-sheet", L"", L"s.png"}, L"the pack name given to --contact-sheet is empty"},
@@ -270,6 +274,10 @@ TEST(ToolArguments, NamesTheOptionThatDoesNotGoWithTheMode) {
         {{L"--update", L"--png", L"-o", L"x", L"dir"}, L"--update takes no --png"},
         {{L"--update", L"--list", L"a.res"}, L"--update takes no --list"},
         {{L"--list", L"--update", L"a.res"}, L"--list takes no --update"},
+        {{L"--watch", L"--force", L"-o", L"x", L"dir"}, L"--watch takes no --force"},
+        {{L"--watch", L"--update", L"-o", L"x", L"dir"}, L"--watch takes no --update"},
+        {{L"--update", L"--wa", L"-o", L"x", L"dir"}, L"--update takes no --watch"},
+        {{L"--contact-sheet", L"--watch", L"a.res", L"s.png"}, L"--contact-sheet takes no --watch"},
         {{L"-o", L"x", L"dir", L"--png"}, L"--png goes only with --extract"},
         // The first mode given is the one chosen; a later one is refused
         // with it like any other option.

@@ -4,10 +4,10 @@
 # characters, a Cyrillic name on a console and redirected to a file, text to
 # a file or a pipe in the console's code page (chcp 866, 437, 65001), where
 # outputs go (drive-relative, \\?\, read-only, a sheet over its pack), and
-# Ctrl+C or a kill during a write; one section a run, so that a section that cannot
+# Ctrl+C or a kill during a write, --watch; one section a run, so that a section that cannot
 # run here is told as skipped.
 # Usage: windows_tool_test.sh <vantrel-pack.exe> <sample skin directory> <version>
-#          <console_interrupt.exe> paths-and-console|code-pages|outputs|ctrl-c|killed
+#          <console_interrupt.exe> paths-and-console|code-pages|outputs|ctrl-c|killed|watch
 set -u
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 skin=$(cd "$2" && pwd)
@@ -276,6 +276,47 @@ killed() {
   check "  and leaves the other pack's alone" test -f "$scratch/killed/other.res.4242.0.tmp"
 }
 
+# --watch through ReadDirectoryChangesW: packs, packs again once an image is
+# saved, and ends at Ctrl+C as a console program does, leaving nothing
+# beside the pack.
+watch() {
+  mkdir "$scratch/watched" "$scratch/watch-out"
+  cp "$skin"/*.bmp "$scratch/watched/"
+  local pack images n watcher
+  pack=$(windows_path "$scratch/watch-out/skin.res")
+  images=$(ls "$skin"/*.bmp | wc -l)
+  timeout 120 wine "$exe" --watch -o "$pack" "$(windows_path "$scratch/watched")" </dev/null 2>"$scratch/err" &
+  watcher=$!
+  # wait_for <pattern>: until a line of the watch's standard error matches, at most a minute.
+  wait_for() {
+    for n in $(seq 1200); do
+      tr -d '\r' <"$scratch/err" | grep -qE -- "$1" && return 0
+      sleep 0.05
+    done
+    echo "  waited in vain for a line like: $1"; sed 's/^/  | /' "$scratch/err"
+    return 1
+  }
+  check "--watch packs and says that it watches" wait_for '^vantrel-pack: watching .*watched for changes; Ctrl\+C ends$'
+  check "  the first pack is undamaged" all_checks_pass "$pack"
+  # Saved in place: the last pixel byte changed, an image the pack lacks.
+  { head -c -1 "$skin/1.bmp"; printf '\125'; } >"$scratch/watched/1.bmp"
+  check "a save is one repack that names the image" \
+    wait_for "^vantrel-pack: 1\.bmp changed; .*skin\.res written in [0-9.]+ s, $((images - 1)) blocks reused, 1 compressed$"
+  timeout 120 wine "$exe" -q -o "$(windows_path "$scratch/fresh.res")" "$(windows_path "$scratch/watched")" \
+    </dev/null >/dev/null 2>&1
+  check "  the pack is the folder's" cmp -s "$scratch/fresh.res" "$scratch/watch-out/skin.res"
+  kill "$watcher" 2>/dev/null
+  wait "$watcher"
+
+  # Ctrl+C once the watch has written its pack and waits.
+  rm "$scratch/watch-out/skin.res"
+  timeout 120 wine "$interrupter" "$pack" "$exe" -q --watch -o "$pack" "$(windows_path "$scratch/watched")" \
+    </dev/null 2>/dev/null | tr -d '\r' >"$scratch/out"
+  check "Ctrl+C reaches the watch" grep -qx 'sent' "$scratch/out"
+  check "  and ends it as Ctrl+C does (STATUS_CONTROL_C_EXIT)" grep -qx 'exit C000013A' "$scratch/out"
+  check "  leaving nothing beside the pack" test "$(ls -A "$scratch/watch-out")" = skin.res
+}
+
 # Where the outputs go: a drive-relative name is resolved as for an input,
 # a \\?\ directory is created, a read-only file, a FIFO and a device node
 # are left alone, and a sheet spelled otherwise than its pack, or whose
@@ -357,6 +398,7 @@ case $section in
   outputs) outputs ;;
   ctrl-c) ctrl_c ;;
   killed) killed ;;
+  watch) watch ;;
   *) echo "windows_tool_test.sh: unknown section $section" >&2; exit 2 ;;
 esac
 
