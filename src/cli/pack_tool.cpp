@@ -89,9 +89,12 @@ int RunPackTool(const std::vector<std::wstring>& arguments, std::FILE* out, std:
 
 int FinishStandardOutput(int status, std::FILE* out, std::FILE* err) {
     // The C library keeps what it could not write, so the flush fails again
-    // and says why.
+    // and says why. A text longer than the stream's buffer failed while it
+    // was printed, and what did not fit is gone: the reason is still the one
+    // that write left.
     const bool failedBefore = std::ferror(out) != 0;
-    errno = 0;
+    if (!failedBefore)
+        errno = 0;
     bool failed = std::fflush(out) != 0;
     if (!failed && !failedBefore) {
         // A stream closed from the start that was never written to has lost
