@@ -3,8 +3,9 @@
 # each save (in place, truncated then written, a temporary file renamed
 # over the image), once for a burst of files copied in, never for an
 # editor's other files, leaving out an image that cannot be read; SIGTERM
-# ends it by the signal with nothing beside the pack, and a folder renamed
-# or removed ends it with 1.
+# ends it by the signal with nothing beside the pack, a repack that writes
+# no pack keeps the last good one, and a folder renamed or removed ends it
+# with 1.
 # Usage: watch_test.sh <vantrel-pack> <sample skin directory>
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -87,6 +88,24 @@ status=$?
 watcher=
 check "SIGTERM ends it by the signal ($status)" test "$status" -eq 143
 check "  with nothing beside the pack" test "$(ls -A "$scratch/out")" = skin.res
+
+# A repack that writes no pack (here --strict refusing an unreadable image)
+# keeps the last good one.
+mkdir "$scratch/strict"
+cp "$skin"/*.bmp "$scratch/strict/"
+: >"$scratch/err"
+"$tool" --watch --strict -o "$scratch/out/strict.res" "$scratch/strict" 2>"$scratch/err" &
+watcher=$!
+check "a strict watch starts" wait_for 1 "^vantrel-pack: watching "
+cp "$scratch/out/strict.res" "$scratch/strict-before.res"
+printf 'BM not a bitmap' >"$scratch/strict/5.bmp"
+check "a repack that writes no pack says so" \
+  wait_for 1 "^vantrel-pack: 5\.bmp changed; no pack written, $scratch/out/strict\.res stays as it was$"
+check "  after the run's own reason" grep -q '^vantrel-pack: --strict: 1 image left out' "$scratch/err"
+check "  and keeps the last good pack" cmp -s "$scratch/out/strict.res" "$scratch/strict-before.res"
+kill "$watcher"
+wait "$watcher"
+watcher=
 
 # The folder renamed, and removed.
 for gone in renamed removed; do
