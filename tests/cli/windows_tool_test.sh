@@ -277,12 +277,12 @@ killed() {
 }
 
 # --watch through ReadDirectoryChangesW: packs, packs again once an image is
-# saved, and ends at Ctrl+C as a console program does, leaving nothing
-# beside the pack.
+# saved, ends with 1 when its folder is renamed, and ends at Ctrl+C as a
+# console program does, leaving nothing beside the pack.
 watch() {
   mkdir "$scratch/watched" "$scratch/watch-out"
   cp "$skin"/*.bmp "$scratch/watched/"
-  local pack images n watcher
+  local pack images n watcher status
   pack=$(windows_path "$scratch/watch-out/skin.res")
   images=$(ls "$skin"/*.bmp | wc -l)
   timeout 120 wine "$exe" --watch -o "$pack" "$(windows_path "$scratch/watched")" </dev/null 2>"$scratch/err" &
@@ -307,6 +307,20 @@ watch() {
   check "  the pack is the folder's" cmp -s "$scratch/fresh.res" "$scratch/watch-out/skin.res"
   kill "$watcher" 2>/dev/null
   wait "$watcher"
+
+  # The folder renamed: the watch ends with 1 and says so.
+  mkdir "$scratch/renamed"
+  cp "$skin/1.bmp" "$scratch/renamed/"
+  timeout 120 wine "$exe" --watch -q -o "$(windows_path "$scratch/renamed.res")" "$(windows_path "$scratch/renamed")" \
+    </dev/null 2>"$scratch/err" &
+  watcher=$!
+  check "a watch of the folder to be renamed starts" wait_for '^vantrel-pack: watching '
+  mv "$scratch/renamed" "$scratch/renamed.moved"
+  wait "$watcher"
+  status=$?
+  check "  the folder renamed ends it with 1 ($status)" test "$status" -eq 1
+  check "  and says so" grep -qxF "vantrel-pack: $(windows_path "$scratch/renamed") was removed or renamed; no longer watching" \
+    <(tr -d '\r' <"$scratch/err")
 
   # Ctrl+C once the watch has written its pack and waits.
   rm "$scratch/watch-out/skin.res"
