@@ -22,7 +22,7 @@ constexpr int kTrouble = 2;
 
 // The folder's images as a conversion meets them: the file of each element
 // it takes, in table order, and the files it leaves out with their reasons.
-class FolderImages : public ConversionListener {
+class FolderImages final : public ConversionListener {
 public:
     FolderImages(ResourceBuilder& builder, ImageFiles taken) : builder(builder), taken(taken) {
         builder.SetConversionListener(this);

@@ -300,8 +300,9 @@ TEST(ToolArguments, EveryOptionIsInTheUsage) {
     for (const ToolOption& option : ToolOptions()) {
         SCOPED_TRACE(option.name);
         EXPECT_NE(usage.find(std::string("--") + option.name), std::string::npos);
-        if (option.letter != 0)
+        if (option.letter != 0) {
             EXPECT_NE(usage.find(std::string("  -") + option.letter + ", --" + option.name), std::string::npos);
+        }
     }
 }
 

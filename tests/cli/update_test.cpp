@@ -180,18 +180,6 @@ protected:
     const fs::path pack = scratch.Child(L"skin.res");
 };
 
-// The lines of `text` but those that begin with `start`.
-std::string Without(const std::string& text, const std::string& start) {
-    std::string kept;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at) + 1;
-        if (text.compare(at, start.size(), start) != 0)
-            kept += text.substr(at, end - at);
-        at = end;
-    }
-    return kept;
-}
-
 TEST_P(PackUpdate, WritesTheFreshPackTakingOnlyProvedBlocks) {
     const UpdateCase& change = std::get<0>(GetParam());
     ASSERT_EQ(Pack({}).status, 0);
