@@ -72,7 +72,8 @@ bool CheckCombination(const ToolMode& mode, const std::vector<Given>& given,
         error = L"no output pack given (-o PACK)";
         return false;
     }
-    if (operands.size() != mode.operands.size()) {
+    const bool lastLeftOut = mode.third != nullptr && operands.size() + 1 == mode.operands.size();
+    if (operands.size() != mode.operands.size() && !lastLeftOut) {
         error = mode.wrongCount;
         return false;
     }
@@ -121,9 +122,11 @@ bool ParseToolArguments(const std::vector<std::wstring>& arguments, PackToolOpti
         options.operand = mode.second != nullptr ? operands.front() : operands.back();
     if (mode.second != nullptr && operands.size() > 1)
         options.*mode.second = operands[1];
+    if (mode.third != nullptr && operands.size() > 2)
+        options.*mode.third = operands[2];
     // Written where the system would read the same name: a drive-relative
     // output is no file name of its own.
-    for (std::wstring* output : {&options.output, &options.directory, &options.sheet})
+    for (std::wstring* output : {&options.output, &options.directory, &options.sheet, &options.picture})
         if (!output->empty())
             *output = os::ResolveDriveRelative(*output);
     return CheckCombination(mode, given, operands, options, error);

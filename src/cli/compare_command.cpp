@@ -8,16 +8,27 @@
 #include "cli/entry_names.h"
 #include "cli/left_out_reason.h"
 #include "cli/out_of_memory.h"
+#include "cli/output_directory.h"
+#include "cli/overwritten_input.h"
 #include "cli/shown_text.h"
 #include "cli/undamaged_pack.h"
+#include "cli/write_failure_report.h"
+#include "base/replace_file.h"
+#include "base/str.h"
+#include "os/directories.h"
+#include "os/files.h"
 #include "os/paths.h"
+#include "os/types.h"
 #include "pack/image_files.h"
 #include "pack/pack_comparison.h"
 #include "pack/resource_builder.h"
+#include "sheet/difference_picture.h"
+#include "sheet/sheet_pages.h"
 
 namespace {
 
 constexpr char kNotCompared[] = "not compared";
+constexpr char kNoPicture[] = "no picture drawn";
 constexpr int kTrouble = 2;
 
 // The folder's images as a conversion meets them: the file of each element
@@ -126,6 +137,7 @@ struct OtherSide {
     ResourceBuilder builder;
     std::vector<BytesInMemory> blocks;
     std::vector<ComparedElement> elements;
+    std::vector<std::wstring> files;  // a folder's images, each as its path
 };
 
 // Reads the folder as a conversion does, into `other`; false, with the
@@ -151,6 +163,8 @@ bool ReadFolder(const PackToolOptions& options, OtherSide& other, std::unique_pt
         return false;
     }
     other.elements = PreparedElements(builder, other.blocks);
+    for (const os::DirectoryEntry& image : listing.images)
+        other.files.push_back(options.other + os::kPathSeparator + image.name);
     return true;
 }
 
@@ -174,6 +188,49 @@ const char* ResolutionWord(std::uint16_t hiRes) {
     return hiRes == 0 ? "qVGA" : "VGA";
 }
 
+// A page of the picture that would destroy or join what is compared: one of
+// the packs, an image of the folder, or a file inside the folder, which the
+// next pack of it would take in. Said, with the page's name.
+bool PageRefused(const std::wstring& page, const PackToolOptions& options, const OtherSide& other,
+                 std::FILE* err) {
+    if (IsTheInput(page, options.operand, "pack", kNoPicture, err))
+        return true;
+    if (!other.folder)
+        return IsTheInput(page, options.other, "pack", kNoPicture, err);
+    if (os::SameFile(OutputDirectory(page).c_str(), options.other.c_str())) {
+        std::fprintf(err, "vantrel-pack: the picture %s is inside %s, which is compared; give a picture outside it\n",
+                     ShownText(page).c_str(), ShownText(options.other).c_str());
+        return true;
+    }
+    for (const std::wstring& file : other.files)
+        if (IsTheInput(page, file, "image", kNoPicture, err))
+            return true;
+    return false;
+}
+
+// The picture's pages, each written whole or not at all, as the contact
+// sheet's; false, with the reason told, when one could not be written.
+bool DrawPictures(const std::vector<SheetLayout>& pages, DifferenceWriter& writer,
+                  const PackToolOptions& options, std::FILE* err) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const std::wstring pageName = PageName(options.picture, static_cast<int>(i) + 1);
+        ReplaceResult outcome;
+        try {
+            outcome = ReplaceFileContent(Str(pageName.c_str()),
+                                         [&](os::FileHandle file) { return writer.Write(file, pages[i]); });
+        } catch (const std::bad_alloc&) {
+            std::fprintf(err, "vantrel-pack: %s; %s not written\n", OutOfMemoryText().c_str(),
+                         ShownText(pageName).c_str());
+            return false;
+        }
+        if (outcome.outcome != ReplaceOutcome::kReplaced) {
+            ReportWriteFailure(outcome, pageName, writer.PngFailure(), err);
+            return false;
+        }
+    }
+    return true;
+}
+
 int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
     const std::string packName = ShownText(options.operand);
     const std::string otherName = ShownText(options.other);
@@ -187,6 +244,10 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
                      options.hiRes ? "--hi-res" : "--classic-headers", otherName.c_str());
         return kTrouble;
     }
+    const bool picture = !options.picture.empty();
+    if (picture && (!OutputDirectoryExists(options.picture, "picture's", "picture", err) ||
+                    PageRefused(options.picture, options, other, err)))
+        return kTrouble;
     // As many workers as a conversion would take, for the checks and the comparison.
     const int jobs = other.builder.GetJobs();
     FileBytes file;
@@ -223,6 +284,15 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
     for (const ComparedElement& element : other.elements)
         secondNames.push_back(ShownText(secondNaming.Next(element.id)));
     const bool filesKnown = other.folder && images->files.size() == other.elements.size();
+    // The later pages' names, and the folder's images, are known only now;
+    // each page is checked before anything is drawn.
+    const DifferenceCells cells =
+        picture ? DifferenceCellsOf(comparison, elements, other.elements, firstNames, secondNames) : DifferenceCells();
+    const std::vector<SheetLayout> pages =
+        cells.cells.empty() ? std::vector<SheetLayout>() : SplitIntoPages(LayOutSheet(cells.elements));
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (PageRefused(PageName(options.picture, static_cast<int>(i) + 1), options, other, err))
+            return kTrouble;
 
     Lines lines(options.quiet, out);
     if (!other.folder && pack.header.hiRes != other.pack.header.hiRes)
@@ -252,13 +322,33 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
                   firstNames[comparison.firstMoved] + " on");
     const std::size_t differences = lines.Count();
     if (differences == 0) {
-        std::fprintf(out, "%s and %s are the same: %zu element%s\n", packName.c_str(), otherName.c_str(),
-                     elements.size(), elements.size() == 1 ? "" : "s");
+        std::fprintf(out, "%s and %s are the same: %zu element%s%s\n", packName.c_str(), otherName.c_str(),
+                     elements.size(), elements.size() == 1 ? "" : "s", picture ? "; no picture drawn" : "");
         return 0;
     }
-    std::fprintf(out, "%s and %s differ: %zu difference%s\n", packName.c_str(), otherName.c_str(), differences,
-                 differences == 1 ? "" : "s");
-    return 1;
+    DifferenceWriter writer(elements, other.elements, cells, [&](const ElementProblem& problem) {
+        const DifferenceCell& cell = cells.cells[problem.element];
+        const std::string& side = cell.shows == DifferenceCell::Shows::kSecond ? otherName : packName;
+        const char* const label = cells.elements[problem.element].label.c_str();
+        if (problem.tooLarge)
+            std::fprintf(err, "vantrel-pack: %s: element %s: not drawn: larger than %d pixels a side\n",
+                         side.c_str(), label, kLargestDrawnSide);
+        else
+            std::fprintf(err, "vantrel-pack: %s: element %s: %s; drawn as far as it goes\n", side.c_str(), label,
+                         problem.problem.c_str());
+    });
+    if (!DrawPictures(pages, writer, options, err))
+        return kTrouble;
+    std::string drawn;
+    if (picture)
+        drawn = pages.empty() ? std::string("; no element to draw, ") + kNoPicture
+                              : ", drawn in " + ShownText(options.picture) +
+                                    (pages.size() == 1 ? "" : " and " + std::to_string(pages.size() - 1) +
+                                                                  (pages.size() == 2 ? " more page" : " more pages"));
+    std::fprintf(out, "%s and %s differ: %zu difference%s%s\n", packName.c_str(), otherName.c_str(), differences,
+                 differences == 1 ? "" : "s", drawn.c_str());
+    // A picture drawn only in part shows less than it should.
+    return writer.AllDrawn() ? 1 : kTrouble;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cli/entry_names.h"
 #include "cli/out_of_memory.h"
 #include "cli/output_directory.h"
+#include "cli/overwritten_input.h"
 #include "cli/shown_text.h"
 #include "cli/undamaged_pack.h"
 #include "cli/write_failure_report.h"
@@ -32,26 +33,18 @@ std::vector<SheetElement> SheetElements(const CheckedPack& pack) {
     return elements;
 }
 
-// Replacing the pack by a page of its own sheet would destroy it, however
-// the two names are spelled.
-bool IsThePack(const std::wstring& page, const PackToolOptions& options, std::FILE* err) {
-    if (!os::SameFile(options.operand.c_str(), page.c_str()))
-        return false;
-    std::fprintf(err, "vantrel-pack: %s is the pack %s itself; no sheet written\n", ShownText(page).c_str(),
-                 ShownText(options.operand).c_str());
-    return true;
-}
+constexpr char kNoSheet[] = "no sheet written";
 
 }  // namespace
 
 int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     const std::string packName = ShownText(options.operand);
     const std::string sheetName = ShownText(options.sheet);
-    if (IsThePack(options.sheet, options, err))
+    if (IsTheInput(options.sheet, options.operand, "pack", kNoSheet, err))
         return 1;
     FileBytes file;
     CheckedPack pack;
-    if (!OpenUndamagedPack(options.operand, "no sheet written", file, pack, err) ||
+    if (!OpenUndamagedPack(options.operand, kNoSheet, file, pack, err) ||
         !OutputDirectoryExists(options.sheet, "sheet's", "sheet", err))
         return 1;
 
@@ -60,7 +53,7 @@ int RunContactSheet(const PackToolOptions& options, std::FILE* err) {
     // The later pages' names are known only now; each is checked before
     // anything is drawn.
     for (std::size_t i = 1; i < pages.size(); ++i)
-        if (IsThePack(PageName(options.sheet, static_cast<int>(i) + 1), options, err))
+        if (IsTheInput(PageName(options.sheet, static_cast<int>(i) + 1), options.operand, "pack", kNoSheet, err))
             return 1;
     SheetWriter writer(file, pack, elements, [&](const ElementProblem& problem) {
         const char* const label = elements[problem.element].label.c_str();

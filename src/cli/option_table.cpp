@@ -80,8 +80,9 @@ const std::vector<ToolMode> kModes = {
     {Action::kContactSheet, {L"pack", L"picture"}, L"--contact-sheet needs a pack and a picture to write",
      &O::sheet, false, false},
     {Action::kUpdate, {L"directory"}, L"--update needs exactly one directory", nullptr, true, false},
-    {Action::kCompare, {L"pack", L"pack or folder"}, L"--compare needs a pack and a pack or folder to compare it with",
-     &O::other, false, false},
+    {Action::kCompare, {L"pack", L"pack or folder", L"picture"},
+     L"--compare needs a pack and a pack or folder to compare it with, and at most a picture to draw",
+     &O::other, false, false, &O::picture},
     {Action::kWatch, {L"directory"}, L"--watch needs exactly one directory", nullptr, true, false},
     {Action::kConvert, {L"directory"}, L"exactly one directory is needed", nullptr, true, false},
 };

@@ -39,6 +39,9 @@ struct ToolMode {
     // --help and --version print a text and run nothing, so whatever else is
     // given is let be; given with another mode, they win.
     bool runsNothing;
+    // Where a third operand goes, for a mode whose last operand may be left
+    // out.
+    std::wstring PackToolOptions::*third = nullptr;
 };
 
 // In the order getopt_long is given them, which is the order an ambiguous

@@ -10,10 +10,15 @@ std::wstring OutputPath(const std::wstring& output) {
     return std::wstring{L'.', os::kPathSeparator} + output;
 }
 
-bool OutputDirectoryExists(const std::wstring& output, const char* whose, const char* what, std::FILE* err) {
+std::wstring OutputDirectory(const std::wstring& output) {
     const std::wstring path = OutputPath(output);
     const std::size_t separator = path.rfind(os::kPathSeparator);
-    const std::wstring directory = separator == 0 ? path.substr(0, 1) : path.substr(0, separator);
+    const bool root = separator == 0 || path[separator - 1] == L':';
+    return path.substr(0, root ? separator + 1 : separator);
+}
+
+bool OutputDirectoryExists(const std::wstring& output, const char* whose, const char* what, std::FILE* err) {
+    const std::wstring directory = OutputDirectory(output);
     if (os::IsDirectory(directory.c_str()))
         return true;
     std::fprintf(err, "vantrel-pack: the %s directory %s %s; no %s written\n", whose,

@@ -9,6 +9,9 @@
 // as for any Unix tool.
 std::wstring OutputPath(const std::wstring& output);
 
+// The directory that `output` goes into: "/" or "C:\\" for a file at a root.
+std::wstring OutputDirectory(const std::wstring& output);
+
 // True when the directory of `output` exists; else says so, as
 // "vantrel-pack: the <whose> directory <dir> does not exist; no <what> written"
 // (or "is not a directory").

@@ -19,4 +19,5 @@ struct PackToolOptions {
     std::wstring directory;       // where --extract writes
     std::wstring sheet;           // the PNG picture --contact-sheet writes
     std::wstring other;           // the pack or folder --compare compares the pack with
+    std::wstring picture;         // the PNG picture of the differences --compare draws, if any
 };

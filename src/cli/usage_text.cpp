@@ -7,7 +7,7 @@ const char* const kToolUsage =
     "       vantrel-pack --extract [--png] [--force] [--quiet] PACK DIR\n"
     "       vantrel-pack --contact-sheet [--quiet] PACK SHEET.png\n"
     "       vantrel-pack --compare [--quiet] [--hi-res] [--classic-headers]\n"
-    "                    [--jobs N] PACK OTHER\n"
+    "                    [--jobs N] PACK OTHER [PICTURE.png]\n"
     "       vantrel-pack --help | --version\n"
     "\n"
     "Converts every *.bmp and *.png file of DIR (letter case ignored, all in the\n"
@@ -53,6 +53,13 @@ const char* const kToolUsage =
     "                     from OTHER, another pack or a folder read as -o would\n"
     "                     read it: elements on one side only, changed fields, how\n"
     "                     many pixels differ as drawn and where\n"
+    "      --compare PACK OTHER PICTURE.png\n"
+    "                     also draw each changed element's old and new image\n"
+    "                     and a third with the differing pixels in red over a\n"
+    "                     pale copy (none when the sizes differ), and an element\n"
+    "                     on one side only alone, as --contact-sheet draws them\n"
+    "                     (PICTURE must be outside a compared folder); with no\n"
+    "                     differences, no picture\n"
     "  -h, --help         print this text\n"
     "      --version      print the program's version\n"
     "\n"
@@ -67,7 +74,8 @@ const char* const kToolUsage =
     "--extract did not write every file, or --contact-sheet drew an entry only\n"
     "in part), 2 usage error. --compare alone exits as cmp and diff do: 0 the\n"
     "same, 1 different, 2 a usage error or trouble (a pack that cannot be read\n"
-    "or is damaged, a folder that cannot be listed, memory that ran out).\n";
+    "or is damaged, a folder that cannot be listed, memory that ran out, a\n"
+    "picture drawn only in part or not written).\n";
 
 // The version first, for the scripts that read it; then, as GNU tools have
 // it, the copyright and the licence.

@@ -93,10 +93,7 @@ int RunWatch(const PackToolOptions& options, std::FILE* err) {
         return 1;
     const std::wstring pack = PackPath(OutputPath(options.output));
     // Its own write would be a change of the folder.
-    const std::size_t separator = pack.rfind(os::kPathSeparator);
-    const bool root = separator == 0 || pack[separator - 1] == L':';
-    const std::wstring packDirectory = pack.substr(0, root ? separator + 1 : separator);
-    if (os::SameFile(packDirectory.c_str(), directory.c_str())) {
+    if (os::SameFile(OutputDirectory(pack).c_str(), directory.c_str())) {
         std::fprintf(err, "vantrel-pack: --watch: the pack %s is inside %s, which it watches; give a pack outside it\n",
                      ShownText(pack).c_str(), shownDirectory.c_str());
         return 1;

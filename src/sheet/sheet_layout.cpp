@@ -25,7 +25,10 @@ SheetLayout LayOutSheet(const std::vector<SheetElement>& elements) {
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const SheetElement& element = elements[i];
         const int width = CellWidth(element);
-        const bool fits = x + width + kSheetMargin <= kSheetWidthLimit;
+        int keptWidth = width;
+        for (std::size_t k = i + 1; k <= i + static_cast<std::size_t>(element.keptWith) && k < elements.size(); ++k)
+            keptWidth += kSheetMargin + CellWidth(elements[k]);
+        const bool fits = x + keptWidth + kSheetMargin <= kSheetWidthLimit;
         if (layout.rows.empty() || (!fits && !layout.rows.back().cells.empty())) {
             if (!layout.rows.empty())
                 top += layout.rows.back().height + kSheetMargin;

@@ -1,7 +1,7 @@
 // Where each element of a contact sheet goes: left to right in table order,
 // in rows that wrap before the sheet grows wider than kSheetWidthLimit (a
 // wider element gets a row of its own), each element inside a one-pixel
-// frame with its identifier under it.
+// frame with its identifier under it; elements kept together wrap as one.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,9 @@ struct SheetElement {
     int width = 0;  // the element's own pixels
     int height = 0;
     std::string label;
+    // How many of the elements after it go on its row with it: the row
+    // wraps before the first of them when all would not fit.
+    int keptWith = 0;
 };
 
 struct PlacedElement {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,20 +12,8 @@
 #include "os/types.h"
 #include "base/byte_source.h"
 #include "pack/pack_check.h"
+#include "sheet/page_writing.h"
 #include "sheet/sheet_layout.h"
-
-// What kept an element from being drawn whole.
-struct ElementProblem {
-    std::size_t element;  // index into the pack's entries
-    // Its side is beyond kLargestDrawnSide: nothing of it is drawn.
-    bool tooLarge = false;
-    // Else what kept it from being drawn whole, in DecodePixels' words; the
-    // element is drawn as far as it goes.
-    std::string problem;
-};
-
-// Told each problem as the element is drawn.
-using ElementProblemSink = std::function<void(const ElementProblem&)>;
 
 class SheetWriter {
 public:

@@ -104,6 +104,11 @@ TEST(ToolArguments, TakesTheTwoSidesOfAComparison) {
     EXPECT_EQ(options.other, L"a.res");
     EXPECT_TRUE(options.quiet && options.hiRes && options.classicHeaders);
     EXPECT_EQ(options.jobs, 2);
+    EXPECT_EQ(options.picture, L"");
+    // A third operand is the picture of the differences.
+    ASSERT_TRUE(ParseToolArguments({L"--compare", L"a.res", L"skin", L"diff.png"}, options, error));
+    EXPECT_EQ(options.other, L"skin");
+    EXPECT_EQ(options.picture, L"diff.png");
 }
 
 const std::vector<std::wstring> kRefused[] = {
@@ -140,6 +145,9 @@ const std::vector<std::wstring> kRefused[] = {
     {L"--force", L"-o", L"x", L"dir"},         // --force without --extract
     {L"--force=yes", L"--extract", L"a.res", L"d"},
 };
+
+constexpr wchar_t kCompareCount[] =
+    L"--compare needs a pack and a pack or folder to compare it with, and at most a picture to draw";
 
 TEST(ToolArguments, RefusesWhatItCannotRun) {
     for (const std::vector<std::wstring>& arguments : kRefused) {
@@ -234,10 +242,10 @@ TEST(ToolArguments, SaysWhatIsWrongWithAnArgument) {
         {{L"--contact-sheet", L"a.res"}, L"--contact-sheet needs a pack and a picture to write"},
         {{L"--contact-sheet", L"", L"s.png"}, L"the pack name given to --contact-sheet is empty"},
         {{L"--contact-sheet", L"a.res", L""}, L"the picture name given to --contact-sheet is empty"},
-        {{L"--compare", L"a.res"}, L"--compare needs a pack and a pack or folder to compare it with"},
-        {{L"--compare", L"a.res", L"b.res", L"c.png"},
-         L"--compare needs a pack and a pack or folder to compare it with"},
+        {{L"--compare", L"a.res"}, kCompareCount},
+        {{L"--compare", L"a.res", L"b.res", L"c.png", L"d.png"}, kCompareCount},
         {{L"--compare", L"a.res", L""}, L"the pack or folder name given to --compare is empty"},
+        {{L"--compare", L"a.res", L"b.res", L""}, L"the picture name given to --compare is empty"},
     };
     for (const auto& c : cases) {
         PackToolOptions options;

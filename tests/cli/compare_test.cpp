@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "os/text.h"
+#include "sheet/sheet_layout.h"
+#include "sheet/sheet_pages.h"
 #include "support/bmp_writer.h"
 #include "support/hand_built_pack.h"
+#include "support/picture_read_back.h"
 #include "support/temp_directory.h"
 #include "support/wide_path.h"
 #include "tool_run.h"
@@ -196,6 +200,139 @@ TEST_F(CompareTest, WhatCannotBeComparedEndsWithStatus2AndItsReason) {
     EXPECT_EQ(ambiguous.status, 2);
     EXPECT_EQ(ambiguous.err,
               "vantrel-pack: option --co is ambiguous: --contact-sheet, --compare\nTry 'vantrel-pack --help'.\n");
+}
+
+// The picture of differences: what the cells hold is the sheet's own test
+// (tests/sheet); here the command draws one of the laid-out size, with red
+// exactly at the pixels that differ, and says where.
+TEST_F(CompareTest, ThePictureShowsTheChangesAndNoDifferencesDrawNone) {
+    const fs::path picture = scratch.Child(L"различия.png");
+    fs::copy_file(pack, scratch.Child(L"same.res"));
+    ToolRun run = RunTool({L"--compare", PathText(pack), PathText(scratch.Child(L"same.res")), PathText(picture)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Utf8(pack) + " and " + Utf8(scratch.Child(L"same.res")) +
+                           " are the same: 3 elements; no picture drawn\n");
+    EXPECT_FALSE(fs::exists(picture));
+
+    BmpSpec changed = Picture(16, 8);
+    Bytes pixels = DefaultPixels(changed);
+    pixels[2 * 48 + 3 * 3] ^= 0xff;
+    pixels[1 * 48 + 9 * 3 + 1] ^= 0xff;
+    changed.pixels = pixels;
+    ASSERT_TRUE(WriteBmp(skin / "2.bmp", changed));
+    ASSERT_TRUE(WriteBmp(skin / "7.bmp", Picture(2, 2)));
+    const fs::path other = scratch.Child(L"other.res");
+    ASSERT_EQ(RunTool({L"-q", L"-o", PathText(other), PathText(skin)}).status, 0);
+    run = RunTool({L"--compare", L"-q", PathText(pack), PathText(other), PathText(picture)});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, Utf8(pack) + " and " + Utf8(other) + " differ: 2 differences, drawn in " + Utf8(picture) + "\n");
+    EXPECT_EQ(run.err, "");
+
+    // Element 2 old, new and marked, 7 alone.
+    const SheetLayout layout = LayOutSheet({{16, 8, "2", 2}, {16, 8, "2"}, {16, 8, "2"}, {2, 2, "7"}});
+    PictureReadBack drawn;
+    ASSERT_TRUE(drawn.Read(PathText(picture)));
+    ASSERT_EQ(drawn.desc.width, layout.width);
+    ASSERT_EQ(drawn.desc.height, layout.height);
+    std::vector<std::pair<int, int>> red;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x)
+            if (drawn.At(x, y) == std::string("\xff\x00\x00", 3))
+                red.emplace_back(x, y);
+    const SheetRow& row = layout.rows.at(0);
+    const int left = row.cells.at(2).x, top = row.top + row.cells.at(2).y;
+    EXPECT_EQ(red, (std::vector<std::pair<int, int>>{{left + 3, top + 5}, {left + 9, top + 6}}));
+}
+
+TEST_F(CompareTest, ATallPictureIsWrittenInPagesAsTheSheetIs) {
+    // Four elements of the tallest side drawn, their palettes and pixels
+    // changed: a row each, more than a page.
+    std::vector<HandBuiltImage> old, now;
+    for (std::int32_t id = 1; id <= 4; ++id) {
+        old.push_back(MakeImage(id, 600, 4096, 1, 1));
+        now.push_back(MakeImage(id, 600, 4096, 1, 2));
+    }
+    const fs::path other = scratch.Child(L"other.res");
+    ASSERT_TRUE(WriteFileBytes(pack, BuildPack(old)));
+    ASSERT_TRUE(WriteFileBytes(other, BuildPack(now)));
+    const fs::path picture = scratch.Child(L"tall.png");
+    const ToolRun run = RunTool({L"--compare", L"-q", PathText(pack), PathText(other), PathText(picture)});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, Utf8(pack) + " and " + Utf8(other) + " differ: 8 differences, drawn in " + Utf8(picture) +
+                           " and 1 more page\n");
+    std::vector<SheetElement> cells;
+    for (int i = 0; i < 4; ++i)
+        cells.insert(cells.end(), {{600, 4096, std::to_string(i + 1), 2}, {600, 4096, std::to_string(i + 1)},
+                                   {600, 4096, std::to_string(i + 1)}});
+    const std::vector<SheetLayout> pages = SplitIntoPages(LayOutSheet(cells));
+    ASSERT_EQ(pages.size(), 2u);
+    for (int page = 1; page <= 2; ++page) {
+        PictureReadBack drawn;
+        ASSERT_TRUE(drawn.Read(PageName(PathText(picture), page))) << page;
+        EXPECT_EQ(drawn.desc.height, pages[page - 1].height) << page;
+    }
+    EXPECT_FALSE(fs::exists(PageName(PathText(picture), 3)));
+}
+
+// A page that would replace what is compared, or go into the compared folder
+// for its next pack to take in, is refused by name before anything is drawn.
+TEST_F(CompareTest, APictureThatIsOrJoinsWhatIsComparedIsRefused) {
+    const fs::path other = scratch.Child(L"other.res");
+    ASSERT_TRUE(WriteBmp(skin / "2.bmp", Picture(16, 9)));
+    ASSERT_EQ(RunTool({L"-q", L"-o", PathText(other), PathText(skin)}).status, 0);
+    const fs::path linked = scratch.Child(L"linked.png");
+    fs::create_hard_link(skin / "1.bmp", linked);
+    // A pack named as the second page of a tall picture.
+    std::vector<HandBuiltImage> tall;
+    for (std::int32_t id = 1; id <= 4; ++id) tall.push_back(MakeImage(id, 600, 4096, 1, id));
+    const fs::path tallPack = scratch.Child(L"t-2.png");
+    ASSERT_TRUE(WriteFileBytes(tallPack, BuildPack(tall)));
+    std::vector<HandBuiltImage> tallChanged = tall;
+    for (HandBuiltImage& image : tallChanged) image.bytes[0] ^= 1;
+    const fs::path tallOther = scratch.Child(L"t.res");
+    ASSERT_TRUE(WriteFileBytes(tallOther, BuildPack(tallChanged)));
+    const std::string folder = Utf8(skin);
+    struct Case {
+        fs::path first, second, picture;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {pack, other, pack, Utf8(pack) + " is the pack " + Utf8(pack) + " itself"},
+        {pack, other, scratch.Child(L"sub") / ".." / "other.res",
+         Utf8(scratch.Child(L"sub") / ".." / "other.res") + " is the pack " + Utf8(other) + " itself"},
+        {pack, skin, skin / "d.png",
+         "the picture " + Utf8(skin / "d.png") + " is inside " + folder + ", which is compared; give a picture outside it"},
+        {pack, skin, linked, Utf8(linked) + " is the image " + Utf8(skin / "1.bmp") + " itself"},
+        {tallPack, tallOther, scratch.Child(L"t.png"), Utf8(tallPack) + " is the pack " + Utf8(tallPack) + " itself"},
+    };
+    fs::create_directory(scratch.Child(L"sub"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.picture));
+        const bool existed = fs::exists(c.picture);
+        const Bytes before = existed ? ReadWholeFile(c.picture) : Bytes();
+        const ToolRun run = RunTool({L"--compare", PathText(c.first), PathText(c.second), PathText(c.picture)});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "vantrel-pack: " + c.refusal + (c.refusal.back() == 't' ? "" : "; no picture drawn") + "\n");
+        EXPECT_EQ(fs::exists(c.picture), existed);
+        if (existed) {
+            EXPECT_EQ(ReadWholeFile(c.picture), before);
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(tallPack), BuildPack(tall));
+}
+
+TEST_F(CompareTest, APictureDrawnOnlyInPartIsTrouble) {
+    std::vector<HandBuiltImage> images = {MakeImage(5, 4, 3, 24, 1)};
+    ASSERT_TRUE(WriteFileBytes(pack, BuildPack(images)));
+    images[0].bytes.resize(12);  // one row of three
+    const fs::path other = scratch.Child(L"other.res");
+    ASSERT_TRUE(WriteFileBytes(other, BuildPack(images)));
+    const fs::path picture = scratch.Child(L"part.png");
+    const ToolRun run = RunTool({L"--compare", L"-q", PathText(pack), PathText(other), PathText(picture)});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "vantrel-pack: " + Utf8(other) + ": element 5: its pixel rows end after 1 of 3; drawn as far as it goes\n");
+    EXPECT_TRUE(fs::exists(picture));
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ expect "vantrel-pack --contact-sheet " "$packs"
 expect "vantrel-pack --contact-sheet B.RES " $'PIC2.PNG\nmy skin\nout\npic.png\nskin'
 expect "vantrel-pack --compare " "$packs"
 expect "vantrel-pack --compare -q a.res " "$packs"
-expect "vantrel-pack --compare a.res skin " ""
+expect "vantrel-pack --compare a.res skin " $'PIC2.PNG\nmy skin\nout\npic.png\nskin'
+expect "vantrel-pack --compare a.res skin pic.png " ""
 
 [ "$failures" -eq 0 ] && echo "the completion offers the options, packs, folders and pictures where each goes"
 exit $((failures > 0))

@@ -3,7 +3,8 @@
 # resource, arguments outside the ANSI code page, a UNC path, a path over 260
 # characters, a Cyrillic name on a console and redirected to a file, text to
 # a file or a pipe in the console's code page (chcp 866, 437, 65001), where
-# outputs go (drive-relative, \\?\, read-only, a sheet over its pack), and
+# outputs go (drive-relative, \\?\, read-only, a sheet over its pack, the
+# picture of differences), and
 # Ctrl+C or a kill during a write, --watch; one section a run, so that a section that cannot
 # run here is told as skipped.
 # Usage: windows_tool_test.sh <vantrel-pack.exe> <sample skin directory> <version>
@@ -404,6 +405,27 @@ outputs() {
     "vantrel-pack: $(windows_path "$scratch/t-2.png") is the pack $(windows_path "$scratch/t-2.png") itself; no sheet written" \
     <(tr -d '\r' <"$scratch/err")
   check "  keeps the pack and writes no page" test ! -e "$scratch/t.png" -a "$(cmp "$scratch/t-2.png" "$scratch/t-2.kept" && echo same)" = same
+
+  # The picture of differences: none for the same skin, refused inside the
+  # compared folder however its name is spelled, drawn for two packs that
+  # differ.
+  expect 0 "--compare with a picture of the same skin" --compare "$(windows_path "$scratch/d.res")" \
+    "$(windows_path "$skin")" "$(windows_path "$scratch/same.png")"
+  check "  says no picture is drawn" grep -qx ".* are the same: [0-9]* elements; no picture drawn" \
+    <(tr -d '\r' <"$scratch/out")
+  check "  and draws none" test ! -e "$scratch/same.png"
+  expect 2 "--compare with a picture inside the folder" --compare "$(windows_path "$scratch/d.res")" \
+    "$(windows_path "$skin")" "$(windows_path "$skin")\\..\\$(basename "$skin")\\d.png"
+  check "  is refused" grep -qF "which is compared; give a picture outside it" <(tr -d '\r' <"$scratch/err")
+  # The tall pack with one pixel of its first element changed; its three
+  # cells, each wider than a row, get a row each.
+  elements[0]="1 2001 4096 1 8 0 0 [bytes([0, 0, 0, 0, 255, 255, 255, 0]) + bytes([128]) + bytes(252 * 4096 - 1)]"
+  python3 "$support/hand_built_pack.py" "$scratch/t-changed.res" "${elements[@]}"
+  expect 1 "--compare with a picture of two packs that differ" -q --compare "$(windows_path "$scratch/t-2.kept")" \
+    "$(windows_path "$scratch/t-changed.res")" "$(windows_path "$scratch/diff.png")"
+  check "  names the picture" grep -qxF "$(windows_path "$scratch/t-2.kept") and $(windows_path "$scratch/t-changed.res") differ: 1 difference, drawn in $(windows_path "$scratch/diff.png")" \
+    <(tr -d '\r' <"$scratch/out")
+  check "  which is a PNG picture" test "$(head -c 4 "$scratch/diff.png" | tail -c 3)" = PNG
 }
 
 case $section in

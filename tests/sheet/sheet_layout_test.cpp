@@ -55,6 +55,21 @@ TEST(SheetLayout, RowsWrapBeforeTheWidthLimit) {
     EXPECT_EQ(layout.rows[1].cells[0].x, kSheetMargin + 1);
 }
 
+TEST(SheetLayout, ElementsKeptTogetherWrapAsOne) {
+    // Cells of 602 pixels: two fit after the first, but not the three kept
+    // together, which start the next row.
+    std::vector<SheetElement> elements(5, SheetElement{600, 30, "5"});
+    elements[1].keptWith = 2;
+    const SheetLayout kept = LayOutSheet(elements);
+    ASSERT_EQ(kept.rows.size(), 3u);
+    EXPECT_EQ(ElementsOf(kept.rows[0]), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(ElementsOf(kept.rows[1]), (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(ElementsOf(kept.rows[2]), (std::vector<std::size_t>{4}));
+    // Kept with the one after it only, it fits beside the first.
+    elements[1].keptWith = 1;
+    EXPECT_EQ(ElementsOf(LayOutSheet(elements).rows[0]), (std::vector<std::size_t>{0, 1, 2}));
+}
+
 TEST(SheetLayout, AnElementWiderThanTheLimitHasARowOfItsOwn) {
     const std::vector<SheetElement> elements = {{10, 10, "1"}, {2500, 5, "2"}, {10, 10, "3"}};
     const SheetLayout layout = LayOutSheet(elements);

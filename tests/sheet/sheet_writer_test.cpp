@@ -17,22 +17,10 @@
 #include "sheet/sheet_layout.h"
 #include "sheet/sheet_writer.h"
 #include "support/hand_built_pack.h"
+#include "support/picture_read_back.h"
 #include "support/temp_directory.h"
 
 namespace {
-
-// A picture read back, its pixels as RGB by position from the top left.
-struct Picture {
-    BitmapDesc desc;
-    BitmapBlock block;
-
-    std::string At(int x, int y) const {
-        const std::int32_t row = desc.height - 1 - y;  // the reader's rows are bottom-up
-        const std::uint8_t* bgr = block.Data() + desc.paletteBytes +
-                                  static_cast<std::size_t>(row) * RowStride(desc.width, 24) + 3 * x;
-        return {static_cast<char>(bgr[2]), static_cast<char>(bgr[1]), static_cast<char>(bgr[0])};
-    }
-};
 
 TEST(SheetWriterTest, EveryElementIsInItsFrameWithItsIdentifierUnder) {
     // 24, 8, 1 and 32 bits, of sizes the layout puts side by side.
@@ -61,12 +49,10 @@ TEST(SheetWriterTest, EveryElementIsInItsFrameWithItsIdentifierUnder) {
     EXPECT_TRUE(writer.AllDrawn());
     EXPECT_TRUE(problems.empty());
 
-    Picture picture;
-    BitmapFindings findings;
-    ASSERT_EQ(ReadPngInto(sheet.c_str(), picture.block, picture.desc, findings), kBitmapLoaded);
+    PictureReadBack picture;
+    ASSERT_TRUE(picture.Read(sheet));
     ASSERT_EQ(picture.desc.width, layout.width);
     ASSERT_EQ(picture.desc.height, layout.height);
-    ASSERT_EQ(picture.desc.bitCount, 24);
     const std::string background = picture.At(0, 0);
 
     const SheetRow& row = layout.rows[0];
