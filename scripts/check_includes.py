@@ -40,7 +40,7 @@ C_HEADERS = """assert ctype errno fenv float inttypes limits locale math setjmp
     signal stdarg stddef stdint stdio stdlib string time uchar wchar wctype""".split()
 STANDARD_HEADERS |= {"c" + name for name in C_HEADERS} | {name + ".h" for name in C_HEADERS}
 # Libraries that both builds have, from Debian's packages.
-PORTABLE_HEADERS = {"zlib.h", "png.h"}
+PORTABLE_HEADERS = {"zlib.h", "png.h", "libdeflate.h"}
 ROOM_HEADERS = {"cli": {"getopt.h"}}
 
 SOURCE_ENDINGS = (".h", ".cpp", ".c")

@@ -2,8 +2,8 @@
 # Installs the Debian packages that a build needs, and only the ones that are
 # missing, so a second run installs nothing.
 #   pack:    building vantrel-pack alone (`make run`, `make install`);
-#   windows: the Windows zip (`make dist`), and then (once) the zlib and
-#            libpng sources that the Windows build compiles;
+#   windows: the Windows zip (`make dist`), and then (once) the zlib,
+#            libpng and libdeflate sources that the Windows build compiles;
 #   deb:     the Debian package (`make deb`) and its check by lintian;
 #   all:     every build and test, and the sources as for windows.
 # Usage: install-deps.sh [pack|windows|deb|all]           (default: all)
@@ -11,11 +11,11 @@
 set -euo pipefail
 
 pack_packages=(
-  cmake ninja-build g++ make zlib1g-dev libpng-dev
+  cmake ninja-build g++ make zlib1g-dev libpng-dev libdeflate-dev
 )
 windows_packages=(
-  cmake ninja-build make zlib1g-dev libpng-dev
-  # unpacking Debian's zlib and libpng sources
+  cmake ninja-build make zlib1g-dev libpng-dev libdeflate-dev
+  # unpacking Debian's zlib, libpng and libdeflate sources
   dpkg-dev
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   # the exes' check, the manual page as text, the zip's writer
@@ -81,4 +81,5 @@ fi
 if [ "$set_name" = all ] || [ "$set_name" = windows ]; then
   "$(dirname "$0")/fetch-zlib-source.sh"
   "$(dirname "$0")/fetch-libpng-source.sh"
+  "$(dirname "$0")/fetch-libdeflate-source.sh"
 fi

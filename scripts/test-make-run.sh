@@ -2,8 +2,8 @@
 # `make run` needs vantrel-pack alone. In a fresh copy of the sources, on a
 # machine where (as stand-ins for dpkg-query and apt-get tell it) no package
 # is installed, it must ask to install exactly vantrel-pack's packages (no
-# Wine, mingw-w64, Xvfb, clang, ImageMagick, GoogleTest), fetch no zlib
-# sources, configure without the tests and build vantrel-pack and nothing
+# Wine, mingw-w64, Xvfb, clang, ImageMagick, GoogleTest), fetch no zlib,
+# libpng or libdeflate sources, configure without the tests and build vantrel-pack and nothing
 # else; run again, it must install and build nothing. make install with
 # DESTDIR and PREFIX then stages the tool, stripped, its manual page and its
 # bash completion alone.
@@ -74,7 +74,9 @@ run_make() {
 run_make first.log
 asked=$(sort "$installed")
 [ "$asked" = "$pack_set" ] || fail "make run asked to install: ${asked//$'\n'/ }; wanted: ${pack_set//$'\n'/ }"
-[ ! -e "$tree/build/zlib" ] || fail "make run fetched the zlib sources"
+for sources in zlib libpng libdeflate; do
+  [ ! -e "$tree/build/$sources" ] || fail "make run fetched the $sources sources"
+done
 grep -q '^VANTREL_TESTS:BOOL=OFF$' "$tree/build/native/CMakeCache.txt" ||
   fail "make run configured the tests"
 if grep -i '^gtest' "$tree/build/native/CMakeCache.txt"; then

@@ -3,20 +3,25 @@
 # vantrel-pack.txt, the manual rendered for Windows from the manual page's
 # source (its Windows passages, not its Unix ones); NEWS.txt; LICENSE.txt;
 # and THIRD-PARTY-NOTICES.txt, the notices of the libraries linked into the
-# programs, zlib's and libpng's taken from the sources that were compiled.
+# programs, zlib's, libpng's and libdeflate's taken from the sources that
+# were compiled.
 # All as Notepad opens them right whatever its version: UTF-8 with a
 # byte-order mark, CRLF line ends. The manual is rendered without
 # hyphenation and without breaks at a word's hyphens, so that every word
 # stays whole on its line (a search finds it), and with ASCII hyphens and
 # minus signs, as the options are typed.
-# Usage: windows-texts.sh <version> <directory> <zlib sources> <libpng sources>
+# Usage: windows-texts.sh <version> <directory> <zlib sources> <libpng sources> <libdeflate sources>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -eq 4 ] || { echo "usage: windows-texts.sh <version> <directory> <zlib sources> <libpng sources>" >&2; exit 2; }
+[ $# -eq 5 ] || {
+  echo "usage: windows-texts.sh <version> <directory> <zlib sources> <libpng sources> <libdeflate sources>" >&2
+  exit 2
+}
 version=$1
 out=$2
 zlib=$3
 libpng=$4
+libdeflate=$5
 fail() { echo "windows-texts: $*" >&2; exit 1; }
 
 for_notepad() { printf '\xEF\xBB\xBF'; sed 's/$/\r/'; }
@@ -37,12 +42,14 @@ grep -q 'vantrel-pack.exe' <<<"$manual" || fail "the manual page did not render"
 write NEWS.txt <"$root/NEWS.md"
 write LICENSE.txt <"$root/LICENSE"
 
-for licence in "$zlib/LICENSE" "$libpng/LICENSE"; do
+for licence in "$zlib/LICENSE" "$libpng/LICENSE" "$libdeflate/COPYING"; do
   [ -s "$licence" ] || fail "no $licence"
 done
 zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$zlib/zlib.h")
 libpng_version=$(sed -n 's/^#define PNG_LIBPNG_VER_STRING "\(.*\)"/\1/p' "$libpng/png.h")
-[ -n "$zlib_version" ] && [ -n "$libpng_version" ] || fail "no version in $zlib/zlib.h or $libpng/png.h"
+libdeflate_version=$(sed -n 's/^#define LIBDEFLATE_VERSION_STRING[[:space:]]*"\(.*\)"/\1/p' "$libdeflate/libdeflate.h")
+[ -n "$zlib_version" ] && [ -n "$libpng_version" ] && [ -n "$libdeflate_version" ] ||
+  fail "no version in $zlib/zlib.h, $libpng/png.h or $libdeflate/libdeflate.h"
 section() { echo; echo; echo "$1"; echo "${1//?/-}"; }
 {
   echo "Third-party notices"
@@ -53,6 +60,8 @@ section() { echo; echo; echo "$1"; echo "${1//?/-}"; }
   cat "$zlib/LICENSE"
   section "libpng $libpng_version"
   cat "$libpng/LICENSE"
+  section "libdeflate $libdeflate_version"
+  cat "$libdeflate/COPYING"
   echo; echo
   cat "$root/packaging/runtime-notices.txt"
 } | write THIRD-PARTY-NOTICES.txt

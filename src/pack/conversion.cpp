@@ -142,7 +142,8 @@ private:
 // worker waits in the queue besides the ones being compressed, which bounds
 // the uncompressed images in flight to about two per worker; each worker
 // compresses with a deflater of its own. An image whose block the pack
-// updated holds already is not compressed: that block is taken instead.
+// updated holds already is not compressed: that block is taken instead,
+// proved by the worker's own inflater.
 class BlockCompressor {
 public:
     BlockCompressor(int jobs, ResourceBuilder::BusyCallback whileBusy, std::uint32_t slots,
@@ -158,6 +159,7 @@ public:
         // One block per worker and per queue place, and the one being read.
         blocks = std::make_unique<BlockPool>(pool ? pool->ThreadCount() + queueLimit + 1 : 1);
         deflaters = std::make_unique<BlockDeflater[]>(pool ? pool->WorkerCount() : 1);
+        inflaters = std::make_unique<BlockInflater[]>(pool ? pool->WorkerCount() : 1);
     }
 
     // The block the next image is read into; it stays that until Compress
@@ -248,7 +250,7 @@ private:
             return decode->failure.refusal == BitmapRefusal::kNoMemory ? Compressed::kNoMemory
                                                                        : Compressed::kDamaged;
         BlockDeflater& deflater = deflaters[worker];
-        if (reusable && reusable->Take(bytes, size, deflater.Room(size), block, compressedSize))
+        if (reusable && reusable->Take(bytes, size, deflater.Room(size), inflaters[worker], block, compressedSize))
             return Compressed::kReused;
         return deflater.Compress(bytes, size, block, compressedSize) ? Compressed::kStored
                                                                                : Compressed::kNoMemory;
@@ -257,6 +259,7 @@ private:
     std::unique_ptr<std::atomic<bool>[]> done;
     std::unique_ptr<BlockPool> blocks;
     std::unique_ptr<BlockDeflater[]> deflaters;
+    std::unique_ptr<BlockInflater[]> inflaters;
     ReusableBlocks* const reusable;
     BitmapBlock* reading = nullptr;
     std::atomic<bool> readingOver{false};

@@ -1,5 +1,6 @@
 #include "pack/reusable_blocks.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -20,13 +21,22 @@ namespace {
 // which brings a pack of another level to this one.
 constexpr std::uint8_t kLevel9Header[] = {0x78, 0xDA};
 constexpr std::size_t kTrailerBytes = 4;  // the Adler-32 of the inflated bytes, most significant first
-constexpr int kWindowBits = 15;
 
 std::uint32_t Adler32(const std::uint8_t* bytes, std::uint32_t size) {
     return static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), bytes, size));
 }
 
 }  // namespace
+
+BlockInflater::~BlockInflater() {
+    libdeflate_free_decompressor(decompressor);
+}
+
+libdeflate_decompressor* BlockInflater::Decompressor() {
+    if (!decompressor)
+        decompressor = libdeflate_alloc_decompressor();
+    return decompressor;
+}
 
 ReusableBlocks::ReusableBlocks(const Str& path) {
     using OldPack = BlockReuse::OldPack;
@@ -77,30 +87,27 @@ ReusableBlocks::ReusableBlocks(const Str& path) {
 // Only the deflate data between the block's header and its trailer are
 // inflated: the header was checked when the block was listed, and the
 // trailer was matched to the image's Adler-32 when the block was picked, so
-// data that inflate, to their last byte, to exactly the image make the block
-// a whole zlib stream of it, and the sum need not be taken again over what
-// they inflate to. They inflate at once into `room` (the image's size), and
-// are then held against the image; a block that differs has its own sum
-// taken, which alone tells a damaged block from another image's.
+// data that inflate, ending at their last byte, to exactly the image make
+// the block a whole zlib stream of it, and the sum need not be taken again
+// over what they inflate to. They inflate at once (libdeflate inflates only
+// so, about twice as fast as zlib) into `room` (the image's size), and are
+// then held against the image; a block that differs has its own sum taken,
+// which alone tells a damaged block from another image's.
 ReusableBlocks::Proof ReusableBlocks::Prove(const std::uint8_t* block, std::uint32_t blockSize,
                                             const std::uint8_t* bytes, std::uint32_t size, std::uint32_t adler,
-                                            std::uint8_t* room) {
-    z_stream stream{};
-    if (inflateInit2(&stream, -kWindowBits) != Z_OK)
+                                            std::uint8_t* room, libdeflate_decompressor* decompressor) {
+    if (!decompressor)
         return Proof::kDifferent;  // no memory for the inflater: the image is compressed
-    stream.next_in = const_cast<Bytef*>(block + sizeof kLevel9Header);
-    stream.avail_in = static_cast<uInt>(blockSize - sizeof kLevel9Header - kTrailerBytes);
-    stream.next_out = room;
-    stream.avail_out = size;
-    const int result = inflate(&stream, Z_FINISH);
-    const std::size_t inflated = size - stream.avail_out;
-    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
-    // Room filled before the stream ended: more than the image.
-    const bool tooLarge = result == Z_BUF_ERROR && stream.avail_out == 0 && stream.avail_in > 0;
-    inflateEnd(&stream);
-    if (tooLarge || result == Z_MEM_ERROR)
+    const std::size_t data = blockSize - sizeof kLevel9Header - kTrailerBytes;
+    std::size_t consumed = 0;
+    std::size_t inflated = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(
+        decompressor, block + sizeof kLevel9Header, data, room, size, &consumed, &inflated);
+    // More than the image would come out.
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
         return Proof::kDifferent;
-    if (!whole)
+    // The stream must end exactly where the trailer begins.
+    if (result != LIBDEFLATE_SUCCESS || consumed != data)
         return Proof::kBroken;
     if (inflated == size && std::memcmp(room, bytes, size) == 0)
         return Proof::kSame;
@@ -112,8 +119,8 @@ void ReusableBlocks::Broken(std::size_t candidate) {
         brokenCount.fetch_add(1);
 }
 
-bool ReusableBlocks::Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room, DataBlock& block,
-                          std::uint32_t& compressedSize) {
+bool ReusableBlocks::Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room,
+                          BlockInflater& inflater, DataBlock& block, std::uint32_t& compressedSize) {
     if (candidates.empty() || !room)
         return false;
     const std::uint32_t adler = Adler32(bytes, size);
@@ -136,7 +143,9 @@ bool ReusableBlocks::Take(const std::uint8_t* bytes, std::uint32_t size, std::ui
             const std::lock_guard<os::Lock> lock(reading);
             read = file.Read(candidate->at, old.data.get(), candidate->size);
         }
-        const Proof proof = read ? Prove(old.data.get(), candidate->size, bytes, size, adler, room) : Proof::kBroken;
+        const Proof proof = read ? Prove(old.data.get(), candidate->size, bytes, size, adler, room,
+                                         inflater.Decompressor())
+                                 : Proof::kBroken;
         if (proof == Proof::kSame) {
             old.capacity = candidate->size;
             block = std::move(old);

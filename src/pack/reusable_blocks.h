@@ -16,6 +16,25 @@
 #include "os/threads.h"
 #include "pack/pack_format.h"
 
+struct libdeflate_decompressor;
+
+// One worker's inflater for the proofs: libdeflate's decompressor, made on
+// first use (a pack with nothing to prove costs nothing) and kept from block
+// to block. Each belongs to one worker at a time.
+class BlockInflater {
+public:
+    BlockInflater() = default;
+    BlockInflater(const BlockInflater&) = delete;
+    BlockInflater& operator=(const BlockInflater&) = delete;
+    ~BlockInflater();
+
+    // The decompressor, null for want of memory (tried again next time).
+    libdeflate_decompressor* Decompressor();
+
+private:
+    libdeflate_decompressor* decompressor = nullptr;
+};
+
 // What became of the pack that a conversion was to update.
 struct BlockReuse {
     enum class OldPack {
@@ -44,9 +63,10 @@ public:
     // Makes `block` a copy of the old block that is proved to hold the
     // `size` bytes at `bytes`; false, with `block` untouched, when none is
     // (or no `room` was given). `room`, `size` bytes of the caller's, is
-    // where a block is inflated. Called by several workers at once.
-    bool Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room, DataBlock& block,
-              std::uint32_t& compressedSize);
+    // where a block is inflated, by `inflater`. Called by several workers
+    // at once, each with its own room and inflater.
+    bool Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room, BlockInflater& inflater,
+              DataBlock& block, std::uint32_t& compressedSize);
 
     // What was found in the old pack, the blocks that broken inflations found too.
     BlockReuse Findings() const;
@@ -60,7 +80,8 @@ private:
     };
     enum class Proof { kSame, kDifferent, kBroken };
     static Proof Prove(const std::uint8_t* block, std::uint32_t blockSize, const std::uint8_t* bytes,
-                       std::uint32_t size, std::uint32_t adler, std::uint8_t* room);
+                       std::uint32_t size, std::uint32_t adler, std::uint8_t* room,
+                       libdeflate_decompressor* decompressor);
     void Broken(std::size_t candidate);
 
     FileBytes file;

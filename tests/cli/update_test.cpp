@@ -112,6 +112,20 @@ const std::vector<UpdateCase> kCases = {
          ASSERT_TRUE(WriteFileBytes(pack, bytes));
      },
      3, 1, " is damaged (1 problem, --list tells them); only the blocks proved unchanged are reused"},
+    {"StreamEndsBeforeTrailer",
+     [](const fs::path&, const fs::path& pack) {
+         // A byte between the end of the first block's deflate data and its
+         // trailer: the data still inflate to the image, but the block is no
+         // longer one zlib stream.
+         ASSERT_TRUE(WriteFileBytes(pack, Relaid(ReadWholeFile(pack), [](std::size_t index, const Bytes&,
+                                                                          const Bytes& block) {
+                                        Bytes longer = block;
+                                        if (index == 0)
+                                            longer.insert(longer.end() - 4, 0x00);
+                                        return longer;
+                                    })));
+     },
+     3, 1, " is damaged (1 problem, --list tells them); only the blocks proved unchanged are reused"},
     {"TableDamagedBlocksWhole",
      [](const fs::path&, const fs::path& pack) {
          Bytes bytes = ReadWholeFile(pack);

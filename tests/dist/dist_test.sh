@@ -82,7 +82,8 @@ for windows in 'vantrel-pack.exe --list PACK' 'skin\9.bmp' 'magick art.png BMP3:
   check "the Windows manual names $windows" grep -qF -- "$windows" <<<"$windows_page"
 done
 notices="$unzipped/THIRD-PARTY-NOTICES.txt"
-for notice in 'Jean-loup Gailly and Mark Adler' 'PNG Reference Library License' 'mingw-w64 project'; do
+for notice in 'Jean-loup Gailly and Mark Adler' 'PNG Reference Library License' 'Copyright 2016 Eric Biggers' \
+              'mingw-w64 project'; do
   check "THIRD-PARTY-NOTICES.txt carries the notice of '$notice'" grep -qF "$notice" "$notices"
 done
 check "LICENSE.txt is the MIT licence" grep -q 'Permission is hereby granted, free of charge' "$unzipped/LICENSE.txt"
