@@ -159,7 +159,7 @@ public:
         // One block per worker and per queue place, and the one being read.
         blocks = std::make_unique<BlockPool>(pool ? pool->ThreadCount() + queueLimit + 1 : 1);
         deflaters = std::make_unique<BlockDeflater[]>(pool ? pool->WorkerCount() : 1);
-        inflaters = std::make_unique<BlockInflater[]>(pool ? pool->WorkerCount() : 1);
+        inflaters = std::make_unique<ProofInflater[]>(pool ? pool->WorkerCount() : 1);
     }
 
     // The block the next image is read into; it stays that until Compress
@@ -259,7 +259,7 @@ private:
     std::unique_ptr<std::atomic<bool>[]> done;
     std::unique_ptr<BlockPool> blocks;
     std::unique_ptr<BlockDeflater[]> deflaters;
-    std::unique_ptr<BlockInflater[]> inflaters;
+    std::unique_ptr<ProofInflater[]> inflaters;
     ReusableBlocks* const reusable;
     BitmapBlock* reading = nullptr;
     std::atomic<bool> readingOver{false};

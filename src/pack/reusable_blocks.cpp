@@ -28,11 +28,11 @@ std::uint32_t Adler32(const std::uint8_t* bytes, std::uint32_t size) {
 
 }  // namespace
 
-BlockInflater::~BlockInflater() {
+ProofInflater::~ProofInflater() {
     libdeflate_free_decompressor(decompressor);
 }
 
-libdeflate_decompressor* BlockInflater::Decompressor() {
+libdeflate_decompressor* ProofInflater::Decompressor() {
     if (!decompressor)
         decompressor = libdeflate_alloc_decompressor();
     return decompressor;
@@ -120,7 +120,7 @@ void ReusableBlocks::Broken(std::size_t candidate) {
 }
 
 bool ReusableBlocks::Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room,
-                          BlockInflater& inflater, DataBlock& block, std::uint32_t& compressedSize) {
+                          ProofInflater& inflater, DataBlock& block, std::uint32_t& compressedSize) {
     if (candidates.empty() || !room)
         return false;
     const std::uint32_t adler = Adler32(bytes, size);

@@ -21,12 +21,12 @@ struct libdeflate_decompressor;
 // One worker's inflater for the proofs: libdeflate's decompressor, made on
 // first use (a pack with nothing to prove costs nothing) and kept from block
 // to block. Each belongs to one worker at a time.
-class BlockInflater {
+class ProofInflater {
 public:
-    BlockInflater() = default;
-    BlockInflater(const BlockInflater&) = delete;
-    BlockInflater& operator=(const BlockInflater&) = delete;
-    ~BlockInflater();
+    ProofInflater() = default;
+    ProofInflater(const ProofInflater&) = delete;
+    ProofInflater& operator=(const ProofInflater&) = delete;
+    ~ProofInflater();
 
     // The decompressor, null for want of memory (tried again next time).
     libdeflate_decompressor* Decompressor();
@@ -65,7 +65,7 @@ public:
     // (or no `room` was given). `room`, `size` bytes of the caller's, is
     // where a block is inflated, by `inflater`. Called by several workers
     // at once, each with its own room and inflater.
-    bool Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room, BlockInflater& inflater,
+    bool Take(const std::uint8_t* bytes, std::uint32_t size, std::uint8_t* room, ProofInflater& inflater,
               DataBlock& block, std::uint32_t& compressedSize);
 
     // What was found in the old pack, the blocks that broken inflations found too.
