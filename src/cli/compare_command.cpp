@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/compression_name.h"
 #include "cli/entry_names.h"
 #include "cli/left_out_reason.h"
 #include "cli/out_of_memory.h"
@@ -72,16 +73,6 @@ private:
     ImageFiles taken;
 };
 
-const char* CompressionWord(std::uint32_t compression) {
-    switch (compression) {
-    case 0: return "none";
-    case 1: return "RLE8";
-    case 2: return "RLE4";
-    case 3: return "bit fields";
-    default: return "unknown";
-    }
-}
-
 std::string SizeText(const BitmapFields& fields) {
     return std::to_string(fields.width) + " \u00d7 " + std::to_string(fields.height);
 }
@@ -102,7 +93,7 @@ std::string FieldsText(unsigned fields, const BitmapFields& a, const BitmapField
     if (fields & kColoursUsedDiffers)
         add("colours used", std::to_string(a.coloursUsed), std::to_string(b.coloursUsed));
     if (fields & kCompressionDiffers)
-        add("compression", CompressionWord(a.compression), CompressionWord(b.compression));
+        add("compression", CompressionName(a.compression), CompressionName(b.compression));
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cli/compression_name.h"
 #include "cli/pack_problem_report.h"
 #include "cli/repeated_ids.h"
 #include "cli/shown_text.h"
@@ -10,16 +11,6 @@
 #include "base/file_bytes.h"
 
 namespace {
-
-const char* CompressionName(std::uint32_t compression) {
-    switch (compression) {
-    case 0: return "none";
-    case 1: return "RLE8";
-    case 2: return "RLE4";
-    case 3: return "bit fields";
-    default: return "unknown";
-    }
-}
 
 void PrintHeader(const CheckedPack& pack, unsigned long long fileSize, std::FILE* out) {
     const ResourceHeader& header = pack.header;

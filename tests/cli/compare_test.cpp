@@ -28,11 +28,11 @@ std::string Utf8(const fs::path& path) {
 }
 
 BmpSpec Picture(std::int32_t width, std::int32_t height, std::uint16_t bitCount = 24) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = bitCount;
-    return spec;
+    BmpSpec bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitCount = bitCount;
+    return bmp;
 }
 
 class CompareTest : public testing::Test {

@@ -10,7 +10,6 @@
 
 #include "base/byte_source.h"
 #include "bitmap/pixel_decoder.h"
-#include "os/files.h"
 #include "pack/pack_check.h"
 #include "pack/pack_comparison.h"
 #include "sheet/difference_marking.h"
@@ -19,6 +18,7 @@
 #include "support/hand_built_pack.h"
 #include "support/picture_read_back.h"
 #include "support/temp_directory.h"
+#include "written_page.h"
 
 namespace {
 
@@ -76,17 +76,9 @@ TEST(DifferencePictureTest, ChangedElementsAreDrawnOldNewAndMarkedAndOneSidedOne
     const std::wstring path = scratch.Child(L"differences.png").wstring();
     std::vector<ElementProblem> problems;
     DifferenceWriter writer(first, second, cells, [&](const ElementProblem& problem) { problems.push_back(problem); });
-    const os::FileHandle file = os::CreateForWriting(path.c_str());
-    ASSERT_NE(file, os::kNoFile);
-    ASSERT_TRUE(writer.Write(file, layout)) << writer.PngFailure();
-    ASSERT_TRUE(os::CloseFile(file));
-    EXPECT_TRUE(writer.AllDrawn());
-    EXPECT_TRUE(problems.empty());
-
     PictureReadBack picture;
-    ASSERT_TRUE(picture.Read(path));
-    ASSERT_EQ(picture.desc.width, layout.width);
-    ASSERT_EQ(picture.desc.height, layout.height);
+    ASSERT_NO_FATAL_FAILURE(WriteAndReadBack(writer, layout, path, picture));
+    EXPECT_TRUE(problems.empty());
     const RgbImage oldPixels = Decoded(changedOld), newPixels = Decoded(changedNew);
     const SheetRow& row = layout.rows[0];
     int marked = 0;

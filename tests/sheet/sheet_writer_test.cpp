@@ -11,7 +11,6 @@
 #include "bitmap/bitmap_layout.h"
 #include "bitmap/pixel_decoder.h"
 #include "bitmap/png_reader.h"
-#include "os/files.h"
 #include "pack/pack_check.h"
 #include "sheet/sheet_font.h"
 #include "sheet/sheet_layout.h"
@@ -19,6 +18,7 @@
 #include "support/hand_built_pack.h"
 #include "support/picture_read_back.h"
 #include "support/temp_directory.h"
+#include "written_page.h"
 
 namespace {
 
@@ -42,17 +42,9 @@ TEST(SheetWriterTest, EveryElementIsInItsFrameWithItsIdentifierUnder) {
     const std::wstring sheet = scratch.Child(L"sheet.png").wstring();
     std::vector<ElementProblem> problems;
     SheetWriter writer(source, pack, elements, [&](const ElementProblem& problem) { problems.push_back(problem); });
-    const os::FileHandle file = os::CreateForWriting(sheet.c_str());
-    ASSERT_NE(file, os::kNoFile);
-    ASSERT_TRUE(writer.Write(file, layout)) << writer.PngFailure();
-    ASSERT_TRUE(os::CloseFile(file));
-    EXPECT_TRUE(writer.AllDrawn());
-    EXPECT_TRUE(problems.empty());
-
     PictureReadBack picture;
-    ASSERT_TRUE(picture.Read(sheet));
-    ASSERT_EQ(picture.desc.width, layout.width);
-    ASSERT_EQ(picture.desc.height, layout.height);
+    ASSERT_NO_FATAL_FAILURE(WriteAndReadBack(writer, layout, sheet, picture));
+    EXPECT_TRUE(problems.empty());
     const std::string background = picture.At(0, 0);
 
     const SheetRow& row = layout.rows[0];
