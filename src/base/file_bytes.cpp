@@ -35,13 +35,14 @@ bool FileBytes::Open(const wchar_t* path, os::FileKind listed) {
         return false;
     }
     os::FileKind found = os::FileKind::kUnknown;
+    os::Failure reason = 0;
     file = os::OpenRegularFile(path, listed == os::FileKind::kRegular ? os::LookFirst::kNo : os::LookFirst::kYes,
-                               found, size);
+                               found, size, reason);
     if (file != os::kNoFile)
         return true;
     refused = found;
     if (refused == os::FileKind::kUnknown)
-        failure = os::LastFailureText();
+        failure = os::FailureText(reason);
     return false;
 }
 
@@ -51,10 +52,11 @@ std::string FileBytes::RefusalText() const {
 }
 
 bool FileBytes::Read(unsigned long long at, std::uint8_t* bytes, std::size_t count) {
-    const long long got = os::ReadBytesAt(file, at, bytes, count);
+    os::Failure reason = 0;
+    const long long got = os::ReadBytesAt(file, at, bytes, count, reason);
     if (got == static_cast<long long>(count))
         return true;
     // Fewer bytes than the size taken at opening: the file was cut meanwhile.
-    failure = got < 0 ? os::LastFailureText() : "the file became shorter while it was read";
+    failure = got < 0 ? os::FailureText(reason) : "the file became shorter while it was read";
     return false;
 }

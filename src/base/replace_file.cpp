@@ -69,7 +69,8 @@ std::vector<std::wstring> TemporaryNamesIn(const std::wstring& directory) {
     std::vector<os::DirectoryEntry> entries;
     std::vector<std::wstring> names;
     const std::wstring ending = kTemporaryEnding;
-    if (!os::ListDirectory(directory.c_str(), (L"*" + ending).c_str(), entries))
+    os::Failure ignored = 0;
+    if (!os::ListDirectory(directory.c_str(), (L"*" + ending).c_str(), entries, ignored))
         return names;
     for (os::DirectoryEntry& entry : entries) {
         if (entry.kind != os::FileKind::kDirectory && entry.name.size() > ending.size() &&

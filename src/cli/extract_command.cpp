@@ -79,9 +79,10 @@ int RunExtraction(const PackToolOptions& options, std::FILE* err) {
 
 int ExtractCheckedPack(ByteSource& file, const CheckedPack& pack, const PackToolOptions& options,
                        std::FILE* err) {
-    if (!os::CreateDirectories(options.directory.c_str())) {
+    os::Failure whyNotCreated = 0;
+    if (!os::CreateDirectories(options.directory.c_str(), whyNotCreated)) {
         std::fprintf(err, "vantrel-pack: cannot create directory %s: %s\n",
-                     ShownText(options.directory).c_str(), os::LastFailureText().c_str());
+                     ShownText(options.directory).c_str(), os::FailureText(whyNotCreated).c_str());
         return 1;
     }
 
@@ -117,10 +118,11 @@ int ExtractCheckedPack(ByteSource& file, const CheckedPack& pack, const PackTool
     }
     // Once for every file written: what a flush of each would have made sure
     // of, holds when the command returns.
-    const bool synced = directoryGone || os::SyncFileSystemOf(options.directory.c_str());
+    os::Failure whyNotSynced = 0;
+    const bool synced = directoryGone || os::SyncFileSystemOf(options.directory.c_str(), whyNotSynced);
     if (!synced)
         std::fprintf(err, "vantrel-pack: cannot write the files of %s to disk: %s\n",
-                     ShownText(options.directory).c_str(), os::LastFailureText().c_str());
+                     ShownText(options.directory).c_str(), os::FailureText(whyNotSynced).c_str());
     // The resolution flag has no place in a bitmap: say how to pack again.
     if (!options.quiet || written < pack.entries.size())
         std::fprintf(err, "vantrel-pack: %zu of %zu files written to %s (%s)\n", written,

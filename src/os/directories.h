@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "os/files.h"
+#include "os/reasons.h"
 
 namespace os {
 
@@ -23,7 +24,8 @@ struct DirectoryEntry {
 // "a.bmpx"); natively only the names themselves match, sorted the way NTFS
 // lists a directory, so that a directory lists the same on both. False when
 // the directory cannot be listed (it does not exist, is no directory, or
-// cannot be read or searched); LastFailureText() then says why.
-bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries);
+// cannot be read or searched); `failure` is then the system's reason.
+bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries,
+                   Failure& failure);
 
 }  // namespace os

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "os/reasons.h"
 #include "os/types.h"
 
 namespace os {
@@ -73,9 +74,10 @@ bool MoveFileNoReplace(const wchar_t* from, const wchar_t* to, MoveSync when = M
 // syncfs(2) of the directory's file system. On Windows flushing a whole
 // volume needs administrator rights, so each file is flushed itself
 // (FlushFileBuffers) and each move written through, and the second has
-// nothing left to do. False when the system reports a failure.
+// nothing left to do. False when the system reports a failure (the second
+// sets `failure` to the system's reason).
 bool FlushBeforeFileSystemSync(FileHandle file);
-bool SyncFileSystemOf(const wchar_t* directory);
+bool SyncFileSystemOf(const wchar_t* directory, Failure& failure);
 
 // What a name given to be read turned out to be.
 enum class FileKind { kUnknown, kRegular, kDirectory, kDevice, kFifo, kOther };
@@ -104,11 +106,12 @@ enum class LookFirst { kYes, kNo };
 // what the name turns out to be (a FIFO, a device), and gives its size; a
 // name is looked at first, where asked, so that a device is not even opened.
 // kNoFile when it is something else (`kind` says what) or cannot be opened
-// (`kind` is kUnknown and LastFailureText() says why).
-FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size);
+// (`kind` is kUnknown and `failure` is the system's reason).
+FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size,
+                           Failure& failure);
 
 // Reads `count` bytes at `offset`: the number read, fewer only where the file
-// ends, or -1 on a failure (LastFailureText() says why).
-long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count);
+// ends, or -1 on a failure (`failure` is the system's reason).
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count, Failure& failure);
 
 }  // namespace os

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "os/reasons.h"
+
 namespace os {
 
 // Whether anything (file, directory, link) carries the name `path`.
@@ -20,7 +22,7 @@ bool IsDirectory(const wchar_t* path);
 std::wstring ResolveDriveRelative(const std::wstring& path);
 
 // Creates `directory` and every missing parent; true when it exists
-// afterwards as a directory. On failure LastFailureText() says why.
-bool CreateDirectories(const wchar_t* directory);
+// afterwards as a directory. On failure `failure` is the system's reason.
+bool CreateDirectories(const wchar_t* directory, Failure& failure);
 
 }  // namespace os

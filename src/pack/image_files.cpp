@@ -34,9 +34,10 @@ ImageListing ListImages(const wchar_t* directory, ImageFiles files) {
     // both come in the one order of the listing.
     const bool bmpOnly = files == ImageFiles::kBmp;
     std::vector<os::DirectoryEntry> entries;
-    listing.listed = os::ListDirectory(directory, bmpOnly ? L"*.bmp" : L"*", entries);
+    os::Failure reason = 0;
+    listing.listed = os::ListDirectory(directory, bmpOnly ? L"*.bmp" : L"*", entries, reason);
     if (!listing.listed) {
-        listing.failure = os::LastFailureText();
+        listing.failure = os::FailureText(reason);
         return listing;
     }
     for (os::DirectoryEntry& entry : entries)

@@ -37,18 +37,17 @@ void PackStream::Begin(std::uint32_t imageCount) {
     handedToDisk = position;
 }
 
-bool PackStream::Fail() {
+void PackStream::Fail(os::Failure why) {
     if (!failed)
-        failure = os::LastFailure();
+        failure = why;
     failed = true;
-    return false;
 }
 
 void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
     if (failed)
         return;
     if (!os::WriteBytesAt(file, position, data, size)) {
-        Fail();
+        Fail(os::LastFailure());
         return;
     }
     position += size;
@@ -61,26 +60,33 @@ void PackStream::Add(const std::uint8_t* data, std::uint32_t size) {
 }
 
 // Front to back, so that no byte is overwritten before it has moved.
-bool PackStream::MoveBlocksUp(std::uint64_t by) {
+void PackStream::MoveBlocksUp(std::uint64_t by) {
     std::uint8_t piece[64 * 1024];
     for (std::uint64_t from = blocksAt; from < position;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof piece, position - from));
-        const long long got = os::ReadBytesAt(file, from, piece, want);
-        if (got != static_cast<long long>(want) || !os::WriteBytesAt(file, from - by, piece, want))
-            return false;
+        os::Failure reason = 0;
+        if (os::ReadBytesAt(file, from, piece, want, reason) != static_cast<long long>(want)) {
+            Fail(reason);
+            return;
+        }
+        if (!os::WriteBytesAt(file, from - by, piece, want)) {
+            Fail(os::LastFailure());
+            return;
+        }
         from += want;
     }
-    return os::SetFileLength(file, position - by);
+    if (!os::SetFileLength(file, position - by))
+        Fail(os::LastFailure());
 }
 
 bool PackStream::Finish(const ResourceHeader& header, const ResourceEntry* entries,
                         std::uint32_t imageCount) {
+    if (!failed && imageCount < counted)
+        MoveBlocksUp(blocksAt - DataAreaOffset(imageCount));
     if (failed) {
         os::RestoreFailure(failure);
         return false;
     }
-    if (imageCount < counted && !MoveBlocksUp(blocksAt - DataAreaOffset(imageCount)))
-        return Fail();
     // Records gathered into pages of the table, so that a large table takes
     // a few writes, not one per entry (each costs a system call, and under
     // Wine a round trip more).

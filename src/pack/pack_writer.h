@@ -49,8 +49,9 @@ public:
     bool Finish(const ResourceHeader& header, const ResourceEntry* entries, std::uint32_t imageCount);
 
 private:
-    bool Fail();
-    bool MoveBlocksUp(std::uint64_t by);
+    // Keeps the first failure, `why`, for Finish to tell.
+    void Fail(os::Failure why);
+    void MoveBlocksUp(std::uint64_t by);
 
     os::FileHandle file;
     os::WriteBehind writeBehind;

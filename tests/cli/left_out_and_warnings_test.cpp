@@ -275,8 +275,9 @@ TEST(LeftOutImages, AFileHeldUnsharedCannotBeOpened) {
     ASSERT_TRUE(os::WriteBytes(holder, bytes.data(), bytes.size()));
     os::FileKind kind = os::FileKind::kUnknown;
     std::uint64_t size = 0;
-    ASSERT_EQ(os::OpenRegularFile(held.c_str(), os::LookFirst::kYes, kind, size), os::kNoFile);
-    const std::string reason = os::LastFailureText();
+    os::Failure failure = 0;
+    ASSERT_EQ(os::OpenRegularFile(held.c_str(), os::LookFirst::kYes, kind, size, failure), os::kNoFile);
+    const std::string reason = os::FailureText(failure);
     ASSERT_FALSE(reason.empty());
     const std::string file = os::ToUtf8(held.c_str());
     const ToolRun run = RunTool({L"-q", L"-o", scratch.Child(L"x.res").wstring(), scratch.Path().wstring()});

@@ -1,6 +1,7 @@
 // The seam's directory services and failure reasons, on both platforms.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,31 +42,52 @@ protected:
 TEST_F(OsDirectoriesTest, CreatesEveryMissingParent) {
     const std::wstring nested = Path(L"a") + os::kPathSeparator + L"b" + os::kPathSeparator + L"c";
     EXPECT_FALSE(os::PathExists(nested.c_str()));
-    ASSERT_TRUE(os::CreateDirectories(nested.c_str()));
+    os::Failure failure = 0;
+    ASSERT_TRUE(os::CreateDirectories(nested.c_str(), failure));
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(nested)));
     EXPECT_TRUE(os::PathExists(nested.c_str()));
-    EXPECT_TRUE(os::CreateDirectories(nested.c_str()));  // already there
+    EXPECT_TRUE(os::CreateDirectories(nested.c_str(), failure));  // already there
 }
 
+// The reason comes with the outcome: natively errno's code for it.
 TEST_F(OsDirectoriesTest, AFileInTheWayIsAFailureWithAReason) {
     Write(Path(L"file"), "x");
     EXPECT_TRUE(os::PathExists(Path(L"file").c_str()));
-    EXPECT_FALSE(os::CreateDirectories(Path(L"file").c_str()));
-    EXPECT_FALSE(os::LastFailureText().empty());
-    EXPECT_FALSE(os::CreateDirectories((Path(L"file") + os::kPathSeparator + L"below").c_str()));
-    EXPECT_FALSE(os::LastFailureText().empty());
+    const struct {
+        std::wstring path;
+        int nativeReason;
+    } cases[] = {
+        {Path(L"file"), ENOTDIR},
+        {Path(L"file") + os::kPathSeparator + L"below", ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        os::Failure failure = 0;
+        EXPECT_FALSE(os::CreateDirectories(c.path.c_str(), failure));
+        EXPECT_NE(failure, 0u);
+#ifndef _WIN32
+        EXPECT_EQ(failure, static_cast<os::Failure>(c.nativeReason));
+#endif
+    }
 }
 
 TEST_F(OsDirectoriesTest, TellsWhyADirectoryCannotBeListed) {
     std::vector<os::DirectoryEntry> entries;
-    EXPECT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*", entries));
+    os::Failure failure = 0;
+    EXPECT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*", entries, failure));
     EXPECT_TRUE(entries.empty());
     Write(Path(L"file"), "x");
-    const std::wstring cases[] = {Path(L"missing"), Path(L"file")};
-    for (const std::wstring& path : cases) {
+    const struct {
+        std::wstring path;
+        int nativeReason;
+    } cases[] = {{Path(L"missing"), ENOENT}, {Path(L"file"), ENOTDIR}};
+    for (const auto& c : cases) {
         entries = {{L"left over", os::FileKind::kRegular}};
-        EXPECT_FALSE(os::ListDirectory(path.c_str(), L"*", entries));
-        EXPECT_FALSE(os::LastFailureText().empty());
+        failure = 0;
+        EXPECT_FALSE(os::ListDirectory(c.path.c_str(), L"*", entries, failure));
+        EXPECT_NE(failure, 0u);
+#ifndef _WIN32
+        EXPECT_EQ(failure, static_cast<os::Failure>(c.nativeReason));
+#endif
         EXPECT_TRUE(entries.empty());
     }
 }
@@ -84,7 +106,8 @@ TEST_F(OsDirectoriesTest, ListsEntriesWithTheirKind) {
     ASSERT_EQ(0, mkfifo(std::filesystem::path(Path(L"fifo.bmp")).c_str(), 0600));
 #endif
     std::vector<os::DirectoryEntry> entries;
-    ASSERT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*.bmp", entries));
+    os::Failure failure = 0;
+    ASSERT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*.bmp", entries, failure));
     std::map<std::wstring, os::FileKind> kinds;
     for (const os::DirectoryEntry& entry : entries)
         kinds[entry.name] = entry.kind;
@@ -99,7 +122,7 @@ TEST_F(OsDirectoriesTest, ListsEntriesWithTheirKind) {
     EXPECT_EQ(expected, kinds);
     EXPECT_EQ(expected.size(), entries.size());
 
-    ASSERT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*", entries));
+    ASSERT_TRUE(os::ListDirectory(directory.Path().wstring().c_str(), L"*", entries, failure));
     EXPECT_EQ(expected.size() + 1, entries.size());  // notes.txt too, and no "." or ".."
 }
 

@@ -71,7 +71,8 @@ TEST_F(OsFilesTest, MissingFoldersMakeOpeningFail) {
     EXPECT_EQ(os::OpenForAppend(path.c_str()), os::kNoFile);
     os::FileKind kind = os::FileKind::kRegular;
     std::uint64_t size = 0;
-    EXPECT_EQ(os::OpenRegularFile(path.c_str(), os::LookFirst::kYes, kind, size), os::kNoFile);
+    os::Failure failure = 0;
+    EXPECT_EQ(os::OpenRegularFile(path.c_str(), os::LookFirst::kYes, kind, size, failure), os::kNoFile);
     EXPECT_EQ(kind, os::FileKind::kUnknown);
     EXPECT_FALSE(os::RemoveFile(path.c_str()));
 }
@@ -218,10 +219,11 @@ TEST_F(OsFilesTest, WideNamesReachTheFileSystem) {
 
     os::FileKind kind = os::FileKind::kUnknown;
     std::uint64_t size = 0;
-    const os::FileHandle reading = os::OpenRegularFile(path.c_str(), os::LookFirst::kYes, kind, size);
+    os::Failure failure = 0;
+    const os::FileHandle reading = os::OpenRegularFile(path.c_str(), os::LookFirst::kYes, kind, size, failure);
     ASSERT_NE(reading, os::kNoFile);
     char bytes[3] = {};
-    EXPECT_EQ(os::ReadBytesAt(reading, 0, bytes, 3), 2);
+    EXPECT_EQ(os::ReadBytesAt(reading, 0, bytes, 3, failure), 2);
     os::CloseFile(reading);
     EXPECT_EQ(std::string(bytes), "BM");
 }

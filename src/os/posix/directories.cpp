@@ -116,12 +116,15 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries) {
+bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries,
+                   Failure& failure) {
     entries.clear();
     const std::string path = ToUtf8(directory);
     DIR* const stream = opendir(path.c_str());
-    if (!stream)
+    if (!stream) {
+        failure = static_cast<Failure>(errno);
         return false;
+    }
     // Opening can succeed where reading fails (an I/O error on the device).
     errno = 0;
     while (const dirent* found = readdir(stream)) {
@@ -137,9 +140,9 @@ bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector
     // cannot be reached: "." inside it is reached only with search permission.
     struct stat status;
     listed = listed && fstatat(dirfd(stream), ".", &status, 0) == 0;
-    const int reason = errno;
+    if (!listed)
+        failure = static_cast<Failure>(errno);
     closedir(stream);
-    errno = reason;
     if (!listed) {
         entries.clear();
         return false;

@@ -175,7 +175,7 @@ bool FlushBeforeFileSystemSync(FileHandle) {
 
 // A directory that may be written but not read cannot be opened for
 // syncfs; every file system is synced then instead, which reports nothing.
-bool SyncFileSystemOf(const wchar_t* directory) {
+bool SyncFileSystemOf(const wchar_t* directory, Failure& failure) {
     const int descriptor = open(ToUtf8(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
         sync();
@@ -187,9 +187,9 @@ bool SyncFileSystemOf(const wchar_t* directory) {
     const bool synced = fsync(descriptor) == 0;
     sync();
 #endif
-    const int reason = errno;
+    if (!synced)
+        failure = static_cast<Failure>(errno);
     close(descriptor);
-    errno = reason;
     return synced;
 }
 
@@ -224,14 +224,17 @@ bool SameFile(const wchar_t* first, const wchar_t* second) {
 // A FIFO or a device put in a file's place must not hold the run: the open
 // does not wait, and what it opened is used only when it is a regular file
 // (whose reads O_NONBLOCK does not change).
-FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size) {
+FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size,
+                           Failure& failure) {
     kind = FileKind::kUnknown;
     const std::string name = ToUtf8(path);
     // Looked at before it is opened, so that a device is not even opened.
     struct stat status;
     if (look == LookFirst::kYes) {
-        if (stat(name.c_str(), &status) != 0)
+        if (stat(name.c_str(), &status) != 0) {
+            failure = static_cast<Failure>(errno);
             return kNoFile;
+        }
         if (KindOf(status.st_mode) != FileKind::kRegular) {
             kind = KindOf(status.st_mode);
             return kNoFile;
@@ -240,20 +243,21 @@ FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, 
     // Without blocking, and judged again by what was opened: the name may
     // have been given to a FIFO in between.
     const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        failure = static_cast<Failure>(errno);
         return kNoFile;
+    }
     kind = fstat(descriptor, &status) == 0 ? KindOf(status.st_mode) : FileKind::kUnknown;
     if (kind != FileKind::kRegular) {
-        const int error = errno;
+        failure = static_cast<Failure>(errno);
         close(descriptor);
-        errno = error;
         return kNoFile;
     }
     size = static_cast<std::uint64_t>(status.st_size);
     return ToHandle(descriptor);
 }
 
-long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count) {
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count, Failure& failure) {
     auto* next = static_cast<char*>(bytes);
     std::size_t got = 0;
     while (got < count) {
@@ -261,8 +265,10 @@ long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::s
                                    static_cast<off_t>(offset + got));
         if (read < 0 && errno == EINTR)
             continue;
-        if (read < 0)
+        if (read < 0) {
+            failure = static_cast<Failure>(errno);
             return -1;
+        }
         if (read == 0)
             break;
         got += static_cast<std::size_t>(read);

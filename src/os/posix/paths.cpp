@@ -1,5 +1,5 @@
 // What a name in the file system is, and directories made along a path,
-// through POSIX calls; a failure leaves errno for LastFailureText().
+// through POSIX calls.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -31,19 +31,21 @@ std::wstring ResolveDriveRelative(const std::wstring& path) {
     return path;
 }
 
-bool CreateDirectories(const wchar_t* directory) {
+bool CreateDirectories(const wchar_t* directory, Failure& failure) {
     const std::string path = ToUtf8(directory);
     // Each prefix that ends before a separator, then the whole path.
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string prefix = path.substr(0, end);
-        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            failure = static_cast<Failure>(errno);
             return false;
+        }
         if (end == std::string::npos)
             break;
     }
     if (IsDirectory(path))
         return true;
-    errno = ENOTDIR;
+    failure = ENOTDIR;
     return false;
 }
 

@@ -22,21 +22,27 @@ FileKind KindOfAttributes(DWORD attributes) {
 
 }  // namespace
 
-bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries) {
+bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector<DirectoryEntry>& entries,
+                   Failure& failure) {
     entries.clear();
     // The search words a missing directory and a file in its place alike.
     const DWORD attributes = GetFileAttributesW(directory);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        failure = GetLastError();
         return false;
+    }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        SetLastError(ERROR_DIRECTORY);
+        failure = ERROR_DIRECTORY;
         return false;
     }
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW((std::wstring(directory) + kPathSeparator + pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;  // nothing matches
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
+            return true;  // nothing matches
+        failure = error;
+        return false;
     }
     do {
         if (!IsDotOrDotDot(found.cFileName))
@@ -44,8 +50,8 @@ bool ListDirectory(const wchar_t* directory, const wchar_t* pattern, std::vector
     } while (FindNextFileW(search, &found));
     const DWORD end = GetLastError();
     FindClose(search);
-    SetLastError(end);
     if (end != ERROR_NO_MORE_FILES) {
+        failure = end;
         entries.clear();
         return false;
     }

@@ -129,7 +129,7 @@ bool FlushBeforeFileSystemSync(FileHandle file) {
     return FlushToDisk(file);
 }
 
-bool SyncFileSystemOf(const wchar_t*) {
+bool SyncFileSystemOf(const wchar_t*, Failure&) {
     return true;
 }
 
@@ -194,12 +194,15 @@ bool SameFile(const wchar_t* first, const wchar_t* second) {
 // Opened for reading, shared for reading and writing. A device named like a
 // bitmap (COM1.bmp, AUX.bmp, NUL.bmp) opens the device: it is refused before
 // any read could wait on it.
-FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size) {
+FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, std::uint64_t& size,
+                           Failure& failure) {
     kind = FileKind::kUnknown;
     if (look == LookFirst::kYes) {
         const DWORD attributes = GetFileAttributesW(path);
-        if (attributes == INVALID_FILE_ATTRIBUTES)
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            failure = GetLastError();
             return kNoFile;
+        }
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
             kind = FileKind::kDirectory;
             return kNoFile;
@@ -207,15 +210,16 @@ FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, 
     }
     const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        failure = GetLastError();
         return kNoFile;
+    }
     // A name such as COM1 opens a device, which a read would wait on.
     kind = KindOfType(GetFileType(file));
     LARGE_INTEGER bytes{};
     if (kind != FileKind::kRegular || !GetFileSizeEx(file, &bytes)) {
-        const DWORD error = GetLastError();
+        failure = GetLastError();
         CloseHandle(file);
-        SetLastError(error);
         if (kind == FileKind::kRegular)
             kind = FileKind::kUnknown;
         return kNoFile;
@@ -224,7 +228,7 @@ FileHandle OpenRegularFile(const wchar_t* path, LookFirst look, FileKind& kind, 
     return static_cast<FileHandle>(file);
 }
 
-long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count) {
+long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::size_t count, Failure& failure) {
     // ReadFile takes a 32-bit count, so larger reads go in pieces.
     constexpr std::size_t kLargestPiece = 1u << 30;
     auto* next = static_cast<char*>(bytes);
@@ -235,8 +239,12 @@ long long ReadBytesAt(FileHandle file, std::uint64_t offset, void* bytes, std::s
         at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
         const DWORD piece = static_cast<DWORD>(std::min(count - got, kLargestPiece));
         DWORD read = 0;
-        if (!ReadFile(static_cast<HANDLE>(file), next + got, piece, &read, &at))
-            return GetLastError() == ERROR_HANDLE_EOF ? static_cast<long long>(got) : -1;
+        if (!ReadFile(static_cast<HANDLE>(file), next + got, piece, &read, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            failure = GetLastError();
+            return -1;
+        }
         if (read == 0)
             break;
         got += read;

@@ -1,6 +1,5 @@
 // What a name in the file system is, and directories made along a path,
-// through Win32; a failure leaves the thread's last error for
-// LastFailureText().
+// through Win32.
 #include <string>
 
 #include "os/paths.h"
@@ -81,21 +80,23 @@ std::wstring ResolveDriveRelative(const std::wstring& path) {
     return full;
 }
 
-bool CreateDirectories(const wchar_t* directory) {
+bool CreateDirectories(const wchar_t* directory, Failure& failure) {
     const std::wstring path = directory;
     const std::size_t start = CreatableStart(path);
     for (std::size_t end = start;; ++end) {
         end = path.find_first_of(L"\\/", end);
         const std::wstring prefix = path.substr(0, end);
         if (prefix.size() > start && !IsSeparator(prefix.back()) &&
-            !CreateDirectoryW(prefix.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            !CreateDirectoryW(prefix.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            failure = GetLastError();
             return false;
+        }
         if (end == std::wstring::npos)
             break;
     }
     if (IsDirectory(directory))
         return true;
-    SetLastError(ERROR_DIRECTORY);
+    failure = ERROR_DIRECTORY;
     return false;
 }
 
