@@ -126,14 +126,6 @@ private:
 
 Leftovers leftovers;
 
-// `outcome` with the reason the call that just failed left.
-ReplaceResult Failed(ReplaceOutcome outcome) {
-    ReplaceResult failed;
-    failed.outcome = outcome;
-    failed.failure = os::LastFailure();
-    return failed;
-}
-
 }  // namespace
 
 void ReportRemovedLeftovers(std::function<void(const Str& path)> report) {
@@ -158,8 +150,9 @@ ReplaceResult ReplaceFileContent(const Str& target,
         return std::wstring(TemporaryName(destination, attempt).c_str());
     };
     os::TemporaryFile file;
-    if (!os::CreateTemporaryFile(destination.c_str(), nameFor, kTemporaryNameAttempts, file))
-        return Failed(ReplaceOutcome::kNotCreated);
+    os::Failure failure = 0;
+    if (!os::CreateTemporaryFile(destination.c_str(), nameFor, kTemporaryNameAttempts, file, failure))
+        return ReplaceResult{ReplaceOutcome::kNotCreated, failure};
     const os::MoveSync when =
         durability == Durability::kEachFile ? os::MoveSync::kNow : os::MoveSync::kLater;
     bool written = false;
@@ -172,7 +165,9 @@ ReplaceResult ReplaceFileContent(const Str& target,
         throw;
     }
     if (!written) {
-        const ReplaceResult failed = Failed(ReplaceOutcome::kFailed);
+        // The write's reason is what its last call of the seam left: taken
+        // before the temporary file goes.
+        const ReplaceResult failed{ReplaceOutcome::kFailed, os::LastFailure()};
         os::DiscardTemporaryFile(file);
         return failed;
     }
@@ -182,7 +177,7 @@ ReplaceResult ReplaceFileContent(const Str& target,
         os::DiscardTemporaryFile(file);
         return *refused;
     }
-    if (!os::PlaceTemporaryFile(file, destination.c_str(), existing != ExistingFile::kKeep, when))
-        return Failed(ReplaceOutcome::kFailed);
+    if (!os::PlaceTemporaryFile(file, destination.c_str(), existing != ExistingFile::kKeep, when, failure))
+        return ReplaceResult{ReplaceOutcome::kFailed, failure};
     return ReplaceResult();
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "os/files.h"
+#include "os/reasons.h"
 #include "os/types.h"
 
 namespace os {
@@ -30,16 +31,16 @@ struct TemporaryFile {
 // first of `nameFor(0)` … `nameFor(attempts - 1)` that nothing carries
 // (nothing found at a name is ever touched). Natively it takes the
 // permission bits of `target` when that is a regular file. False, with the
-// reason in LastFailureText() ("File exists" when every name is in use),
+// system's reason in `failure` ("File exists" when every name is in use),
 // when it cannot be created.
 bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring(int)>& nameFor,
-                         int attempts, TemporaryFile& file);
+                         int attempts, TemporaryFile& file, Failure& failure);
 
 // Closes the written file and gives it the name `to`: over whatever file
 // carries it (`replace`), or only when nothing does. The data are the
-// caller's to flush first. False, with the file gone and `to` as it was,
-// when that fails.
-bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when);
+// caller's to flush first. False, with the file gone, `to` as it was and
+// the system's reason in `failure`, when that fails.
+bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when, Failure& failure);
 
 // Closes the file and removes it.
 void DiscardTemporaryFile(TemporaryFile& file);

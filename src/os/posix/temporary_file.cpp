@@ -120,17 +120,25 @@ bool CreateNamed(const wchar_t* target, const std::function<std::wstring(int)>& 
     return false;
 }
 
+// Gives `file` up after a call that failed, with that call's reason: false.
+bool GiveUp(TemporaryFile& file, Failure& failure) {
+    failure = static_cast<Failure>(errno);
+    DiscardTemporaryFile(file);
+    return false;
+}
+
 // An unnamed file that replaces nothing takes its own name at once: link()
 // fails on a name in use, and no temporary name ever exists.
-bool LinkInPlace(TemporaryFile& file, const wchar_t* to, MoveSync when) {
+bool LinkInPlace(TemporaryFile& file, const wchar_t* to, MoveSync when, Failure& failure) {
     const std::string target = ToUtf8(to);
     bool placed = linkat(AT_FDCWD, ProcessPathOf(ToDescriptor(file.handle)).c_str(), AT_FDCWD,
                          target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (!placed)
+        failure = static_cast<Failure>(errno);
     // A close that fails may have lost data: the name just given goes again.
     if (!CloseFile(file.handle) && placed) {
-        const int reason = errno;
+        failure = static_cast<Failure>(errno);
         unlink(target.c_str());
-        errno = reason;
         placed = false;
     }
     ReleaseRemoval(file.removal);
@@ -143,7 +151,7 @@ bool LinkInPlace(TemporaryFile& file, const wchar_t* to, MoveSync when) {
 }  // namespace
 
 bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring(int)>& nameFor,
-                         int attempts, TemporaryFile& file) {
+                         int attempts, TemporaryFile& file, Failure& failure) {
     file = TemporaryFile{};
     const std::string path = ToUtf8(target);
     struct stat model;
@@ -152,9 +160,8 @@ bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring
     if (descriptor >= 0) {
         const int attempt = FirstFreeName(nameFor, attempts);
         if (attempt < 0) {
-            const int reason = errno;
+            failure = static_cast<Failure>(errno);
             close(descriptor);
-            errno = reason;
             return false;
         }
         file.handle = ToHandle(descriptor);
@@ -165,16 +172,15 @@ bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring
     file.removal = ReserveRemoval(path);
     if (CreateNamed(target, nameFor, attempts, file))
         return true;
-    const int reason = errno;
+    failure = static_cast<Failure>(errno);
     ReleaseRemoval(file.removal);
     file = TemporaryFile{};
-    errno = reason;
     return false;
 }
 
-bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when) {
+bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when, Failure& failure) {
     if (!file.named && !replace)
-        return LinkInPlace(file, to, when);
+        return LinkInPlace(file, to, when, failure);
     const std::string name = ToUtf8(file.name.c_str());
     if (!file.named) {
         // Named only now, and removed again by a signal until it is moved.
@@ -183,31 +189,24 @@ bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, Mo
                             name.c_str(), AT_SYMLINK_FOLLOW) == 0;
         change.armed = file.named;
     }
-    if (!file.named) {
-        DiscardTemporaryFile(file);
-        return false;
-    }
+    if (!file.named)
+        return GiveUp(file, failure);
     // The lock lives on in a duplicate until the move: a close that fails
     // may have lost data, and the descriptor is gone anyway.
     const int keeper = fcntl(ToDescriptor(file.handle), F_DUPFD_CLOEXEC, 0);
-    if (keeper < 0) {
-        DiscardTemporaryFile(file);
-        return false;
-    }
+    if (keeper < 0)
+        return GiveUp(file, failure);
     const bool closed = CloseFile(file.handle);
     file.handle = ToHandle(keeper);
-    if (!closed) {
-        DiscardTemporaryFile(file);
-        return false;
-    }
+    if (!closed)
+        return GiveUp(file, failure);
     bool moved = false;
     {
         NameChange change(file.removal);
         moved = (replace ? MoveFileOver : MoveFileNoReplace)(file.name.c_str(), to, when);
         if (!moved) {
-            const int reason = errno;
+            failure = static_cast<Failure>(errno);
             unlink(name.c_str());
-            errno = reason;
         }
     }
     close(keeper);
@@ -230,7 +229,6 @@ bool RemoveAbandonedFile(const wchar_t* path) {
 }
 
 void DiscardTemporaryFile(TemporaryFile& file) {
-    const int reason = errno;
     CloseFile(file.handle);
     if (file.named) {
         NameChange change(file.removal);
@@ -238,7 +236,6 @@ void DiscardTemporaryFile(TemporaryFile& file) {
     }
     ReleaseRemoval(file.removal);
     file = TemporaryFile{};
-    errno = reason;
 }
 
 }  // namespace os

@@ -20,17 +20,10 @@ bool DeleteOnClose(FileHandle file, bool deleting) {
                                       sizeof disposition) != FALSE;
 }
 
-// Keeps the reason of the failure that led to the removal.
-void Remove(const std::wstring& name) {
-    const DWORD reason = GetLastError();
-    DeleteFileW(name.c_str());
-    SetLastError(reason);
-}
-
 }  // namespace
 
 bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring(int)>& nameFor,
-                         int attempts, TemporaryFile& file) {
+                         int attempts, TemporaryFile& file, Failure& failure) {
     file = TemporaryFile{};
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const std::wstring name = nameFor(attempt);
@@ -41,9 +34,10 @@ bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring
             file = TemporaryFile{handle, name, true};
             return true;
         }
+        failure = GetLastError();
         if (handle != kNoFile) {
             CloseFile(handle);
-            Remove(name);
+            DeleteFileW(name.c_str());
             return false;
         }
         if (!nameTaken)
@@ -52,18 +46,18 @@ bool CreateTemporaryFile(const wchar_t* target, const std::function<std::wstring
     return false;
 }
 
-bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when) {
+bool PlaceTemporaryFile(TemporaryFile& file, const wchar_t* to, bool replace, MoveSync when, Failure& failure) {
     const NameChange change;
     const bool kept = DeleteOnClose(file.handle, false);
     const bool moved = kept && (replace ? MoveFileOver : MoveFileNoReplace)(file.name.c_str(), to, when);
-    const DWORD reason = GetLastError();
+    if (!moved)
+        failure = GetLastError();
     // The data were flushed through the handle before: its close loses
     // nothing, and what the move gave up goes with it.
     const bool goesWithHandle = moved || !kept || DeleteOnClose(file.handle, true);
     CloseFile(file.handle);
     if (!goesWithHandle)
-        Remove(file.name);
-    SetLastError(reason);
+        DeleteFileW(file.name.c_str());
     file = TemporaryFile{};
     return moved;
 }
@@ -83,9 +77,7 @@ bool RemoveAbandonedFile(const wchar_t* path) {
 }
 
 void DiscardTemporaryFile(TemporaryFile& file) {
-    const DWORD reason = GetLastError();
     CloseFile(file.handle);
-    SetLastError(reason);
     file = TemporaryFile{};
 }
 
