@@ -22,6 +22,7 @@ class WatchedFolder : public FolderEvents {
 public:
     explicit WatchedFolder(const std::wstring& directory) : directory(directory), watch(directory.c_str()) {}
     bool IsWatching() const { return watch.IsWatching(); }
+    os::Failure Reason() const { return watch.Reason(); }
 
     os::FolderWaitResult Wait(std::chrono::milliseconds period, std::vector<std::wstring>& names) override {
         return watch.Wait(period, names);
@@ -103,7 +104,7 @@ int RunWatch(const PackToolOptions& options, std::FILE* err) {
     WatchedFolder folder(directory);
     if (!folder.IsWatching()) {
         std::fprintf(err, "vantrel-pack: cannot watch directory %s: %s\n", shownDirectory.c_str(),
-                     os::LastFailureText().c_str());
+                     os::FailureText(folder.Reason()).c_str());
         return 1;
     }
     PackToolOptions first = options;
@@ -122,7 +123,7 @@ int RunWatch(const PackToolOptions& options, std::FILE* err) {
             return 1;
         case SettledChange::Outcome::kFailed:
             std::fprintf(err, "vantrel-pack: cannot watch directory %s: %s\n", shownDirectory.c_str(),
-                         os::LastFailureText().c_str());
+                         os::FailureText(folder.Reason()).c_str());
             return 1;
         }
     }

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "os/reasons.h"
+
 namespace os {
 
 enum class FolderWaitResult {
     kChanges,     // `names` holds what changed
     kTimedOut,    // nothing changed in the period
     kFolderGone,  // the directory was removed or renamed: nothing more will come
-    kFailed,      // the watch broke; LastFailureText() says why
+    kFailed,      // the watch broke; Reason() says why
 };
 
 // A watch of the entries of one directory (not of its subdirectories'
@@ -22,13 +24,15 @@ enum class FolderWaitResult {
 class FolderWatch {
 public:
     // Starts watching `directory`; IsWatching() is false when the system
-    // refused, LastFailureText() saying why.
+    // refused, Reason() saying why.
     explicit FolderWatch(const wchar_t* directory);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
 
     bool IsWatching() const;
+    // The system's reason for the refusal, or for the last kFailed.
+    Failure Reason() const;
 
     // Waits at most `period` for changes and appends the names of the
     // entries created, written, resized, renamed (both names) or removed; an

@@ -16,19 +16,27 @@ namespace os {
 
 struct FolderWatch::State {
     int descriptor = -1;
+    Failure failure = 0;
+
+    // Keeps the reason of the call that just failed.
+    FolderWaitResult Failed() {
+        failure = static_cast<Failure>(errno);
+        return FolderWaitResult::kFailed;
+    }
 };
 
 FolderWatch::FolderWatch(const wchar_t* directory) : state(std::make_unique<State>()) {
     state->descriptor = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (state->descriptor < 0)
+    if (state->descriptor < 0) {
+        state->failure = static_cast<Failure>(errno);
         return;
+    }
     constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB |
                                       IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     if (inotify_add_watch(state->descriptor, ToUtf8(directory).c_str(), kEvents) < 0) {
-        const int failure = errno;
+        state->failure = static_cast<Failure>(errno);
         close(state->descriptor);
         state->descriptor = -1;
-        errno = failure;
     }
 }
 
@@ -41,13 +49,17 @@ bool FolderWatch::IsWatching() const {
     return state->descriptor >= 0;
 }
 
+Failure FolderWatch::Reason() const {
+    return state->failure;
+}
+
 FolderWaitResult FolderWatch::Wait(std::chrono::milliseconds period, std::vector<std::wstring>& names) {
     pollfd ready{state->descriptor, POLLIN, 0};
     const int polled = poll(&ready, 1, static_cast<int>(std::max<long long>(0, period.count())));
     if (polled == 0)
         return FolderWaitResult::kTimedOut;
     if (polled < 0)
-        return errno == EINTR ? FolderWaitResult::kTimedOut : FolderWaitResult::kFailed;
+        return errno == EINTR ? FolderWaitResult::kTimedOut : state->Failed();
     alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
     bool gone = false;
     for (;;) {
@@ -57,7 +69,7 @@ FolderWaitResult FolderWatch::Wait(std::chrono::milliseconds period, std::vector
         if (length < 0 && errno == EAGAIN)
             break;
         if (length <= 0)
-            return FolderWaitResult::kFailed;
+            return state->Failed();
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))

@@ -27,7 +27,14 @@ struct FolderWatch::State {
     HANDLE done = nullptr;
     OVERLAPPED overlapped{};
     BY_HANDLE_FILE_INFORMATION identity{};
+    Failure failure = 0;
     alignas(DWORD) unsigned char buffer[64 * 1024];
+
+    // Keeps `error` as the reason.
+    FolderWaitResult Failed(DWORD error) {
+        failure = error;
+        return FolderWaitResult::kFailed;
+    }
 
     bool Start() {
         overlapped = OVERLAPPED{};
@@ -60,16 +67,17 @@ FolderWatch::FolderWatch(const wchar_t* directory) : state(std::make_unique<Stat
     state->directory = CreateFileW(directory, FILE_LIST_DIRECTORY,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-    if (state->directory == INVALID_HANDLE_VALUE)
+    if (state->directory == INVALID_HANDLE_VALUE) {
+        state->failure = GetLastError();
         return;
+    }
     state->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (state->done == nullptr || !Identify(state->directory, state->identity) || !state->Start()) {
-        const DWORD failure = GetLastError();
+        state->failure = GetLastError();
         if (state->done != nullptr)
             CloseHandle(state->done);
         CloseHandle(state->directory);
         state->directory = INVALID_HANDLE_VALUE;
-        SetLastError(failure);
     }
 }
 
@@ -88,16 +96,22 @@ bool FolderWatch::IsWatching() const {
     return state->directory != INVALID_HANDLE_VALUE;
 }
 
+Failure FolderWatch::Reason() const {
+    return state->failure;
+}
+
 FolderWaitResult FolderWatch::Wait(std::chrono::milliseconds period, std::vector<std::wstring>& names) {
     const DWORD waited =
         WaitForSingleObject(state->done, static_cast<DWORD>(period.count() < 0 ? 0 : period.count()));
     if (waited == WAIT_TIMEOUT)
         return state->StillThere() ? FolderWaitResult::kTimedOut : FolderWaitResult::kFolderGone;
     if (waited != WAIT_OBJECT_0)
-        return FolderWaitResult::kFailed;
+        return state->Failed(GetLastError());
     DWORD length = 0;
-    if (!GetOverlappedResult(state->directory, &state->overlapped, &length, FALSE))
-        return state->StillThere() ? FolderWaitResult::kFailed : FolderWaitResult::kFolderGone;
+    if (!GetOverlappedResult(state->directory, &state->overlapped, &length, FALSE)) {
+        const DWORD error = GetLastError();
+        return state->StillThere() ? state->Failed(error) : FolderWaitResult::kFolderGone;
+    }
     if (length == 0) {
         names.emplace_back();  // more than the buffer held
     } else {
@@ -113,7 +127,7 @@ FolderWaitResult FolderWatch::Wait(std::chrono::milliseconds period, std::vector
     if (!state->StillThere())
         return FolderWaitResult::kFolderGone;
     if (!state->Start())
-        return FolderWaitResult::kFailed;
+        return state->Failed(GetLastError());
     return FolderWaitResult::kChanges;
 }
 
