@@ -96,6 +96,7 @@ int FinishStandardOutput(int status, std::FILE* out, std::FILE* err) {
     if (!failedBefore)
         errno = 0;
     bool failed = std::fflush(out) != 0;
+    os::Failure undelivered = 0;
     if (!failed && !failedBefore) {
         // A stream closed from the start that was never written to has lost
         // nothing.
@@ -103,7 +104,7 @@ int FinishStandardOutput(int status, std::FILE* out, std::FILE* err) {
         if (std::fclose(out) == 0 || errno == EBADF) {
             // On Windows the text may still be on its way to a file or pipe.
             errno = 0;
-            if (os::StandardOutputDelivered())
+            if (os::StandardOutputDelivered(undelivered))
                 return status;
         }
         failed = true;
@@ -111,9 +112,11 @@ int FinishStandardOutput(int status, std::FILE* out, std::FILE* err) {
     std::string reason;
     if (errno != 0)
         reason = std::strerror(errno);
+    else if (undelivered != 0)
+        reason = os::FailureText(undelivered);
 #ifdef _WIN32
     else if (failed)
-        reason = os::LastFailureText();  // the C library left the system's error alone
+        reason = os::FailureText(os::LastFailure());  // the C library left the system's error alone
 #endif
     std::fprintf(err, "vantrel-pack: write error%s%s\n", reason.empty() ? "" : ": ", reason.c_str());
     return status == 0 ? 1 : status;

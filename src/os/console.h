@@ -1,6 +1,8 @@
 // The console program's standard streams.
 #pragma once
 
+#include "os/reasons.h"
+
 namespace os {
 
 // Makes standard output and standard error carry the UTF-8 text a console
@@ -14,9 +16,9 @@ namespace os {
 void UseUtf8StandardStreams();
 
 // Once standard output's stream is closed: waits until the text written to
-// it has reached its file or pipe, and returns false (the system's reason
-// set for LastFailureText) when that failed. True natively, where the close
-// itself has written everything.
-bool StandardOutputDelivered();
+// it has reached its file or pipe, and returns false (the system's reason in
+// `failure`) when that failed. True natively, where the close itself has
+// written everything.
+bool StandardOutputDelivered(Failure& failure);
 
 }  // namespace os

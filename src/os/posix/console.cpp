@@ -4,7 +4,7 @@ namespace os {
 
 void UseUtf8StandardStreams() {}
 
-bool StandardOutputDelivered() {
+bool StandardOutputDelivered(Failure&) {
     return true;
 }
 

@@ -235,14 +235,14 @@ void UseUtf8StandardStreams() {
     std::atexit(FinishRelays);
 }
 
-bool StandardOutputDelivered() {
+bool StandardOutputDelivered(Failure& failure) {
     // A console's relay, which standard error still writes to, ends at exit.
     if (oneRelayForBoth)
         return true;
     EndRelay(outputRelay);
     if (outputRelay.failure == 0)
         return true;
-    SetLastError(outputRelay.failure);
+    failure = outputRelay.failure;
     return false;
 }
 
