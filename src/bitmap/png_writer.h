@@ -33,7 +33,7 @@ public:
     bool Finish();
 
     // Why the last call failed: libpng's message, empty for a failed write
-    // (whose reason os::LastFailureText() gives).
+    // (whose reason os::LastFailure() gives).
     const std::string& Failure() const { return failure; }
 
 private:

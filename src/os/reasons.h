@@ -13,10 +13,12 @@ using Failure = unsigned long;
 // like the tool's other messages.
 std::string FailureText(Failure failure);
 
-// The last failure of a call of this seam on this thread, and its words.
-// Meaningful only right after a call that reported failure.
+// The last failure on this thread, left by a call that reports its failure
+// with nothing but false or kNoFile (the seam's calls that create, write,
+// flush and move files; on Windows also the C library's stream calls).
+// Meaningful only right after that call; the calls whose reason is worded
+// later hand their code back with their outcome instead.
 Failure LastFailure();
-std::string LastFailureText();
 
 // Makes `failure` the last one again, for a call that fails after cleaning
 // up with calls of its own.

@@ -19,8 +19,8 @@ void FillHeader(ResourceHeader& header, std::uint32_t imageCount);
 // Writes the pack of blocks compressed already: the 16 header bytes, the
 // entries of slots 0 to imageCount - 1 and then, for each of those slots
 // whose block has data, the first `size` bytes of it, through a PackStream.
-// False when a write failed (os::LastFailureText() words it). `betweenBlocks`,
-// when given, runs after each block.
+// False when a write failed, its failure the last one (os::LastFailure()).
+// `betweenBlocks`, when given, runs after each block.
 bool WritePackContent(os::FileHandle file, const ResourceHeader& header,
                       const ResourceEntry* entries, const DataBlock* blocks,
                       std::uint32_t imageCount, void (*betweenBlocks)() = nullptr);
@@ -45,7 +45,7 @@ public:
     // Writes the header and the entries of slots 0 to imageCount - 1 at the
     // start, once the blocks are where a pack of `imageCount` images has
     // them. False when a write failed, here or in Add, with that failure
-    // the last one (os::LastFailureText() words it).
+    // the last one (os::LastFailure()).
     bool Finish(const ResourceHeader& header, const ResourceEntry* entries, std::uint32_t imageCount);
 
 private:

@@ -151,7 +151,7 @@ TEST_F(ReplaceFileTest, EveryTemporaryNameTakenCreatesNothing) {
     // The reason is the result's, whatever fails after it.
     EXPECT_FALSE(os::IsDirectory(scratch.Child(L"missing").wstring().c_str()));
     const std::string firstReason = os::FailureText(result.failure);
-    EXPECT_NE(os::LastFailureText(), firstReason);
+    EXPECT_NE(os::FailureText(os::LastFailure()), firstReason);
     EXPECT_FALSE(writeCalled);
 #ifndef _WIN32
     EXPECT_EQ(firstReason, "File exists");

@@ -134,7 +134,10 @@ TEST_F(OsDirectoriesTest, MovesWithoutReplacingOnlyToAFreeName) {
 
     Write(Path(L"other"), "other");
     EXPECT_FALSE(os::MoveFileNoReplace(Path(L"other").c_str(), Path(L"free").c_str()));
-    EXPECT_FALSE(os::LastFailureText().empty());
+    EXPECT_NE(os::LastFailure(), 0u);
+#ifndef _WIN32
+    EXPECT_EQ(os::LastFailure(), static_cast<os::Failure>(EEXIST));
+#endif
     EXPECT_EQ(Read(Path(L"free")), "new");
     EXPECT_EQ(Read(Path(L"other")), "other");
 }

@@ -142,7 +142,7 @@ StreamedPack Stream(const HandMadePack& pack, std::uint32_t begunWith) {
         errno = ENOENT;  // whatever the conversion does meanwhile
         streamed.finished = stream.Finish(pack.header, pack.entries.get(), pack.count);
         if (!streamed.finished)
-            streamed.failure = os::LastFailureText();
+            streamed.failure = os::FailureText(os::LastFailure());
     }
     os::CloseFile(file);
     streamed.bytes = ReadWholeFile(scratch.Child(L"streamed.res"));
@@ -197,7 +197,7 @@ TEST(PackWriter, ReportsAWriteThatFailsInTheDataArea) {
     const FileSizeLimit limit(124 + 120);
     ASSERT_TRUE(limit.Applied());
     EXPECT_FALSE(pack.WriteTo(ToStr(scratch.Child(L"skin.res"))));
-    EXPECT_EQ(std::strerror(EFBIG), os::LastFailureText());
+    EXPECT_EQ(os::LastFailure(), static_cast<os::Failure>(EFBIG));
 }
 #endif
 

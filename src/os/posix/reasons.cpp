@@ -11,10 +11,6 @@ std::string FailureText(Failure failure) {
     return std::strerror(static_cast<int>(failure));
 }
 
-std::string LastFailureText() {
-    return FailureText(LastFailure());
-}
-
 Failure LastFailure() {
     return static_cast<Failure>(errno);
 }

@@ -20,10 +20,6 @@ std::string FailureText(Failure failure) {
     return ToUtf8(message.c_str());
 }
 
-std::string LastFailureText() {
-    return FailureText(LastFailure());
-}
-
 Failure LastFailure() {
     return GetLastError();
 }
