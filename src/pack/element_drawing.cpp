@@ -1,5 +1,8 @@
 #include "pack/element_drawing.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "bitmap/cell_decoder.h"
 #include "pack/block_inflater.h"
 
@@ -20,5 +23,20 @@ ElementDrawing DrawElement(const BitmapFields& fields, ByteSource& blocks, unsig
         return {false, "its block could not be read again: " + blocks.FailureText()};
     if (outcome != InflateOutcome::kComplete && outcome != InflateOutcome::kSinkFailed)
         return {false, "its block no longer inflates as it did when the pack was checked"};
+    return {true, decoder.Finish()};
+}
+
+ElementDrawing DrawStoredElement(const BitmapFields& fields, ByteSource& bytes, unsigned long long at,
+                                 std::uint32_t size, RgbImage& image) {
+    CellDecoder decoder(fields, image);
+    constexpr std::uint32_t kWindowBytes = 64 * 1024;
+    std::uint8_t window[kWindowBytes];
+    for (std::uint32_t done = 0; done < size && !decoder.Done();) {
+        const std::uint32_t count = std::min(kWindowBytes, size - done);
+        if (!bytes.Read(at + done, window, count))
+            return {false, "its block could not be read again: " + bytes.FailureText()};
+        decoder.Take(window, count);
+        done += count;
+    }
     return {true, decoder.Finish()};
 }

@@ -19,3 +19,8 @@ struct ElementDrawing {
 // `blocks` inflate to `inflatedBytes`, into `image`.
 ElementDrawing DrawElement(const BitmapFields& fields, ByteSource& blocks, unsigned long long at,
                            std::uint32_t size, unsigned long long inflatedBytes, RgbImage& image);
+
+// The same for an element whose palette and pixels are the `size` bytes at
+// `at` of `bytes` as they are, not deflated.
+ElementDrawing DrawStoredElement(const BitmapFields& fields, ByteSource& bytes, unsigned long long at,
+                                 std::uint32_t size, RgbImage& image);

@@ -5,11 +5,14 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/worker_pool.h"
+#include "os/memory.h"
 #include "bitmap/cell_decoder.h"
 #include "pack/block_inflater.h"
+#include "pack/drawing_room.h"
 #include "pack/element_drawing.h"
 #include "pack/inflated_block_reader.h"
 #include "pack/pack_check.h"
@@ -44,17 +47,37 @@ unsigned FieldsThatDiffer(const BitmapFields& a, const BitmapFields& b) {
     return differ;
 }
 
-// Why a block that was checked once could not be taken again.
-struct Unread {
-    bool first = true;
-    std::string reason;
+// An element's palette and pixels at positions: inflated again as needed
+// from a deflated block, read straight from one as its file was read.
+class ElementBytes {
+public:
+    explicit ElementBytes(const ComparedElement& element) : element(element) {
+        if (element.deflated)
+            inflated.emplace(*element.blocks, element.at, element.size, element.inflatedBytes);
+    }
+
+    bool Read(unsigned long long position, std::uint8_t* bytes, std::size_t count) {
+        return inflated ? inflated->Read(position, bytes, count)
+                        : element.blocks->Read(element.at + position, bytes, count);
+    }
+
+    // Why the last Read failed.
+    std::string Failure() const {
+        return inflated && !inflated->Unreadable()
+                   ? "its block no longer inflates as it did when it was checked"
+                   : "its block could not be read again: " + element.blocks->FailureText();
+    }
+
+private:
+    const ComparedElement& element;
+    std::optional<InflatedBlockReader> inflated;
 };
 
 // Compares the inflated bytes of two blocks in one pass over each: the first
 // inflated window by window, the second read at the same places.
-bool CompareBytes(const ComparedElement& a, const ComparedElement& b, ElementDifference& difference,
-                  Unread& unread) {
-    InflatedBlockReader other(*b.blocks, b.at, b.size, b.inflatedBytes);
+bool CompareBytes(const ComparedElement& a, const ComparedElement& b, PairComparison& pair) {
+    ElementDifference& difference = pair.difference;
+    ElementBytes other(b);
     const unsigned long long common = std::min(a.inflatedBytes, b.inflatedBytes);
     const bool samePaletteLength = a.fields.paletteBytes == b.fields.paletteBytes;
     std::vector<std::uint8_t> window;
@@ -82,14 +105,15 @@ bool CompareBytes(const ComparedElement& a, const ComparedElement& b, ElementDif
     unsigned long long inflated = 0;
     const InflateOutcome outcome = InflateBlock(*a.blocks, a.at, a.size, a.inflatedBytes, sink, inflated);
     if (!otherRead) {
-        unread = {false, other.Unreadable() ? "its block could not be read again: " + b.blocks->FailureText()
-                                            : "its block no longer inflates as it did when it was checked"};
+        pair.failedFirst = false;
+        pair.failure = other.Failure();
         return false;
     }
     if (outcome != InflateOutcome::kComplete || inflated != a.inflatedBytes) {
-        unread = {true, outcome == InflateOutcome::kUnreadable
-                            ? "its block could not be read again: " + a.blocks->FailureText()
-                            : "its block no longer inflates as it did when it was checked"};
+        pair.failedFirst = true;
+        pair.failure = outcome == InflateOutcome::kUnreadable
+                           ? "its block could not be read again: " + a.blocks->FailureText()
+                           : "its block no longer inflates as it did when it was checked";
         return false;
     }
     if (a.inflatedBytes != b.inflatedBytes)
@@ -109,20 +133,47 @@ bool Drawable(const BitmapFields& fields) {
     return DrawnSize(fields).width != 0 && IsDrawableKind(fields) && !LargerThanDrawn(fields);
 }
 
-// Draws both as the sheet does and counts the pixels whose colours differ.
-bool CountPixels(const ComparedElement& a, const ComparedElement& b, ElementDifference& difference,
-                 Unread& unread) {
+// Both drawings of a pair, and the room they hold while it is compared.
+class DrawnPair {
+public:
+    DrawnPair(DrawingRoom* room, const CellSize& size)
+        : room(room), bytes(std::size_t{2} * 3 * static_cast<std::size_t>(size.width) * size.height) {
+        if (room)
+            room->Take(bytes);
+    }
+    ~DrawnPair() {
+        if (room)
+            room->GiveBack(bytes);
+    }
+    DrawnPair(const DrawnPair&) = delete;
+    DrawnPair& operator=(const DrawnPair&) = delete;
+
     RgbImage drawn[2];
+
+private:
+    DrawingRoom* const room;
+    const std::size_t bytes;
+};
+
+// Draws both as the sheet does and counts the pixels whose colours differ.
+bool CountPixels(const ComparedElement& a, const ComparedElement& b, DrawingRoom* room, PairComparison& pair) {
+    DrawnPair drawings(room, DrawnSize(a.fields));
+    RgbImage* const drawn = drawings.drawn;
     const ComparedElement* sides[2] = {&a, &b};
     for (int side = 0; side < 2; ++side) {
         const ComparedElement& element = *sides[side];
-        const ElementDrawing drawing = DrawElement(element.fields, *element.blocks, element.at, element.size,
-                                                   element.inflatedBytes, drawn[side]);
+        const ElementDrawing drawing =
+            element.deflated ? DrawElement(element.fields, *element.blocks, element.at, element.size,
+                                           element.inflatedBytes, drawn[side])
+                             : DrawStoredElement(element.fields, *element.blocks, element.at, element.size,
+                                                 drawn[side]);
         if (!drawing.blockRead) {
-            unread = {side == 0, drawing.problem};
+            pair.failedFirst = side == 0;
+            pair.failure = drawing.problem;
             return false;
         }
     }
+    ElementDifference& difference = pair.difference;
     int left = drawn[0].width, top = drawn[0].height, right = -1, bottom = -1;
     for (int y = 0; y < drawn[0].height; ++y) {
         const std::uint8_t* rowA = drawn[0].Row(y);
@@ -143,21 +194,6 @@ bool CountPixels(const ComparedElement& a, const ComparedElement& b, ElementDiff
     return true;
 }
 
-// Whether two matched elements differ, and how; false when a block could not
-// be taken again.
-bool ComparePair(const ComparedElement& a, const ComparedElement& b, ElementDifference& difference,
-                 Unread& unread) {
-    difference.fields = FieldsThatDiffer(a.fields, b.fields);
-    if (!CompareBytes(a, b, difference, unread))
-        return false;
-    const bool differs = difference.fields != 0 || difference.paletteDiffers || difference.storedDiffers;
-    const CellSize sizeA = DrawnSize(a.fields), sizeB = DrawnSize(b.fields);
-    if (differs && Drawable(a.fields) && Drawable(b.fields) && sizeA.width == sizeB.width &&
-        sizeA.height == sizeB.height)
-        return CountPixels(a, b, difference, unread);
-    return true;
-}
-
 // `elements` reading through a shared stand-in for each of their sources.
 std::vector<ComparedElement> Shared(std::vector<ComparedElement> elements,
                                     std::map<ByteSource*, std::unique_ptr<SharedSource>>& shared) {
@@ -170,70 +206,67 @@ std::vector<ComparedElement> Shared(std::vector<ComparedElement> elements,
     return elements;
 }
 
-// One matched pair and what its comparison found.
-struct Pair {
-    ElementDifference difference;
-    bool compared = false;
-    Unread unread;
-};
-
-}  // namespace
-
-ElementComparison CompareElements(const std::vector<ComparedElement>& firstGiven,
-                                  const std::vector<ComparedElement>& secondGiven, int jobs) {
-    ElementComparison comparison;
-    std::map<ByteSource*, std::unique_ptr<SharedSource>> shared;
-    const std::vector<ComparedElement> first = jobs > 1 ? Shared(firstGiven, shared) : firstGiven;
-    const std::vector<ComparedElement> second = jobs > 1 ? Shared(secondGiven, shared) : secondGiven;
+// The pairs of the two sides, in the first side's order: each element of
+// the first with the second's of its identifier and occurrence.
+std::vector<std::pair<std::size_t, std::size_t>> MatchedPairs(const std::vector<ComparedElement>& first,
+                                                              const std::vector<ComparedElement>& second) {
     const std::vector<Key> firstKeys = KeysOf(first);
     const std::vector<Key> secondKeys = KeysOf(second);
     std::map<Key, std::size_t> secondPlaces;
     for (std::size_t j = 0; j < secondKeys.size(); ++j)
         secondPlaces[secondKeys[j]] = j;
-    // Each of the first side's elements: its pair, or none.
-    constexpr std::size_t kUnmatched = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> pairOf(first.size(), kUnmatched);
-    std::vector<bool> matched(second.size(), false);
-    std::vector<Pair> pairs;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
     for (std::size_t i = 0; i < first.size(); ++i) {
         const auto found = secondPlaces.find(firstKeys[i]);
-        if (found == secondPlaces.end())
-            continue;
-        matched[found->second] = true;
-        pairOf[i] = pairs.size();
-        pairs.push_back({DifferenceOf(ElementDifference::Kind::kChanged, i, found->second), false, {}});
+        if (found != secondPlaces.end())
+            pairs.emplace_back(i, found->second);
     }
-    // One pair at a time on each worker; the results are taken in order.
-    const auto compare = [&](std::size_t index) {
-        Pair& pair = pairs[index];
-        pair.compared = ComparePair(first[pair.difference.first], second[pair.difference.second],
-                                    pair.difference, pair.unread);
-    };
-    if (jobs > 1 && pairs.size() > 1) {
-        WorkerPool pool(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), pairs.size())),
-                        static_cast<std::size_t>(jobs));
-        for (std::size_t index = 0; index < pairs.size(); ++index)
-            pool.Submit([&compare, index](std::size_t) { compare(index); });
-        pool.Wait();
-    } else {
-        for (std::size_t index = 0; index < pairs.size(); ++index)
-            compare(index);
-    }
+    return pairs;
+}
+
+}  // namespace
+
+PairComparison ComparePair(const ComparedElement& a, const ComparedElement& b, DrawingRoom* room) {
+    PairComparison pair;
+    pair.difference.fields = FieldsThatDiffer(a.fields, b.fields);
+    if (!CompareBytes(a, b, pair))
+        return pair;
+    const ElementDifference& difference = pair.difference;
+    const bool differs = difference.fields != 0 || difference.paletteDiffers || difference.storedDiffers;
+    const CellSize sizeA = DrawnSize(a.fields), sizeB = DrawnSize(b.fields);
+    pair.compared = !(differs && Drawable(a.fields) && Drawable(b.fields) && sizeA.width == sizeB.width &&
+                      sizeA.height == sizeB.height) ||
+                    CountPixels(a, b, room, pair);
+    return pair;
+}
+
+ElementComparison ComparisonOfPairs(const std::vector<ComparedElement>& first,
+                                    const std::vector<ComparedElement>& second, const PairLookup& pairOf) {
+    ElementComparison comparison;
+    const std::vector<std::pair<std::size_t, std::size_t>> pairs = MatchedPairs(first, second);
+    std::vector<bool> matched(second.size(), false);
+    auto pair = pairs.begin();
     for (std::size_t i = 0; i < first.size(); ++i) {
-        if (pairOf[i] == kUnmatched) {
+        if (pair == pairs.end() || pair->first != i) {
             comparison.differences.push_back(DifferenceOf(ElementDifference::Kind::kOnlyInFirst, i, 0));
             continue;
         }
-        const Pair& pair = pairs[pairOf[i]];
-        if (!pair.compared) {
+        const std::size_t j = pair->second;
+        ++pair;
+        matched[j] = true;
+        PairComparison compared = pairOf(i, j);
+        if (!compared.compared) {
             comparison.failed = true;
-            comparison.failedFirst = pair.unread.first;
-            comparison.failedElement = pair.unread.first ? i : pair.difference.second;
-            comparison.failure = pair.unread.reason;
+            comparison.failedFirst = compared.failedFirst;
+            comparison.failedElement = compared.failedFirst ? i : j;
+            comparison.failure = compared.failure;
             comparison.differences.clear();
             return comparison;
         }
-        const ElementDifference& difference = pair.difference;
+        ElementDifference& difference = compared.difference;
+        difference.kind = ElementDifference::Kind::kChanged;
+        difference.first = i;
+        difference.second = j;
         if (difference.fields != 0 || difference.paletteDiffers || difference.storedDiffers)
             comparison.differences.push_back(difference);
     }
@@ -243,17 +276,47 @@ ElementComparison CompareElements(const std::vector<ComparedElement>& firstGiven
     // The pairs come in the first side's order; in the second's, the places
     // there rise.
     std::vector<std::size_t> secondOrder;
-    for (const Pair& pair : pairs)
-        secondOrder.push_back(pair.difference.second);
+    for (const auto& matchedPair : pairs)
+        secondOrder.push_back(matchedPair.second);
     std::vector<std::size_t> sorted = secondOrder;
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t k = 0; k < pairs.size(); ++k)
         if (secondOrder[k] != sorted[k]) {
             comparison.orderDiffers = true;
-            comparison.firstMoved = pairs[k].difference.first;
+            comparison.firstMoved = pairs[k].first;
             break;
         }
     return comparison;
+}
+
+ElementComparison CompareElements(const std::vector<ComparedElement>& firstGiven,
+                                  const std::vector<ComparedElement>& secondGiven, int jobs) {
+    std::map<ByteSource*, std::unique_ptr<SharedSource>> shared;
+    const std::vector<ComparedElement> first = jobs > 1 ? Shared(firstGiven, shared) : firstGiven;
+    const std::vector<ComparedElement> second = jobs > 1 ? Shared(secondGiven, shared) : secondGiven;
+    const std::vector<std::pair<std::size_t, std::size_t>> pairs = MatchedPairs(first, second);
+    // One pair at a time on each worker; the results are taken in order.
+    std::vector<PairComparison> compared(pairs.size());
+    const bool workers = jobs > 1 && pairs.size() > 1;
+    DrawingRoom room;
+    const auto compare = [&](std::size_t index) {
+        compared[index] = ComparePair(first[pairs[index].first], second[pairs[index].second],
+                                      workers ? &room : nullptr);
+    };
+    if (workers) {
+        // The drawings and the inflaters' buffers come and go on every worker.
+        os::KeepLargeBlocksApart();
+        WorkerPool pool(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), pairs.size())),
+                        static_cast<std::size_t>(jobs));
+        for (std::size_t index = 0; index < pairs.size(); ++index)
+            pool.Submit([&compare, index](std::size_t) { compare(index); });
+        pool.Wait();
+    } else {
+        for (std::size_t index = 0; index < pairs.size(); ++index)
+            compare(index);
+    }
+    std::size_t next = 0;  // the pairs are asked for in their order
+    return ComparisonOfPairs(first, second, [&](std::size_t, std::size_t) { return compared[next++]; });
 }
 
 std::vector<ComparedElement> PackElements(const CheckedPack& pack, ByteSource& file) {

@@ -8,20 +8,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/byte_source.h"
 #include "bitmap/bitmap_fields.h"
 
-// One element and where its compressed block lies.
+// One element and where its block lies: deflated, as a pack holds it, or
+// as an image file was read (`deflated` false: `size` bytes of palette and
+// pixels).
 struct ComparedElement {
     BitmapFields fields;
     std::int32_t id = 0;
     ByteSource* blocks = nullptr;
     unsigned long long at = 0;           // where the block starts in `blocks`
-    std::uint32_t size = 0;              // its compressed bytes
+    std::uint32_t size = 0;              // its bytes in `blocks`
     unsigned long long inflatedBytes = 0;  // what it inflates to, as a check found
+    bool deflated = true;
 };
 
 // The rectangle of the differing pixels, from the top left.
@@ -78,6 +82,29 @@ struct ElementComparison {
 // `jobs`; a failure is the first in the first side's order.
 ElementComparison CompareElements(const std::vector<ComparedElement>& first,
                                   const std::vector<ComparedElement>& second, int jobs = 1);
+
+// What comparing one matched pair found: how it differs (kind kChanged), or,
+// when a block could not be taken again, on which side and why.
+struct PairComparison {
+    ElementDifference difference;
+    bool compared = false;
+    bool failedFirst = true;
+    std::string failure;
+};
+
+class DrawingRoom;
+
+// Compares `a` with `b`, a pack's element (deflated) with one of either
+// kind; their drawings take their room in `room` (none: no other thread
+// draws).
+PairComparison ComparePair(const ComparedElement& a, const ComparedElement& b, DrawingRoom* room);
+
+// The comparison of `first` with `second` from what `pairOf` gives for each
+// matched pair, from the places of its two elements: CompareElements with
+// the pairs compared elsewhere already.
+using PairLookup = std::function<PairComparison(std::size_t first, std::size_t second)>;
+ElementComparison ComparisonOfPairs(const std::vector<ComparedElement>& first,
+                                    const std::vector<ComparedElement>& second, const PairLookup& pairOf);
 
 struct CheckedPack;
 class ResourceBuilder;
