@@ -20,6 +20,7 @@
 #include "os/files.h"
 #include "os/paths.h"
 #include "os/types.h"
+#include "pack/folder_comparison.h"
 #include "pack/image_files.h"
 #include "pack/pack_comparison.h"
 #include "pack/resource_builder.h"
@@ -131,10 +132,11 @@ struct OtherSide {
     std::vector<std::wstring> files;  // a folder's images, each as its path
 };
 
-// Reads the folder as a conversion does, into `other`; false, with the
-// reason told, when it cannot be.
-bool ReadFolder(const PackToolOptions& options, OtherSide& other, std::unique_ptr<FolderImages>& images,
-                std::FILE* err) {
+// Reads the folder as a conversion does, into `other`, each image compared
+// by `comparison` as it is read; false, with the reason told, when it cannot
+// be.
+bool ReadFolder(const PackToolOptions& options, FolderComparison& comparison, OtherSide& other,
+                std::unique_ptr<FolderImages>& images, std::FILE* err) {
     const ImageFiles taken = options.classicHeaders ? ImageFiles::kBmp : ImageFiles::kBmpAndPng;
     const ImageListing listing = ListImages(options.other.c_str(), taken);
     if (!listing.listed) {
@@ -147,7 +149,10 @@ bool ReadFolder(const PackToolOptions& options, OtherSide& other, std::unique_pt
     builder.SetBitmapHeaders(options.classicHeaders ? BitmapHeaders::kClassic : BitmapHeaders::kWithLaterVersions);
     builder.SetHiRes(options.hiRes ? 1 : 0);
     images = std::make_unique<FolderImages>(builder, taken);
-    if (!listing.images.empty() && !builder.PrepareFromListing(options.other.c_str(), listing.images)) {
+    builder.SetBlockInspector(&comparison);
+    const bool prepared = listing.images.empty() || builder.PrepareFromListing(options.other.c_str(), listing.images);
+    builder.SetBlockInspector(nullptr);
+    if (!prepared) {
         // Only a file whose name has no '.' stops a conversion so.
         std::fprintf(err, "vantrel-pack: %s: a bitmap's name has no '.', so no pack would be made of it; %s\n",
                      ShownText(options.other).c_str(), kNotCompared);
@@ -245,17 +250,21 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
     CheckedPack pack;
     if (!OpenUndamagedPack(options.operand, kNotCompared, file, pack, err, jobs))
         return kTrouble;
+    const std::vector<ComparedElement> elements = PackElements(pack, file);
     std::unique_ptr<FolderImages> images;
+    ElementComparison comparison;
     if (other.folder) {
-        if (!ReadFolder(options, other, images, err))
+        // Only the folder's elements that the picture draws are kept.
+        FolderComparison folderComparison(elements, picture);
+        if (!ReadFolder(options, folderComparison, other, images, err))
             return kTrouble;
+        comparison = folderComparison.Comparison(other.elements);
     } else {
         if (!OpenUndamagedPack(options.other, kNotCompared, other.file, other.pack, err, jobs))
             return kTrouble;
         other.elements = PackElements(other.pack, other.file);
+        comparison = CompareElements(elements, other.elements, jobs);
     }
-    const std::vector<ComparedElement> elements = PackElements(pack, file);
-    const ElementComparison comparison = CompareElements(elements, other.elements, jobs);
     if (comparison.failed) {
         const std::string& side = comparison.failedFirst ? packName : otherName;
         const std::vector<ComparedElement>& sideElements = comparison.failedFirst ? elements : other.elements;

@@ -147,8 +147,8 @@ private:
 class BlockCompressor {
 public:
     BlockCompressor(int jobs, ResourceBuilder::BusyCallback whileBusy, std::uint32_t slots,
-                    ReusableBlocks* reusable)
-        : done(std::make_unique<std::atomic<bool>[]>(slots)), reusable(reusable) {
+                    ReusableBlocks* reusable, BlockInspector* inspector)
+        : done(std::make_unique<std::atomic<bool>[]>(slots)), reusable(reusable), inspector(inspector) {
         // A caller that stays responsive while it waits has even one image
         // compressed on a worker.
         const std::size_t queueLimit = static_cast<std::size_t>(jobs);
@@ -186,7 +186,9 @@ public:
             // Whatever the task meets, its block goes back and its slot is
             // told done: the next image is read into the one, the stream
             // waits for the other.
-            const auto handBack = [&] {
+            const auto handBack = [&](bool givenUp) {
+                if (givenUp && inspector)
+                    inspector->GivenUp(slot);
                 // Once no image is left to read, the memory goes back here,
                 // on the workers, while the last images compress.
                 if (readingOver.load(std::memory_order_acquire))
@@ -195,20 +197,20 @@ public:
                 done[slot].store(true, std::memory_order_release);
             };
             try {
-                outcome = CompressBlock(worker, bytes->Data(), size, block, compressedSize, decode.get());
+                outcome = CompressBlock(worker, slot, bytes->Data(), size, block, compressedSize, decode.get());
             } catch (const std::bad_alloc&) {
                 // As for want of memory on the reading thread: the image's
                 // outcome, not the pool's.
                 outcome = Compressed::kNoMemory;
             } catch (...) {
-                handBack();
+                handBack(true);
                 throw;
             }
             if (outcome == Compressed::kNoMemory)
                 memoryShort.store(true, std::memory_order_relaxed);
             if (decode && outcome != Compressed::kDamaged && decode->failure.damagedChunks.empty())
                 decode.reset();
-            handBack();
+            handBack(!Packed(outcome));
         };
         if (!pool) {
             reading = nullptr;
@@ -244,11 +246,17 @@ public:
     }
 
 private:
-    Compressed CompressBlock(std::size_t worker, const std::uint8_t* bytes, std::uint32_t size,
-                             DataBlock& block, std::uint32_t& compressedSize, PixelsToDecode* decode) {
+    Compressed CompressBlock(std::size_t worker, std::uint32_t slot, const std::uint8_t* bytes,
+                             std::uint32_t size, DataBlock& block, std::uint32_t& compressedSize,
+                             PixelsToDecode* decode) {
         if (decode && !decode->png.DecodePixels(decode->failure))
             return decode->failure.refusal == BitmapRefusal::kNoMemory ? Compressed::kNoMemory
                                                                        : Compressed::kDamaged;
+        if (inspector && !inspector->Inspect(slot, bytes, size)) {
+            block = DataBlock();
+            compressedSize = 0;
+            return Compressed::kStored;
+        }
         BlockDeflater& deflater = deflaters[worker];
         if (reusable && reusable->Take(bytes, size, deflater.Room(size), inflaters[worker], block, compressedSize))
             return Compressed::kReused;
@@ -261,6 +269,7 @@ private:
     std::unique_ptr<BlockDeflater[]> deflaters;
     std::unique_ptr<ProofInflater[]> inflaters;
     ReusableBlocks* const reusable;
+    BlockInspector* const inspector;
     BitmapBlock* reading = nullptr;
     std::atomic<bool> readingOver{false};
     std::atomic<bool> memoryShort{false};
@@ -351,7 +360,7 @@ bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::Direct
             // are done with the slots before they are compacted or released.
             // More workers than images would only wait.
             BlockCompressor compressor(std::min(GetJobs(), nameCount), whileBusy,
-                                       static_cast<std::uint32_t>(nameCount), reusable.get());
+                                       static_cast<std::uint32_t>(nameCount), reusable.get(), blockInspector);
             Busy();
             // Once memory ran short for one image, the skin cannot be packed
             // whole: the conversion stops, and what it took is released once
@@ -365,6 +374,8 @@ bool ResourceBuilder::Convert(const Str& directory, const std::vector<os::Direct
                                   compressor.ReadingBlock(), entry, size, decode)) {
                 case ImageOutcome::kRead:
                     try {
+                        if (blockInspector)
+                            blockInspector->Taken(taken, entry);
                         compressor.Compress(taken, size, blocks[taken], entry.size, outcomes[taken], decode);
                     } catch (const std::bad_alloc&) {
                         ReportLeftOutLater(path, nullptr, conversionListener);

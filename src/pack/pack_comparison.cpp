@@ -338,10 +338,12 @@ std::vector<ComparedElement> PreparedElements(const ResourceBuilder& builder, st
     for (std::uint32_t slot = 0; slot < count; ++slot) {
         const ResourceEntry& entry = builder.GetEntry(slot);
         blocks.emplace_back(builder.GetBlock(slot).data.get(), entry.size);
-        // The builder keeps no count of what its blocks inflate to.
+        // The builder keeps no count of what its blocks inflate to; one
+        // that an inspection dropped has none.
         unsigned long long inflated = 0;
-        InflateBlock(blocks.back(), 0, entry.size, std::numeric_limits<unsigned long long>::max(),
-                     [](const std::uint8_t*, std::size_t) { return true; }, inflated);
+        if (entry.size > 0)
+            InflateBlock(blocks.back(), 0, entry.size, std::numeric_limits<unsigned long long>::max(),
+                         [](const std::uint8_t*, std::size_t) { return true; }, inflated);
         elements.push_back({entry, entry.id, &blocks.back(), 0, entry.size, inflated});
     }
     return elements;

@@ -114,5 +114,5 @@ std::vector<ComparedElement> PackElements(const CheckedPack& pack, ByteSource& f
 
 // The elements a builder prepared, the pack a folder would make: each block
 // read from memory through one of `blocks`, which this fills and which must
-// outlive them.
+// outlive them (a block that an inspection dropped is empty).
 std::vector<ComparedElement> PreparedElements(const ResourceBuilder& builder, std::vector<BytesInMemory>& blocks);

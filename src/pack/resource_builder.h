@@ -48,6 +48,24 @@ protected:
     ~ConversionListener() = default;
 };
 
+// Who sees each image a conversion takes before its block is compressed: as
+// it is taken, on the reading thread, then, on the worker that would
+// compress it, its palette and pixels, which the inspector has compressed
+// and kept or dropped. A dropped block leaves its entry in the table, of
+// size 0, so no pack is to be written of a conversion inspected so. An image
+// given up on the worker (for damage that decoding its pixels found, or for
+// want of memory) is told as that instead of, or after, its inspection.
+class BlockInspector {
+public:
+    virtual void Taken(std::uint32_t slot, const ResourceEntry& entry) = 0;
+    // True to have the block compressed and kept, as without an inspector.
+    virtual bool Inspect(std::uint32_t slot, const std::uint8_t* bytes, std::uint32_t size) = 0;
+    virtual void GivenUp(std::uint32_t slot) noexcept = 0;
+
+protected:
+    ~BlockInspector() = default;
+};
+
 // The two lines that a conversion logs for a file that it leaves out.
 Str LeftOutLine(const Str& path);
 extern const wchar_t kExcludedLine[];
@@ -164,6 +182,9 @@ public:
 
     // Who is told of every file a conversion meets; nobody by default.
     void SetConversionListener(ConversionListener* listener) { conversionListener = listener; }
+    // Who sees the images' blocks instead of, or before, their compression;
+    // nobody by default. Not with a pack to update.
+    void SetBlockInspector(BlockInspector* inspector) { blockInspector = inspector; }
 
     // The choosers through which the builder asks the user; the platform's
     // by default, replaced by tests.
@@ -202,6 +223,7 @@ private:
     BlockReuse reuse;
     BusyCallback whileBusy = nullptr;
     ConversionListener* conversionListener = nullptr;
+    BlockInspector* blockInspector = nullptr;
 };
 
 // The program's one builder.

@@ -15,6 +15,7 @@
 #include "support/bmp_writer.h"
 #include "support/hand_built_pack.h"
 #include "support/picture_read_back.h"
+#include "support/png_writer.h"
 #include "support/temp_directory.h"
 #include "support/wide_path.h"
 #include "tool_run.h"
@@ -103,6 +104,28 @@ TEST_F(CompareTest, EachDifferenceIsOneLineInThePacksOrderThenWhatOnlyTheOtherHo
     const ToolRun quiet = Compare(skin, {L"--quiet", L"-j3"});
     EXPECT_EQ(quiet.status, 1);
     EXPECT_EQ(quiet.out, Utf8(pack) + " and " + folder + " differ: 6 differences\n");
+}
+
+TEST_F(CompareTest, AnImageGivenUpForItsPixelsLeavesItsIdentifierToTheNext) {
+    // The first 12 is a PNG image whose pixel data turns out damaged only as
+    // it is decoded, on a worker: the pack of the folder holds the BMP image
+    // as the first 12, and so does the folder compared with it.
+    fs::remove_all(skin);
+    fs::create_directory(skin);
+    std::vector<std::uint8_t> damaged = EncodePng(RandomPngPicture(9, 5, 2, 8, false, 1));
+    damaged[damaged.size() - 16] ^= 0x55;  // the last IDAT chunk's checksum
+    ASSERT_TRUE(WriteFileBytes(skin / "12.a.png", damaged));
+    ASSERT_TRUE(WriteBmp(skin / "12.b.bmp", Picture(4, 2)));
+    ASSERT_TRUE(WriteBmp(skin / "13.bmp", Picture(3, 3)));
+    ASSERT_EQ(RunTool({L"-q", L"-o", PathText(pack), PathText(skin)}).status, 0);
+    for (const wchar_t* jobs : {L"-j1", L"-j4"}) {
+        const ToolRun run = Compare(skin, {jobs});
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string leftOut = Utf8(skin / "12.a.png") + ": would be left out: ";
+        EXPECT_EQ(run.out.rfind(leftOut, 0), 0u) << run.out;
+        EXPECT_EQ(run.out.find("element"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(" differ: 1 difference\n"), std::string::npos) << run.out;
+    }
 }
 
 TEST_F(CompareTest, TwoPacksDifferInTheirResolutionAndInTheirOrder) {
