@@ -227,7 +227,8 @@ bool DrawPictures(const std::vector<SheetLayout>& pages, DifferenceWriter& write
     return true;
 }
 
-int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
+// `jobs` is set to the job count as soon as it is known.
+int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err, int& jobs) {
     const std::string packName = ShownText(options.operand);
     const std::string otherName = ShownText(options.other);
     OtherSide other;
@@ -245,7 +246,7 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
                     PageRefused(options.picture, options, other, err)))
         return kTrouble;
     // As many workers as a conversion would take, for the checks and the comparison.
-    const int jobs = other.builder.GetJobs();
+    jobs = other.builder.GetJobs();
     FileBytes file;
     CheckedPack pack;
     if (!OpenUndamagedPack(options.operand, kNotCompared, file, pack, err, jobs))
@@ -354,11 +355,14 @@ int Compare(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunComparison(const PackToolOptions& options, std::FILE* out, std::FILE* err) {
-    // Memory that runs out is trouble, not a difference.
+    // Memory that runs out is trouble, not a difference; fewer jobs hold
+    // fewer elements at once.
+    int jobs = 1;
     try {
-        return Compare(options, out, err);
+        return Compare(options, out, err, jobs);
     } catch (const std::bad_alloc&) {
-        std::fprintf(err, "vantrel-pack: %s; %s\n", OutOfMemoryText().c_str(), kNotCompared);
+        std::fprintf(err, "vantrel-pack: %s; %s%s\n", OutOfMemoryText().c_str(), kNotCompared,
+                     FewerJobsHint(jobs).c_str());
         return kTrouble;
     }
 }

@@ -218,10 +218,8 @@ int RunConversion(const PackToolOptions& options, std::FILE* err, RepackReport* 
         // The images are fine; the machine is not: no pack without them.
         // Fewer jobs hold fewer images at once.
         const int jobs = std::min(theBuilder.GetJobs(), static_cast<int>(listing.images.size()));
-        std::fprintf(err, "vantrel-pack: %s; no pack written", OutOfMemoryText().c_str());
-        if (jobs > 1)
-            std::fprintf(err, " (try a lower --jobs than %d)", jobs);
-        std::fputc('\n', err);
+        std::fprintf(err, "vantrel-pack: %s; no pack written%s\n", OutOfMemoryText().c_str(),
+                     FewerJobsHint(jobs).c_str());
         return 1;
     }
     const BlockReuse& reuse = theBuilder.GetBlockReuse();

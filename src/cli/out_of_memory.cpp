@@ -26,3 +26,7 @@ std::string OutOfMemoryText() {
         text += (i == 0 ? " under " : " and ") + std::string(limits[i].name) + " of " + SizeText(limits[i].bytes);
     return text;
 }
+
+std::string FewerJobsHint(int jobs) {
+    return jobs > 1 ? " (try a lower --jobs than " + std::to_string(jobs) + ")" : "";
+}

@@ -80,6 +80,19 @@ for limit in 192 256; do
   done
 done
 
+# A folder compared with its pack holds about two images per worker: on 15
+# jobs under 24 MiB memory runs out, which is trouble (status 2) and says
+# that fewer jobs may do; on one job the same limit is enough.
+"$tool" --quiet -o compared.res bmp || exit 1
+timeout 120 prlimit --as=$((24 * mib)) "$tool" --quiet --compare --jobs 15 compared.res bmp >out.txt 2>err.txt
+status=$?
+check "a compare on 15 jobs under 24 MiB ends with status 2 (status $status)" test "$status" -eq 2
+check "  saying why" test "$(cat err.txt)" = \
+  "vantrel-pack: out of memory under RLIMIT_AS of 24 MiB; not compared (try a lower --jobs than 15)"
+timeout 120 prlimit --as=$((24 * mib)) "$tool" --quiet --compare --jobs 1 compared.res bmp >out.txt 2>err.txt
+status=$?
+check "on one job it finds them the same (status $status)" test "$status" -eq 0
+
 # The contact sheet of a 2828 x 2828 image holds its cell whole: a page not
 # written is said, and nothing is left of it.
 mkdir tall
