@@ -3,12 +3,14 @@
 // count, and sets each against zlib's compress2 alone over the same blocks on
 // as many threads, the two measured in turns in the same run; it also
 // measures the tool's peak resident memory against what a conversion may
-// hold, and times --compare of the two packs against packing one. With
+// hold, and times --compare of the two packs against packing one, and of a
+// pack with its folder. With
 // `many`, a pack's worth of one-pixel images instead (65,535 BMP files, then
 // as many PNG files), where the cost of each image, not of its pixels, makes
-// the peak. Without `many`, it then changes one image and
-// sets --update of the pack written before against a fresh pack of the
-// changed skin, on one job and on four. Usage: pack_bench [noisy | many]
+// the peak. Without `many`, it then changes one image, compares the pack
+// with the changed skin drawing the difference, and sets --update of the
+// pack written before against a fresh pack of the changed skin, on one job
+// and on four. Usage: pack_bench [noisy | many]
 #include <zlib.h>
 
 #include <algorithm>
@@ -72,10 +74,10 @@ struct ToolFigures {
 };
 
 // One more round of the tool with `arguments` into `figures`; the round
-// counts as written when the tool exits with 0, and `pack`, when given, is
-// read back.
+// counts as written when the tool exits with `expected`, and `pack`, when
+// given, is read back.
 void RunToolWith(const std::vector<std::string>& arguments, const std::filesystem::path& figuresFile,
-                 const std::filesystem::path* pack, ToolFigures& figures) {
+                 const std::filesystem::path* pack, ToolFigures& figures, int expected = 0) {
     const std::string measured = figuresFile.string();
     std::vector<std::string> command = {measured, kTool};
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -88,7 +90,7 @@ void RunToolWith(const std::vector<std::string>& arguments, const std::filesyste
     if (file)
         std::fclose(file);
     run.peakBytes = peakKiB * 1024;
-    figures.written = figures.written && run.started && run.exitStatus == 0;
+    figures.written = figures.written && run.started && run.exitStatus == expected;
     figures.seconds.push_back(run.seconds);
     figures.peakBytes = std::max(figures.peakBytes, run.peakBytes);
     if (pack)
@@ -322,6 +324,24 @@ int main(int argc, char** argv) {
                     jobCounts[k] == 1 ? " " : "s", seconds, packing, seconds / packing,
                     Verdict(compared.written && seconds <= 0.25 * packing), compared.peakBytes / kMiB);
     }
+    // The pack against its folder, which is read as packing reads it, but
+    // not compressed.
+    std::printf("--compare of a pack with its folder, against packing it on as many jobs: median of %d rounds\n",
+                limits.least);
+    for (int k = 0; k < 2; ++k) {
+        const FirstProcessors onJobs(jobCounts[k]);
+        ToolFigures compared;
+        for (int round = 0; round < limits.least; ++round)
+            RunToolWith({"--quiet", "--compare", "--jobs", std::to_string(jobCounts[k]),
+                         root.Child(L"jobs0.res").string(), skin.string()},
+                        root.Child(L"compare.figures"), nullptr, compared);
+        comparedSame = comparedSame && compared.written;
+        const double seconds = MedianWithInterval(compared.seconds).median;
+        const double packing = MedianWithInterval(tool[k].seconds).median;
+        std::printf("  %2d job%s  %8.3f s, packing %8.3f s: %5.3f%s   %6.1f MiB\n", jobCounts[k],
+                    jobCounts[k] == 1 ? " " : "s", seconds, packing, seconds / packing,
+                    compared.written ? "" : " (NOT THE SAME!)", compared.peakBytes / kMiB);
+    }
 
     // One image of the skin changed, as a designer changes one: a fresh pack
     // of the changed skin in turns with an update of the pack of the skin
@@ -332,6 +352,22 @@ int main(int argc, char** argv) {
         for (std::size_t at = image.size() / 2; at < image.size() / 2 + 64; ++at)
             image[at] ^= 0x5A;
         WriteFileBytes(changed, image);
+    }
+    // The changed skin against the pack of the skin as it was, in words and
+    // in a picture of the one element that differs.
+    std::printf("--compare of the pack with the changed folder, drawing the difference: median of %d rounds\n",
+                limits.least);
+    for (int k = 0; k < 2; ++k) {
+        const FirstProcessors onJobs(jobCounts[k]);
+        ToolFigures compared;
+        for (int round = 0; round < limits.least; ++round)
+            RunToolWith({"--quiet", "--compare", "--jobs", std::to_string(jobCounts[k]),
+                         root.Child(L"jobs0.res").string(), skin.string(), root.Child(L"changes.png").string()},
+                        root.Child(L"compare.figures"), nullptr, compared, 1);
+        comparedSame = comparedSame && compared.written;
+        std::printf("  %2d job%s  %8.3f s   %6.1f MiB%s\n", jobCounts[k], jobCounts[k] == 1 ? " " : "s",
+                    MedianWithInterval(compared.seconds).median, compared.peakBytes / kMiB,
+                    compared.written ? "" : " (NOT ONE DIFFERENCE DRAWN!)");
     }
     const int updateJobs[] = {1, 4};
     const double updateTargets[] = {0.10, 0.25};

@@ -1,7 +1,9 @@
 // Any bytes as a pack for --compare. A pack that --list finds damaged is
 // refused with 2; a sound one is the same as itself (0), and against a sound
-// pack it is the same (0) or differs (1), never trouble; the good pack's own
-// bytes are the same as it. Nothing is ever written beside the inputs.
+// pack, or the folder it was made of (on two workers, each image compared as
+// it is read), it is the same (0) or differs (1), never trouble; the good
+// pack's own bytes are the same as both. Nothing is ever written beside the
+// inputs.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A sound pack of two images to compare the fuzzed one with.
+// A sound pack of two images, and their folder, to compare the fuzzed one
+// with.
 struct FuzzPacks {
     FuzzPacks() {
-        const fs::path skin = scratch.Child(L"skin");
         fs::create_directory(skin);
         BmpSpec bmp;
         bmp.width = 6;
@@ -31,7 +33,6 @@ struct FuzzPacks {
         bmp.bitCount = 8;
         FUZZ_REQUIRE(WriteFileBytes(skin / "2.bmp", BuildBmp(bmp)));
         FUZZ_REQUIRE(Run({L"-q", L"-o", good.wstring(), skin.wstring()}) == 0);
-        fs::remove_all(skin);
         goodBytes = ReadWholeFile(good);
     }
 
@@ -41,6 +42,7 @@ struct FuzzPacks {
     }
 
     const TempDirectory scratch{L"vantrel compare fuzz"};
+    const fs::path skin = scratch.Child(L"skin");
     const fs::path good = scratch.Child(L"good.res");
     const fs::path fuzzed = scratch.Child(L"fuzzed.res");
     Bytes goodBytes;
@@ -56,13 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring fuzzed = packs.fuzzed.wstring(), good = packs.good.wstring();
 
     FUZZ_REQUIRE(FuzzPacks::Run({L"--compare", L"-q", fuzzed, fuzzed}) == (sound ? 0 : 2));
-    const int status = FuzzPacks::Run({L"--compare", L"-q", fuzzed, good});
-    if (!sound)
-        FUZZ_REQUIRE(status == 2);
-    else if (bytes == packs.goodBytes)
-        FUZZ_REQUIRE(status == 0);
-    else
-        FUZZ_REQUIRE(status == 0 || status == 1);
-    FUZZ_REQUIRE(NamesIn(packs.scratch.Path()) == (std::vector<std::wstring>{L"fuzzed.res", L"good.res"}));
+    for (const std::wstring& other : {good, packs.skin.wstring()}) {
+        const int status = FuzzPacks::Run({L"--compare", L"-q", L"-j2", fuzzed, other});
+        if (!sound)
+            FUZZ_REQUIRE(status == 2);
+        else if (bytes == packs.goodBytes)
+            FUZZ_REQUIRE(status == 0);
+        else
+            FUZZ_REQUIRE(status == 0 || status == 1);
+    }
+    FUZZ_REQUIRE(NamesIn(packs.scratch.Path()) ==
+                 (std::vector<std::wstring>{L"fuzzed.res", L"good.res", L"skin"}));
     return 0;
 }
