@@ -265,6 +265,15 @@ TEST_F(CompareTest, ThePictureShowsTheChangesAndNoDifferencesDrawNone) {
     const SheetRow& row = layout.rows.at(0);
     const int left = row.cells.at(2).x, top = row.top + row.cells.at(2).y;
     EXPECT_EQ(red, (std::vector<std::pair<int, int>>{{left + 3, top + 5}, {left + 9, top + 6}}));
+
+    // The folder itself, whose images are compared as they are read and only
+    // those drawn kept, gives the same picture, on one worker and on three.
+    for (const wchar_t* jobs : {L"-j1", L"-j3"}) {
+        const fs::path fromFolder = scratch.Child(L"from folder.png");
+        run = RunTool({L"--compare", L"-q", jobs, PathText(pack), PathText(skin), PathText(fromFolder)});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(ReadWholeFile(fromFolder), ReadWholeFile(picture));
+    }
 }
 
 TEST_F(CompareTest, ATallPictureIsWrittenInPagesAsTheSheetIs) {
