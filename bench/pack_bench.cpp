@@ -108,6 +108,19 @@ void RunTool(int jobs, const std::filesystem::path& skin, const std::filesystem:
     RunToolWith(arguments, pack.string() + ".figures", &pack, figures);
 }
 
+// `rounds` runs of --compare of `operands` on `jobs` jobs (and as many
+// processors), each expected to end with `expected`.
+ToolFigures CompareRounds(int jobs, const std::vector<std::string>& operands, int rounds,
+                          const std::filesystem::path& figuresFile, int expected = 0) {
+    const FirstProcessors onJobs(jobs);
+    std::vector<std::string> arguments = {"--quiet", "--compare", "--jobs", std::to_string(jobs)};
+    arguments.insert(arguments.end(), operands.begin(), operands.end());
+    ToolFigures compared;
+    for (int round = 0; round < rounds; ++round)
+        RunToolWith(arguments, figuresFile, nullptr, compared, expected);
+    return compared;
+}
+
 // The uncompressed blocks (palette, then pixels) of the skin, in the pack's
 // order, as the bitmap reader delivers them.
 std::vector<Block> LoadBlocks(const std::filesystem::path& skin) {
@@ -310,13 +323,11 @@ int main(int argc, char** argv) {
     std::printf("--compare of the two packs, against packing one on as many jobs: median of %d rounds\n",
                 limits.least);
     bool comparedSame = true;
+    const std::filesystem::path compareFigures = root.Child(L"compare.figures");
+    const std::string firstPack = root.Child(L"jobs0.res").string();
     for (int k = 0; k < 2; ++k) {
-        const FirstProcessors onJobs(jobCounts[k]);
-        ToolFigures compared;
-        for (int round = 0; round < limits.least; ++round)
-            RunToolWith({"--quiet", "--compare", "--jobs", std::to_string(jobCounts[k]),
-                         root.Child(L"jobs0.res").string(), root.Child(L"jobs1.res").string()},
-                        root.Child(L"compare.figures"), nullptr, compared);
+        const ToolFigures compared = CompareRounds(jobCounts[k], {firstPack, root.Child(L"jobs1.res").string()},
+                                                   limits.least, compareFigures);
         comparedSame = comparedSame && compared.written;
         const double seconds = MedianWithInterval(compared.seconds).median;
         const double packing = MedianWithInterval(tool[k].seconds).median;
@@ -329,12 +340,8 @@ int main(int argc, char** argv) {
     std::printf("--compare of a pack with its folder, against packing it on as many jobs: median of %d rounds\n",
                 limits.least);
     for (int k = 0; k < 2; ++k) {
-        const FirstProcessors onJobs(jobCounts[k]);
-        ToolFigures compared;
-        for (int round = 0; round < limits.least; ++round)
-            RunToolWith({"--quiet", "--compare", "--jobs", std::to_string(jobCounts[k]),
-                         root.Child(L"jobs0.res").string(), skin.string()},
-                        root.Child(L"compare.figures"), nullptr, compared);
+        const ToolFigures compared = CompareRounds(jobCounts[k], {firstPack, skin.string()}, limits.least,
+                                                   compareFigures);
         comparedSame = comparedSame && compared.written;
         const double seconds = MedianWithInterval(compared.seconds).median;
         const double packing = MedianWithInterval(tool[k].seconds).median;
@@ -358,12 +365,9 @@ int main(int argc, char** argv) {
     std::printf("--compare of the pack with the changed folder, drawing the difference: median of %d rounds\n",
                 limits.least);
     for (int k = 0; k < 2; ++k) {
-        const FirstProcessors onJobs(jobCounts[k]);
-        ToolFigures compared;
-        for (int round = 0; round < limits.least; ++round)
-            RunToolWith({"--quiet", "--compare", "--jobs", std::to_string(jobCounts[k]),
-                         root.Child(L"jobs0.res").string(), skin.string(), root.Child(L"changes.png").string()},
-                        root.Child(L"compare.figures"), nullptr, compared, 1);
+        const ToolFigures compared =
+            CompareRounds(jobCounts[k], {firstPack, skin.string(), root.Child(L"changes.png").string()},
+                          limits.least, compareFigures, 1);
         comparedSame = comparedSame && compared.written;
         std::printf("  %2d job%s  %8.3f s   %6.1f MiB%s\n", jobCounts[k], jobCounts[k] == 1 ? " " : "s",
                     MedianWithInterval(compared.seconds).median, compared.peakBytes / kMiB,
