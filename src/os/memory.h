@@ -12,7 +12,8 @@ namespace os {
 // threads, and from the threads' heaps their memory is not given back at
 // once. Measured natively on the bench's two skins at 15 jobs: a peak 0.5 to
 // 3.5 % lower, the rendered skin packed 8 to 11 % sooner, the noisy one as
-// fast; at 1 and 4 jobs no difference. Called before a conversion;
+// fast; at 1 and 4 jobs no difference. Called before a conversion, and
+// before a comparison on workers, whose drawings come and go the same way;
 // idempotent.
 void KeepLargeBlocksApart();
 
