@@ -3,15 +3,10 @@
 #include <mutex>
 
 FolderComparison::FolderComparison(const std::vector<ComparedElement>& packElements, bool keepDiffering)
-    : pack(packElements), keepDiffering(keepDiffering) {
-    std::map<std::int32_t, int> seen;
-    for (std::size_t i = 0; i < pack.size(); ++i) {
-        packPlaces[{pack[i].id, seen[pack[i].id]++}] = i;
-        // One pack, read by every worker.
-        if (!sharedSource)
-            sharedSource = std::make_unique<SharedSource>(*pack[i].blocks);
-        pack[i].blocks = sharedSource.get();
-    }
+    : pack(SharedReading(packElements, shared)), keepDiffering(keepDiffering) {
+    const std::vector<ElementKey> keys = KeysOf(pack);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        packPlaces[keys[i]] = i;
 }
 
 void FolderComparison::Taken(std::uint32_t slot, const ResourceEntry& entry) {
@@ -57,9 +52,7 @@ bool FolderComparison::Inspect(std::uint32_t index, const std::uint8_t* bytes, s
     BytesInMemory read(bytes, size);
     const ComparedElement image{slot->fields, slot->id, &read, 0, size, size, false};
     slot->pair = ComparePair(pack[match->second], image, &room);
-    const ElementDifference& difference = slot->pair.difference;
-    return keepDiffering && slot->pair.compared &&
-           (difference.fields != 0 || difference.paletteDiffers || difference.storedDiffers);
+    return keepDiffering && slot->pair.compared && slot->pair.difference.Differs();
 }
 
 void FolderComparison::GivenUp(std::uint32_t index) noexcept {

@@ -50,9 +50,9 @@ private:
     };
     void PassDecided(Identifier& identifier);
 
-    std::vector<ComparedElement> pack;  // read through `shared` by the workers
-    std::map<std::pair<std::int32_t, int>, std::size_t> packPlaces;
-    std::unique_ptr<SharedSource> sharedSource;
+    std::map<ByteSource*, std::unique_ptr<SharedSource>> shared;
+    const std::vector<ComparedElement> pack;  // read through `shared` by the workers
+    std::map<ElementKey, std::size_t> packPlaces;
     const bool keepDiffering;
     DrawingRoom room;
     os::Lock mutex;

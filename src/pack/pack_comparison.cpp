@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -9,8 +10,8 @@
 #include <utility>
 
 #include "base/worker_pool.h"
-#include "os/memory.h"
 #include "bitmap/cell_decoder.h"
+#include "os/memory.h"
 #include "pack/block_inflater.h"
 #include "pack/drawing_room.h"
 #include "pack/element_drawing.h"
@@ -20,17 +21,6 @@
 #include "pack/shared_source.h"
 
 namespace {
-
-using Key = std::pair<std::int32_t, int>;  // identifier and occurrence
-
-std::vector<Key> KeysOf(const std::vector<ComparedElement>& elements) {
-    std::map<std::int32_t, int> seen;
-    std::vector<Key> keys;
-    keys.reserve(elements.size());
-    for (const ComparedElement& element : elements)
-        keys.emplace_back(element.id, seen[element.id]++);
-    return keys;
-}
 
 unsigned FieldsThatDiffer(const BitmapFields& a, const BitmapFields& b) {
     unsigned differ = 0;
@@ -194,25 +184,13 @@ bool CountPixels(const ComparedElement& a, const ComparedElement& b, DrawingRoom
     return true;
 }
 
-// `elements` reading through a shared stand-in for each of their sources.
-std::vector<ComparedElement> Shared(std::vector<ComparedElement> elements,
-                                    std::map<ByteSource*, std::unique_ptr<SharedSource>>& shared) {
-    for (ComparedElement& element : elements) {
-        std::unique_ptr<SharedSource>& stand = shared[element.blocks];
-        if (!stand)
-            stand = std::make_unique<SharedSource>(*element.blocks);
-        element.blocks = stand.get();
-    }
-    return elements;
-}
-
 // The pairs of the two sides, in the first side's order: each element of
 // the first with the second's of its identifier and occurrence.
 std::vector<std::pair<std::size_t, std::size_t>> MatchedPairs(const std::vector<ComparedElement>& first,
                                                               const std::vector<ComparedElement>& second) {
-    const std::vector<Key> firstKeys = KeysOf(first);
-    const std::vector<Key> secondKeys = KeysOf(second);
-    std::map<Key, std::size_t> secondPlaces;
+    const std::vector<ElementKey> firstKeys = KeysOf(first);
+    const std::vector<ElementKey> secondKeys = KeysOf(second);
+    std::map<ElementKey, std::size_t> secondPlaces;
     for (std::size_t j = 0; j < secondKeys.size(); ++j)
         secondPlaces[secondKeys[j]] = j;
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
@@ -224,37 +202,22 @@ std::vector<std::pair<std::size_t, std::size_t>> MatchedPairs(const std::vector<
     return pairs;
 }
 
-}  // namespace
-
-PairComparison ComparePair(const ComparedElement& a, const ComparedElement& b, DrawingRoom* room) {
-    PairComparison pair;
-    pair.difference.fields = FieldsThatDiffer(a.fields, b.fields);
-    if (!CompareBytes(a, b, pair))
-        return pair;
-    const ElementDifference& difference = pair.difference;
-    const bool differs = difference.fields != 0 || difference.paletteDiffers || difference.storedDiffers;
-    const CellSize sizeA = DrawnSize(a.fields), sizeB = DrawnSize(b.fields);
-    pair.compared = !(differs && Drawable(a.fields) && Drawable(b.fields) && sizeA.width == sizeB.width &&
-                      sizeA.height == sizeB.height) ||
-                    CountPixels(a, b, room, pair);
-    return pair;
-}
-
-ElementComparison ComparisonOfPairs(const std::vector<ComparedElement>& first,
-                                    const std::vector<ComparedElement>& second, const PairLookup& pairOf) {
+// The comparison from the matched `pairs` of the two sides, given what
+// comparing the k-th pair found.
+ElementComparison Assembled(std::size_t firstCount, std::size_t secondCount,
+                            const std::vector<std::pair<std::size_t, std::size_t>>& pairs,
+                            const std::function<PairComparison(std::size_t k)>& pairOutcome) {
     ElementComparison comparison;
-    const std::vector<std::pair<std::size_t, std::size_t>> pairs = MatchedPairs(first, second);
-    std::vector<bool> matched(second.size(), false);
-    auto pair = pairs.begin();
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        if (pair == pairs.end() || pair->first != i) {
+    std::vector<bool> matched(secondCount, false);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < firstCount; ++i) {
+        if (k == pairs.size() || pairs[k].first != i) {
             comparison.differences.push_back(DifferenceOf(ElementDifference::Kind::kOnlyInFirst, i, 0));
             continue;
         }
-        const std::size_t j = pair->second;
-        ++pair;
+        const std::size_t j = pairs[k].second;
         matched[j] = true;
-        PairComparison compared = pairOf(i, j);
+        PairComparison compared = pairOutcome(k++);
         if (!compared.compared) {
             comparison.failed = true;
             comparison.failedFirst = compared.failedFirst;
@@ -267,10 +230,10 @@ ElementComparison ComparisonOfPairs(const std::vector<ComparedElement>& first,
         difference.kind = ElementDifference::Kind::kChanged;
         difference.first = i;
         difference.second = j;
-        if (difference.fields != 0 || difference.paletteDiffers || difference.storedDiffers)
+        if (difference.Differs())
             comparison.differences.push_back(difference);
     }
-    for (std::size_t j = 0; j < second.size(); ++j)
+    for (std::size_t j = 0; j < secondCount; ++j)
         if (!matched[j])
             comparison.differences.push_back(DifferenceOf(ElementDifference::Kind::kOnlyInSecond, 0, j));
     // The pairs come in the first side's order; in the second's, the places
@@ -280,20 +243,62 @@ ElementComparison ComparisonOfPairs(const std::vector<ComparedElement>& first,
         secondOrder.push_back(matchedPair.second);
     std::vector<std::size_t> sorted = secondOrder;
     std::sort(sorted.begin(), sorted.end());
-    for (std::size_t k = 0; k < pairs.size(); ++k)
-        if (secondOrder[k] != sorted[k]) {
+    for (std::size_t place = 0; place < pairs.size(); ++place)
+        if (secondOrder[place] != sorted[place]) {
             comparison.orderDiffers = true;
-            comparison.firstMoved = pairs[k].first;
+            comparison.firstMoved = pairs[place].first;
             break;
         }
     return comparison;
 }
 
+}  // namespace
+
+std::vector<ElementKey> KeysOf(const std::vector<ComparedElement>& elements) {
+    std::map<std::int32_t, int> seen;
+    std::vector<ElementKey> keys;
+    keys.reserve(elements.size());
+    for (const ComparedElement& element : elements)
+        keys.emplace_back(element.id, seen[element.id]++);
+    return keys;
+}
+
+std::vector<ComparedElement> SharedReading(std::vector<ComparedElement> elements,
+                                           std::map<ByteSource*, std::unique_ptr<SharedSource>>& shared) {
+    for (ComparedElement& element : elements) {
+        std::unique_ptr<SharedSource>& stand = shared[element.blocks];
+        if (!stand)
+            stand = std::make_unique<SharedSource>(*element.blocks);
+        element.blocks = stand.get();
+    }
+    return elements;
+}
+
+PairComparison ComparePair(const ComparedElement& a, const ComparedElement& b, DrawingRoom* room) {
+    PairComparison pair;
+    pair.difference.fields = FieldsThatDiffer(a.fields, b.fields);
+    if (!CompareBytes(a, b, pair))
+        return pair;
+    const bool differs = pair.difference.Differs();
+    const CellSize sizeA = DrawnSize(a.fields), sizeB = DrawnSize(b.fields);
+    pair.compared = !(differs && Drawable(a.fields) && Drawable(b.fields) && sizeA.width == sizeB.width &&
+                      sizeA.height == sizeB.height) ||
+                    CountPixels(a, b, room, pair);
+    return pair;
+}
+
+ElementComparison ComparisonOfPairs(const std::vector<ComparedElement>& first,
+                                    const std::vector<ComparedElement>& second, const PairLookup& pairOf) {
+    const std::vector<std::pair<std::size_t, std::size_t>> pairs = MatchedPairs(first, second);
+    return Assembled(first.size(), second.size(), pairs,
+                     [&](std::size_t k) { return pairOf(pairs[k].first, pairs[k].second); });
+}
+
 ElementComparison CompareElements(const std::vector<ComparedElement>& firstGiven,
                                   const std::vector<ComparedElement>& secondGiven, int jobs) {
     std::map<ByteSource*, std::unique_ptr<SharedSource>> shared;
-    const std::vector<ComparedElement> first = jobs > 1 ? Shared(firstGiven, shared) : firstGiven;
-    const std::vector<ComparedElement> second = jobs > 1 ? Shared(secondGiven, shared) : secondGiven;
+    const std::vector<ComparedElement> first = jobs > 1 ? SharedReading(firstGiven, shared) : firstGiven;
+    const std::vector<ComparedElement> second = jobs > 1 ? SharedReading(secondGiven, shared) : secondGiven;
     const std::vector<std::pair<std::size_t, std::size_t>> pairs = MatchedPairs(first, second);
     // One pair at a time on each worker; the results are taken in order.
     std::vector<PairComparison> compared(pairs.size());
@@ -315,8 +320,7 @@ ElementComparison CompareElements(const std::vector<ComparedElement>& firstGiven
         for (std::size_t index = 0; index < pairs.size(); ++index)
             compare(index);
     }
-    std::size_t next = 0;  // the pairs are asked for in their order
-    return ComparisonOfPairs(first, second, [&](std::size_t, std::size_t) { return compared[next++]; });
+    return Assembled(first.size(), second.size(), pairs, [&](std::size_t k) { return compared[k]; });
 }
 
 std::vector<ComparedElement> PackElements(const CheckedPack& pack, ByteSource& file) {

@@ -9,11 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_source.h"
 #include "bitmap/bitmap_fields.h"
+#include "pack/shared_source.h"
 
 // One element and where its block lies: deflated, as a pack holds it, or
 // as an image file was read (`deflated` false: `size` bytes of palette and
@@ -57,6 +61,9 @@ struct ElementDifference {
     bool pixelsCounted = false;    // both were drawn at one size, and their colours compared
     unsigned long long differingPixels = 0;
     PixelRectangle within;         // where they lie, when there are any
+
+    // kChanged: whether the pair differs at all.
+    bool Differs() const { return fields != 0 || paletteDiffers || storedDiffers; }
 };
 
 struct ElementComparison {
@@ -105,6 +112,16 @@ PairComparison ComparePair(const ComparedElement& a, const ComparedElement& b, D
 using PairLookup = std::function<PairComparison(std::size_t first, std::size_t second)>;
 ElementComparison ComparisonOfPairs(const std::vector<ComparedElement>& first,
                                     const std::vector<ComparedElement>& second, const PairLookup& pairOf);
+
+// Each element's identifier and its occurrence among those before it (the
+// first 12 is 0, the next 1), by which two sides' elements are matched.
+using ElementKey = std::pair<std::int32_t, int>;
+std::vector<ElementKey> KeysOf(const std::vector<ComparedElement>& elements);
+
+// `elements` reading through a stand-in for each of their sources, held in
+// `shared`, that several workers may read at once.
+std::vector<ComparedElement> SharedReading(std::vector<ComparedElement> elements,
+                                           std::map<ByteSource*, std::unique_ptr<SharedSource>>& shared);
 
 struct CheckedPack;
 class ResourceBuilder;
